@@ -1,0 +1,89 @@
+#pragma once
+
+#include "dispatcher.h"
+#include "framer.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace zorvex {
+
+class ClockPort;
+
+// The clock link: the command queue, the 200 ms poll tick that is the only writer to the
+// port, the reply framing and dispatch, and the program-wide link state. It holds no widgets;
+// the window mirrors what it reports (the queue, the link lamp, the pending count, the cursor).
+class ClockLink : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Cursor { Busy, Arrow };
+    Q_ENUM(Cursor)
+
+    explicit ClockLink(ClockPort *port, QObject *parent = nullptr);
+
+    ClockPort *port() const { return m_port; }
+    ReplyDispatcher &dispatcher() { return m_dispatcher; }
+
+    // The command queue (CommandMemo), oldest first. Senders only ever append.
+    const QStringList &commands() const { return m_commands; }
+    void queueCommand(const QString &command);
+    void queueCommands(const QStringList &commands);
+    void clearQueue();
+
+    // Link state.
+    const QString &lastCommand() const { return m_lastCommand; }
+    void setLastCommand(const QString &command) { m_lastCommand = command; }
+    bool replyReceived() const { return m_replyReceived; }
+    void setReplyReceived(bool received) { m_replyReceived = received; }
+    bool initialRead() const { return m_initialRead; }
+    void setInitialRead(bool initialRead) { m_initialRead = initialRead; }
+    int alarmCount() const { return m_alarmCount; }
+    void setAlarmCount(int count) { m_alarmCount = count; }
+    const QString &rxBuffer() const { return m_framer.pending(); }
+
+    // The link lamp's colour: true while the clock answers (green), false otherwise (red).
+    bool answering() const { return m_answering; }
+    void setAnswering(bool answering);
+
+    // One poll tick (Timer1Timer): the link check, then one command written.
+    void tick();
+
+    // The receive event (ComPort1RxChar): reads count characters, frames and dispatches.
+    void receive(int count);
+
+    // Frames and dispatches characters as if the port had delivered them.
+    void feed(QStringView received);
+
+    // Queues the refresh list (Refresh1Click) and asks for the busy cursor.
+    void refresh();
+
+    static const QStringList &rereadList();  // 14 commands
+    static const QStringList &refreshList(); // 13 commands
+    // The poll command that follows the command written last (an empty one counts as "0").
+    static QString successor(const QString &lastCommand);
+
+Q_SIGNALS:
+    // The queue changed; the window mirrors it into CommandMemo.
+    void queueChanged();
+    // Status panel 4: the number of commands left after a tick took one, or empty.
+    void pendingTextChanged(const QString &text);
+    void answeringChanged(bool answering);
+    void cursorRequested(zorvex::ClockLink::Cursor cursor);
+    // A write of the tick failed; text is the port's error text.
+    void writeFailed(const QString &text);
+
+private:
+    ClockPort *m_port;
+    ReplyDispatcher m_dispatcher;
+    ReplyFramer m_framer;
+    QStringList m_commands;
+    QString m_lastCommand;
+    bool m_replyReceived = false;
+    bool m_initialRead = true;
+    int m_alarmCount = 0;
+    bool m_answering = false;
+};
+
+} // namespace zorvex
