@@ -21,6 +21,8 @@ public:
     enum class Cursor { Busy, Arrow };
     Q_ENUM(Cursor)
 
+    // Follows the port's events: a receive event runs receive(); after an open LastCommand is
+    // emptied and the busy cursor asked for; before a close the lamp turns red.
     explicit ClockLink(ClockPort *port, QObject *parent = nullptr);
 
     ClockPort *port() const { return m_port; }
@@ -50,7 +52,8 @@ public:
     // One poll tick (Timer1Timer): the link check, then one command written.
     void tick();
 
-    // The receive event (ComPort1RxChar): reads count characters, frames and dispatches.
+    // The receive event (ComPort1RxChar): reads count characters, frames them and decodes
+    // every complete line waiting, oldest first, before it returns.
     void receive(int count);
 
     // Frames and dispatches characters as if the port had delivered them.
@@ -78,6 +81,8 @@ private:
     ClockPort *m_port;
     ReplyDispatcher m_dispatcher;
     ReplyFramer m_framer;
+    QStringList m_replies; // ReceiveMemo: lines framed but not yet decoded
+    bool m_dispatching = false;
     QStringList m_commands;
     QString m_lastCommand;
     bool m_replyReceived = false;

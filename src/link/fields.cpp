@@ -1,5 +1,7 @@
 #include "fields.h"
 
+#include <limits>
+
 namespace zorvex::fields {
 
 namespace {
@@ -32,19 +34,24 @@ std::optional<int> hex(QStringView line, int pos, int width)
     const QStringView field = slice(line, pos, width);
     if (field.isEmpty())
         return std::nullopt;
-    int value = 0;
+    qint64 value = 0;
     for (QChar c : field) {
         const int digit = hexDigit(c);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + digit;
+        if (value > std::numeric_limits<int>::max())
+            return std::nullopt;
     }
-    return value;
+    return int(value);
 }
 
 std::optional<int> dec(QStringView line, int pos, int width)
 {
     QStringView field = slice(line, pos, width);
+    // Like the usual text-to-integer conversion, leading blanks are skipped.
+    while (!field.isEmpty() && field.front() == u' ')
+        field = field.mid(1);
     bool negative = false;
     if (!field.isEmpty() && (field.front() == u'-' || field.front() == u'+')) {
         negative = field.front() == u'-';
@@ -52,13 +59,15 @@ std::optional<int> dec(QStringView line, int pos, int width)
     }
     if (field.isEmpty())
         return std::nullopt;
-    int value = 0;
+    qint64 value = 0;
     for (QChar c : field) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
         value = value * 10 + (c.unicode() - '0');
+        if (value > std::numeric_limits<int>::max())
+            return std::nullopt;
     }
-    return negative ? -value : value;
+    return int(negative ? -value : value);
 }
 
 QString text(QStringView line, int pos, int width)

@@ -13,7 +13,7 @@ namespace zorvex::fields {
 // Unsigned hexadecimal, digits 0-9 and a-f in either case.
 std::optional<int> hex(QStringView line, int pos, int width);
 
-// Decimal, an optional sign followed by digits.
+// Decimal: leading blanks, an optional sign, then digits.
 std::optional<int> dec(QStringView line, int pos, int width = 2);
 
 // The characters as they stand (fewer, or none, where the line ends earlier). Never fails.

@@ -5,20 +5,53 @@ namespace zorvex {
 QStringList ReplyFramer::feed(QStringView received)
 {
     QStringList lines;
-    for (QChar c : received) {
-        if (c == u'\n') {
-            QString line = m_buffer;
-            line.remove(u'\r');
-            if (!line.isEmpty())
-                lines.append(line);
-            m_buffer.clear();
-        } else {
-            m_buffer.append(c);
-            if (m_buffer.size() >= MaxPending)
-                m_buffer.clear();
+    while (!received.isEmpty()) {
+        const qsizetype lf = received.indexOf(u'\n');
+        if (lf < 0) {
+            if (!m_discarding)
+                append(received);
+            break;
         }
+        const QStringView piece = received.first(lf);
+        received = received.sliced(lf + 1);
+        if (m_discarding) {
+            // The line feed that ends an over-long line: the next line starts clean.
+            m_discarding = false;
+            continue;
+        }
+        if (m_buffer.isEmpty() && !piece.contains(u'\r')) {
+            // The usual case, a whole line inside one read: no copy through the buffer.
+            if (!piece.isEmpty() && piece.size() < MaxPending)
+                lines.append(piece.toString());
+            continue;
+        }
+        append(piece);
+        if (m_discarding) {
+            m_discarding = false;
+            continue;
+        }
+        if (!m_buffer.isEmpty())
+            lines.append(m_buffer);
+        m_buffer.clear();
     }
     return lines;
+}
+
+// Adds characters of the line being built, carriage returns left out, and starts discarding
+// once the line has grown to MaxPending characters.
+void ReplyFramer::append(QStringView piece)
+{
+    while (!piece.isEmpty()) {
+        const qsizetype cr = piece.indexOf(u'\r');
+        const QStringView run = cr < 0 ? piece : piece.first(cr);
+        m_buffer.append(run);
+        if (m_buffer.size() >= MaxPending) {
+            m_buffer.clear();
+            m_discarding = true;
+            return;
+        }
+        piece = cr < 0 ? QStringView() : piece.sliced(cr + 1);
+    }
 }
 
 bool isReplyLine(QStringView line)

@@ -1,0 +1,169 @@
+#include "clocklink.h"
+
+#include "clockport.h"
+
+namespace zorvex {
+
+ClockLink::ClockLink(ClockPort *port, QObject *parent)
+    : QObject(parent)
+    , m_port(port)
+{
+    Q_ASSERT(port);
+    connect(port, &ClockPort::rxChar, this, &ClockLink::receive);
+    connect(port, &ClockPort::afterOpen, this, [this] {
+        Q_EMIT cursorRequested(Cursor::Busy);
+        m_lastCommand.clear();
+    });
+    // The lamp is red whenever the port opens, so the first reply after every open brings the
+    // full re-read.
+    connect(port, &ClockPort::beforeClose, this, [this] { setAnswering(false); });
+}
+
+void ClockLink::queueCommand(const QString &command)
+{
+    m_commands.append(command);
+    Q_EMIT queueChanged();
+}
+
+void ClockLink::queueCommands(const QStringList &commands)
+{
+    if (commands.isEmpty())
+        return;
+    m_commands.append(commands);
+    Q_EMIT queueChanged();
+}
+
+void ClockLink::clearQueue()
+{
+    if (m_commands.isEmpty())
+        return;
+    m_commands.clear();
+    Q_EMIT queueChanged();
+}
+
+void ClockLink::setAnswering(bool answering)
+{
+    if (m_answering == answering)
+        return;
+    m_answering = answering;
+    Q_EMIT answeringChanged(answering);
+}
+
+void ClockLink::tick()
+{
+    if (!m_port->connected())
+        return;
+
+    // Has the clock answered since the last write?
+    if (!m_replyReceived) {
+        setAnswering(false);
+        Q_EMIT cursorRequested(Cursor::Busy);
+    } else if (!m_answering) {
+        // Replies again after an open or a silence: read the whole clock once more.
+        Q_EMIT cursorRequested(Cursor::Busy);
+        queueCommands(rereadList());
+        setAnswering(true);
+    }
+
+    if (!m_commands.isEmpty()) {
+        m_lastCommand = m_commands.takeFirst();
+        Q_EMIT queueChanged();
+    } else {
+        m_lastCommand = successor(m_lastCommand);
+    }
+
+    Q_EMIT pendingTextChanged(m_commands.isEmpty() ? QString() : QString::number(m_commands.size()));
+
+    // The command goes out exactly as queued; the clock needs no terminator.
+    if (!m_lastCommand.isEmpty() && !m_port->writeStr(m_lastCommand.toLatin1())) {
+        // The command is spent: it is not repeated, and the reply flag keeps its value.
+        Q_EMIT writeFailed(m_port->errorText());
+        return;
+    }
+    m_replyReceived = false;
+}
+
+void ClockLink::receive(int count)
+{
+    const QByteArray bytes = count > 0 ? m_port->readStr(count) : QByteArray();
+    // The clock talks in single bytes; Latin-1 keeps every byte value as one character.
+    feed(QString::fromLatin1(bytes));
+}
+
+void ClockLink::feed(QStringView received)
+{
+    const QStringList lines = m_framer.feed(received);
+    for (const QString &line : lines) {
+        if (isReplyLine(line))
+            m_replyReceived = true;
+        m_replies.append(line);
+    }
+    // A decoder may cause more characters to be fed (the event loop is not re-entered here,
+    // but a decoder could call feed()); lines it brings wait behind the ones framed earlier,
+    // so replies are always decoded in arrival order.
+    if (m_dispatching)
+        return;
+    m_dispatching = true;
+    while (!m_replies.isEmpty())
+        m_dispatcher.dispatch(m_replies.takeFirst());
+    m_dispatching = false;
+}
+
+void ClockLink::refresh()
+{
+    Q_EMIT cursorRequested(Cursor::Busy);
+    queueCommands(refreshList());
+}
+
+namespace {
+QString lit(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+} // namespace
+
+// The full read of the clock, queued when replies come again: device text, version, alarm
+// count, date, time, coil drive, mode, standby time, sound hours, relay, measurements,
+// infrared relay on-time, sensor offsets, rotor state.
+const QStringList &ClockLink::rereadList()
+{
+    static const QStringList list{
+        lit("p"), lit("v"), lit("o"), lit("d"), lit("t"), lit("n"), lit("h"),
+        lit("j"), lit("r"), lit("y"), lit("|"), lit("`8000"), lit("\x7f" "00000000"), lit("w80"),
+    };
+    return list;
+}
+
+// The menu's refresh: the same read without the infrared relay on-time.
+const QStringList &ClockLink::refreshList()
+{
+    static const QStringList list{
+        lit("p"), lit("v"), lit("o"), lit("d"), lit("t"), lit("n"), lit("h"),
+        lit("j"), lit("r"), lit("y"), lit("|"), lit("\x7f" "00000000"), lit("w80"),
+    };
+    return list;
+}
+
+// The poll cycle, keyed on the first character of the command written last. After the port
+// opens it writes p, v, o once, then date, time, relay, coil drive, rotor state and
+// measurements over and over.
+QString ClockLink::successor(const QString &lastCommand)
+{
+    static const QString p = lit("p"), v = lit("v"), o = lit("o"), d = lit("d"), t = lit("t"),
+                         y = lit("y"), n = lit("n"), w80 = lit("w80"), bar = lit("|");
+    const char16_t first = lastCommand.isEmpty() ? u'0' : lastCommand.front().unicode();
+    switch (first) {
+    case u'0': return p;
+    case u'p': return v;
+    case u'v': return o;
+    case u'o': return d;
+    case u'd': return t;
+    case u't': return y;
+    case u'y': return n;
+    case u'n': return w80;
+    case u'w': return bar;
+    default: return d; // the vertical bar and every letter not named above
+    }
+}
+
+} // namespace zorvex

@@ -1,0 +1,496 @@
+// The command queue and the 200 ms poll tick, driven by hand over an in-memory port.
+
+#include "fakeport.h"
+#include "link/clocklink.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zorvex;
+
+namespace {
+
+QByteArray del(const char *rest)
+{
+    return QByteArray("\x7f") + rest;
+}
+
+// The re-read list as it goes on the wire.
+const QList<QByteArray> rereadBytes{
+    "p", "v", "o", "d", "t", "n", "h", "j", "r", "y", "|", "`8000", del("00000000"), "w80",
+};
+
+// A link over a fake port, the port already open unless told otherwise.
+struct Rig
+{
+    FakePort port;
+    ClockLink link{&port};
+
+    explicit Rig(bool open = true)
+    {
+        if (open)
+            port.open();
+    }
+
+    // The clock answers with one line.
+    void reply(const QByteArray &line = "T123456") { port.receive(line + "\r\n"); }
+
+    // Runs n ticks and returns what they wrote.
+    QList<QByteArray> ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            link.tick();
+        return port.takeWrites();
+    }
+    QByteArray tick()
+    {
+        const QList<QByteArray> w = ticks(1);
+        return w.size() == 1 ? w.front() : QByteArray("<" + QByteArray::number(w.size()) + " writes>");
+    }
+
+    // Brings the link to the answering (green) state with an empty queue and no reply
+    // outstanding.
+    void makeAnswering()
+    {
+        reply();
+        link.tick();
+        link.clearQueue();
+        port.takeWrites();
+        QVERIFY(link.answering());
+    }
+};
+
+} // namespace
+
+class TestClockLink : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void closedPortTickChangesNothing();
+    void pollAfterOpen();
+    void queueGoesBeforePoll();
+    void pollResumesAfterQueue_data();
+    void pollResumesAfterQueue();
+    void commandsWrittenExactlyAsQueued_data();
+    void commandsWrittenExactlyAsQueued();
+    void repliesResumeQueueReread();
+    void answeringTickQueuesNothing();
+    void silentTickTurnsRedAndStillWrites();
+    void silenceThenReplyRereadsAgain();
+    void pendingText_data();
+    void pendingText();
+    void refreshAppendsAfterPending();
+    void failedWrite_data();
+    void failedWrite();
+    void openEmptiesLastCommandOnly();
+    void failedOpenLeavesLinkClosed();
+    void receiveEventDecodesAndKeepsHighBytes();
+    void partialLineSurvivesReopen();
+    void receiveReadsOnlyTheCount();
+    void decoderQueuesCommands();
+    void decoderFeedingMoreKeepsArrivalOrder();
+};
+
+void TestClockLink::closedPortTickChangesNothing()
+{
+    Rig rig(false);
+    rig.link.queueCommand(QStringLiteral("k01"));
+    rig.link.setLastCommand(QStringLiteral("n"));
+    rig.link.setReplyReceived(true);
+    QSignalSpy queue(&rig.link, &ClockLink::queueChanged);
+    QSignalSpy pending(&rig.link, &ClockLink::pendingTextChanged);
+    QSignalSpy answering(&rig.link, &ClockLink::answeringChanged);
+    QSignalSpy cursor(&rig.link, &ClockLink::cursorRequested);
+
+    QVERIFY(rig.ticks(5).isEmpty());
+    QCOMPARE(rig.link.commands(), QStringList{QStringLiteral("k01")});
+    QCOMPARE(rig.link.lastCommand(), QStringLiteral("n"));
+    QVERIFY(rig.link.replyReceived());
+    QVERIFY(!rig.link.answering());
+    QCOMPARE(queue.count() + pending.count() + answering.count() + cursor.count(), 0);
+}
+
+void TestClockLink::pollAfterOpen()
+{
+    Rig rig;
+    const QList<QByteArray> expected{"p", "v", "o", "d", "t", "y", "n", "w80", "|",
+                                     "d", "t", "y", "n", "w80", "|", "d"};
+    QCOMPARE(rig.ticks(int(expected.size())), expected);
+    QVERIFY(rig.link.commands().isEmpty());
+}
+
+void TestClockLink::queueGoesBeforePoll()
+{
+    Rig rig;
+    QCOMPARE(rig.tick(), QByteArray("p"));
+    rig.link.queueCommands({QStringLiteral("s123456"), QStringLiteral("b2012243")});
+    QCOMPARE(rig.ticks(3), (QList<QByteArray>{"s123456", "b2012243", "d"}));
+}
+
+// When the queue has drained, the cycle goes on from the first character of the command
+// written last.
+void TestClockLink::pollResumesAfterQueue_data()
+{
+    QTest::addColumn<QString>("queued");
+    QTest::addColumn<QByteArray>("next");
+    const auto row = [](const char *name, const QString &queued, const char *next) {
+        QTest::newRow(name) << queued << QByteArray(next);
+    };
+    row("empty", QString(), "p");
+    row("0", QStringLiteral("0"), "p");
+    row("p", QStringLiteral("p"), "v");
+    row("v", QStringLiteral("v"), "o");
+    row("o", QStringLiteral("o"), "d");
+    row("d", QStringLiteral("d"), "t");
+    row("t", QStringLiteral("t"), "y");
+    row("y", QStringLiteral("y"), "n");
+    row("n", QStringLiteral("n"), "w80");
+    row("w80", QStringLiteral("w80"), "|");
+    row("w01", QStringLiteral("w01"), "|");
+    row("w00", QStringLiteral("w00"), "|");
+    row("bar", QStringLiteral("|"), "d");
+    row("k alarm", QStringLiteral("k0012300000"), "d");
+    row("l", QStringLiteral("l05"), "d");
+    row("z0190", QStringLiteral("z0190"), "d");
+    row("s time", QStringLiteral("s123456"), "d");
+    row("b date", QStringLiteral("b2012243"), "d");
+    row("c", QStringLiteral("c"), "d");
+    row("a", QStringLiteral("a1234"), "d");
+    row("g", QStringLiteral("g0102"), "d");
+    row("h", QStringLiteral("h"), "d");
+    row("j", QStringLiteral("j"), "d");
+    row("r", QStringLiteral("r"), "d");
+    row("x", QStringLiteral("x0000"), "d");
+    row("tilde", QStringLiteral("~80"), "d");
+    row("brace", QStringLiteral("{"), "d");
+    row("grave", QStringLiteral("`8000"), "d");
+    row("DEL", QStringLiteral("\x7f" "00000000"), "d");
+    row("upper P", QStringLiteral("P"), "d");
+}
+
+void TestClockLink::pollResumesAfterQueue()
+{
+    QFETCH(QString, queued);
+    QFETCH(QByteArray, next);
+    Rig rig;
+    rig.tick();
+    rig.link.queueCommand(queued);
+    const QList<QByteArray> written = rig.ticks(2);
+    // An empty command writes nothing at all.
+    QCOMPARE(written.last(), next);
+    QCOMPARE(written.size(), queued.isEmpty() ? 1 : 2);
+    QCOMPARE(ClockLink::successor(queued), QString::fromLatin1(next));
+}
+
+void TestClockLink::commandsWrittenExactlyAsQueued_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("alarm") << QStringLiteral("k0012300000") << QByteArray("k0012300000");
+    QTest::newRow("offsets") << QStringLiteral("\x7f" "01fe00") << del("01fe00");
+    QTest::newRow("grave") << QStringLiteral("`0012") << QByteArray("`0012");
+    // A parameters file line goes out unaltered, blanks and all.
+    QTest::newRow("blanks") << QStringLiteral("g 01 ") << QByteArray("g 01 ");
+}
+
+void TestClockLink::commandsWrittenExactlyAsQueued()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, bytes);
+    Rig rig;
+    rig.link.queueCommand(command);
+    QCOMPARE(rig.tick(), bytes);
+    QCOMPARE(rig.link.lastCommand(), command);
+}
+
+// The first reply after the open, while the lamp is red: the tick queues the re-read list
+// behind what is pending, turns the lamp green and writes the queue's head at once.
+void TestClockLink::repliesResumeQueueReread()
+{
+    Rig rig;
+    QCOMPARE(rig.tick(), QByteArray("p"));
+    rig.link.queueCommands({QStringLiteral("k01"), QStringLiteral("k02")});
+    rig.reply("PZorvex Clock");
+    QVERIFY(rig.link.replyReceived());
+    QSignalSpy answering(&rig.link, &ClockLink::answeringChanged);
+    QSignalSpy cursor(&rig.link, &ClockLink::cursorRequested);
+    QSignalSpy pending(&rig.link, &ClockLink::pendingTextChanged);
+
+    QCOMPARE(rig.tick(), QByteArray("k01"));
+    QVERIFY(rig.link.answering());
+    QCOMPARE(answering.count(), 1);
+    QCOMPARE(answering.at(0).at(0).toBool(), true);
+    QCOMPARE(cursor.count(), 1);
+    QCOMPARE(cursor.at(0).at(0).value<ClockLink::Cursor>(), ClockLink::Cursor::Busy);
+    QCOMPARE(pending.count(), 1);
+    QCOMPARE(pending.at(0).at(0).toString(), QStringLiteral("15"));
+    QVERIFY(!rig.link.replyReceived());
+
+    // The clock keeps answering: every command goes out in order, then the poll goes on
+    // after "w80".
+    QList<QByteArray> expected{"k02"};
+    expected += rereadBytes;
+    expected += QByteArray("|");
+    QList<QByteArray> written;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        rig.reply();
+        written += rig.tick();
+    }
+    QCOMPARE(written, expected);
+    QCOMPARE(answering.count(), 1);
+}
+
+void TestClockLink::answeringTickQueuesNothing()
+{
+    Rig rig;
+    rig.makeAnswering();
+    QSignalSpy answering(&rig.link, &ClockLink::answeringChanged);
+    QSignalSpy cursor(&rig.link, &ClockLink::cursorRequested);
+    rig.reply();
+    rig.link.setLastCommand(QStringLiteral("y"));
+    QCOMPARE(rig.tick(), QByteArray("n"));
+    QVERIFY(rig.link.commands().isEmpty());
+    QVERIFY(rig.link.answering());
+    QCOMPARE(answering.count() + cursor.count(), 0);
+}
+
+void TestClockLink::silentTickTurnsRedAndStillWrites()
+{
+    Rig rig;
+    rig.makeAnswering();
+    rig.link.setLastCommand(QStringLiteral("d"));
+    QSignalSpy answering(&rig.link, &ClockLink::answeringChanged);
+    QSignalSpy cursor(&rig.link, &ClockLink::cursorRequested);
+
+    QCOMPARE(rig.tick(), QByteArray("t"));
+    QVERIFY(!rig.link.answering());
+    QCOMPARE(answering.count(), 1);
+    QCOMPARE(answering.at(0).at(0).toBool(), false);
+    QCOMPARE(cursor.count(), 1);
+    QCOMPARE(cursor.at(0).at(0).value<ClockLink::Cursor>(), ClockLink::Cursor::Busy);
+
+    // Still silent: still red, no new colour change, the busy cursor asked for again.
+    QCOMPARE(rig.tick(), QByteArray("y"));
+    QCOMPARE(answering.count(), 1);
+    QCOMPARE(cursor.count(), 2);
+    QVERIFY(rig.link.commands().isEmpty());
+}
+
+void TestClockLink::silenceThenReplyRereadsAgain()
+{
+    Rig rig;
+    rig.makeAnswering();
+    rig.link.setLastCommand(QStringLiteral("d"));
+    rig.tick(); // no reply: red
+    QVERIFY(!rig.link.answering());
+    rig.reply();
+    QCOMPARE(rig.tick(), QByteArray("p"));
+    QVERIFY(rig.link.answering());
+    QCOMPARE(rig.link.commands().size(), rereadBytes.size() - 1);
+}
+
+void TestClockLink::pendingText_data()
+{
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << QString();
+    QTest::newRow("one") << 1 << QString();
+    QTest::newRow("two") << 2 << QStringLiteral("1");
+    QTest::newRow("three") << 3 << QStringLiteral("2");
+    QTest::newRow("twelve") << 12 << QStringLiteral("11");
+}
+
+void TestClockLink::pendingText()
+{
+    QFETCH(int, queued);
+    QFETCH(QString, text);
+    Rig rig;
+    for (int i = 0; i < queued; ++i)
+        rig.link.queueCommand(QStringLiteral("l%1").arg(i, 2, 10, QLatin1Char('0')));
+    QSignalSpy pending(&rig.link, &ClockLink::pendingTextChanged);
+    QCOMPARE(rig.tick(), queued ? QByteArray("l00") : QByteArray("p"));
+    QCOMPARE(pending.count(), 1);
+    QCOMPARE(pending.at(0).at(0).toString(), text);
+}
+
+void TestClockLink::refreshAppendsAfterPending()
+{
+    Rig rig;
+    rig.makeAnswering();
+    rig.link.queueCommands({QStringLiteral("k01"), QStringLiteral("z0190")});
+    QSignalSpy queue(&rig.link, &ClockLink::queueChanged);
+    QSignalSpy cursor(&rig.link, &ClockLink::cursorRequested);
+    rig.link.refresh();
+    QCOMPARE(cursor.count(), 1);
+    QCOMPARE(cursor.at(0).at(0).value<ClockLink::Cursor>(), ClockLink::Cursor::Busy);
+    QVERIFY(queue.count() >= 1);
+    QCOMPARE(rig.link.commands().size(), 15);
+
+    QList<QByteArray> expected{"k01", "z0190"};
+    for (const QByteArray &c : rereadBytes)
+        if (c != "`8000")
+            expected += c;
+    QList<QByteArray> written;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        rig.reply();
+        written += rig.tick();
+    }
+    QCOMPARE(written, expected);
+}
+
+// A failed write ends the tick: the command is spent, and the reply flag keeps its value.
+void TestClockLink::failedWrite_data()
+{
+    QTest::addColumn<bool>("replied");
+    QTest::newRow("reply waiting") << true;
+    QTest::newRow("no reply") << false;
+}
+
+void TestClockLink::failedWrite()
+{
+    QFETCH(bool, replied);
+    Rig rig;
+    rig.makeAnswering();
+    rig.link.queueCommands({QStringLiteral("k01"), QStringLiteral("k02")});
+    if (replied)
+        rig.reply();
+    QSignalSpy failed(&rig.link, &ClockLink::writeFailed);
+    rig.port.setFailWrite(true);
+    QVERIFY(rig.ticks(1).isEmpty());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("WriteFile function failed (win error code: 5)"));
+    QCOMPARE(rig.link.lastCommand(), QStringLiteral("k01"));
+    QCOMPARE(rig.link.commands(), QStringList{QStringLiteral("k02")});
+    QCOMPARE(rig.link.replyReceived(), replied);
+    QCOMPARE(rig.link.answering(), replied);
+
+    // The next tick goes on normally and does not repeat the failed command.
+    rig.port.setFailWrite(false);
+    QCOMPARE(rig.tick(), QByteArray("k02"));
+    QCOMPARE(rig.tick(), QByteArray("d"));
+    QCOMPARE(failed.count(), 1);
+}
+
+// Opening empties LastCommand, so the cycle starts again at "p"; the reply flag and the
+// other link state survive the close and the open.
+void TestClockLink::openEmptiesLastCommandOnly()
+{
+    Rig rig;
+    rig.makeAnswering();
+    rig.link.setInitialRead(false);
+    rig.link.setAlarmCount(12);
+    rig.reply();
+    rig.tick();
+    rig.reply(); // outstanding when the port closes
+    QSignalSpy answering(&rig.link, &ClockLink::answeringChanged);
+    rig.port.close();
+    QCOMPARE(answering.count(), 1);
+    QVERIFY(!rig.link.answering());
+    QVERIFY(rig.ticks(2).isEmpty());
+    QVERIFY(rig.link.replyReceived());
+
+    QSignalSpy cursor(&rig.link, &ClockLink::cursorRequested);
+    QVERIFY(rig.port.open());
+    QCOMPARE(cursor.count(), 1);
+    QVERIFY(rig.link.lastCommand().isEmpty());
+    QVERIFY(rig.link.replyReceived());
+    QVERIFY(!rig.link.initialRead());
+    QCOMPARE(rig.link.alarmCount(), 12);
+
+    // The reply that came before the close counts: the first tick queues the re-read.
+    QCOMPARE(rig.tick(), QByteArray("p"));
+    QVERIFY(rig.link.answering());
+    QCOMPARE(rig.link.commands().size(), rereadBytes.size() - 1);
+}
+
+void TestClockLink::failedOpenLeavesLinkClosed()
+{
+    Rig rig(false);
+    rig.link.setLastCommand(QStringLiteral("n"));
+    rig.port.setFailOpen(true);
+    QSignalSpy cursor(&rig.link, &ClockLink::cursorRequested);
+    QVERIFY(!rig.port.open());
+    QCOMPARE(rig.port.errorText(), QStringLiteral("Unable to open com port (win error code: 2)"));
+    QCOMPARE(cursor.count(), 0);
+    QCOMPARE(rig.link.lastCommand(), QStringLiteral("n"));
+    QVERIFY(rig.ticks(2).isEmpty());
+}
+
+void TestClockLink::receiveEventDecodesAndKeepsHighBytes()
+{
+    Rig rig;
+    QStringList seen;
+    rig.link.dispatcher().registerDecoder(u'P', [&seen](const QString &line) { seen += line; });
+    rig.port.receive("PUhr \xe9\xff\x80\r\n");
+    QCOMPARE(seen, QStringList{QStringLiteral("PUhr ") + QChar(0xe9) + QChar(0xff) + QChar(0x80)});
+    QVERIFY(rig.port.input().isEmpty());
+    QVERIFY(rig.link.replyReceived());
+}
+
+// Characters of a line cut off by a close stand in front of the first line after the open.
+void TestClockLink::partialLineSurvivesReopen()
+{
+    Rig rig;
+    QStringList seen;
+    rig.link.dispatcher().registerDecoder(u'T', [&seen](const QString &line) { seen += line; });
+    rig.port.receive("T12");
+    rig.port.close();
+    QVERIFY(rig.port.open());
+    QCOMPARE(rig.link.rxBuffer(), QStringLiteral("T12"));
+    rig.port.receive("3456\r\nT000001\r\n");
+    QCOMPARE(seen, (QStringList{QStringLiteral("T123456"), QStringLiteral("T000001")}));
+}
+
+// The event's count says how many characters to read; more waiting are left for later, and
+// an event with no characters reads nothing.
+void TestClockLink::receiveReadsOnlyTheCount()
+{
+    Rig rig;
+    QStringList seen;
+    rig.link.dispatcher().registerDecoder(u'D', [&seen](const QString &line) { seen += line; });
+    rig.port.appendInput("D2012243\r\nD20");
+    rig.port.emitRxChar(0);
+    QVERIFY(seen.isEmpty());
+    QVERIFY(!rig.link.replyReceived());
+    rig.port.emitRxChar(10);
+    QCOMPARE(seen, QStringList{QStringLiteral("D2012243")});
+    QCOMPARE(rig.port.input(), QByteArray("D20"));
+    rig.port.emitRxChar(100); // fewer are waiting than the count says
+    QVERIFY(rig.port.input().isEmpty());
+    QCOMPARE(rig.link.rxBuffer(), QStringLiteral("D20"));
+}
+
+void TestClockLink::decoderQueuesCommands()
+{
+    Rig rig;
+    rig.link.dispatcher().registerDecoder(u'O', [&rig](const QString &) {
+        rig.link.queueCommands({QStringLiteral("l00"), QStringLiteral("l01"), QStringLiteral("z0190")});
+    });
+    rig.tick();
+    rig.link.queueCommand(QStringLiteral("k01"));
+    QSignalSpy queue(&rig.link, &ClockLink::queueChanged);
+    rig.port.receive("O02\r\n");
+    QCOMPARE(queue.count(), 1);
+    rig.link.setAnswering(true); // no re-read in the way
+    QCOMPARE(rig.ticks(4), (QList<QByteArray>{"k01", "l00", "l01", "z0190"}));
+}
+
+// Lines that reach the link while a decoder runs are decoded after the lines already framed.
+void TestClockLink::decoderFeedingMoreKeepsArrivalOrder()
+{
+    Rig rig;
+    QStringList seen;
+    const auto record = [&seen](const QString &line) { seen += line; };
+    rig.link.dispatcher().registerDecoder(u'B', record);
+    rig.link.dispatcher().registerDecoder(u'C', record);
+    rig.link.dispatcher().registerDecoder(u'A', [&](const QString &line) {
+        seen += line;
+        if (seen.size() == 1)
+            rig.link.feed(u"B1\n");
+    });
+    rig.port.receive("A1\nC1\n");
+    QCOMPARE(seen, (QStringList{QStringLiteral("A1"), QStringLiteral("C1"), QStringLiteral("B1")}));
+}
+
+QTEST_GUILESS_MAIN(TestClockLink)
+#include "tst_clocklink.moc"
