@@ -1,0 +1,114 @@
+#include "infrared.h"
+
+#include "link/fields.h"
+
+#include <QtGlobal>
+#include <cstdio>
+
+namespace zorvex {
+
+namespace {
+
+// C printf formatting of one number (Qt's asprintf differs from C in corner cases).
+template <typename T>
+QString cFormat(const char *format, T value)
+{
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, format, value);
+    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
+}
+
+QString hexByte(int value)
+{
+    return cFormat("%.2x", unsigned(value));
+}
+
+} // namespace
+
+QString BuildRc5Command(int address, int command)
+{
+    return u'a' + hexByte(address) + hexByte(command);
+}
+
+QString BuildRelayOnCommand(int minutes)
+{
+    return QStringLiteral("x01") + hexByte(minutes);
+}
+
+QString BuildRelayOffCommand()
+{
+    return QStringLiteral("x0000");
+}
+
+QString BuildIrOnTimeCommand(int minutes)
+{
+    return QStringLiteral("`00") + hexByte(minutes);
+}
+
+QString BuildIrOnTimeReadCommand()
+{
+    return QStringLiteral("`8000");
+}
+
+Rc5Reply DecodeRc5Reply(QStringView line)
+{
+    Rc5Reply reply;
+    reply.RC5AddressEdit = fields::text(line, 2, 2);
+    reply.RC5CommandEdit = fields::text(line, 4, 2);
+    reply.historyLine = rc5HistoryLine(reply.RC5AddressEdit, reply.RC5CommandEdit);
+    return reply;
+}
+
+QString rc5HistoryLine(QStringView address, QStringView command)
+{
+    QString line = QStringLiteral("Addr: ");
+    line.append(address).append(QLatin1String(" Cmd: ")).append(command);
+    return line;
+}
+
+void appendHistoryLine(QStringList &history, const QString &line)
+{
+    if (historyDropsOldest(history.size()))
+        history.removeFirst();
+    history.append(line);
+}
+
+IrOnTimeReply DecodeIrOnTimeReply(QStringView line)
+{
+    IrOnTimeReply reply;
+    if (const auto minutes = fields::hex(line, 4, 2))
+        reply.RelOnIrSpinEdit = qBound(RelayMinutesMin, *minutes, RelayMinutesMax);
+    return reply;
+}
+
+RelayReply DecodeRelayReply(QStringView line)
+{
+    RelayReply reply;
+    const auto remaining = fields::hex(line, 4, 2);
+    if (!remaining)
+        return reply;
+    reply.remainingMinutes = *remaining;
+    reply.RelaisRemainingEdit = relayRemainingText(*remaining);
+
+    const auto state = fields::hex(line, 2, 2);
+    if (!state)
+        return reply;
+    const bool on = (*state & 0x01) != 0;
+    reply.stateByte = *state;
+    reply.RelaisLEDLabel = on;
+    reply.RelaisLED = on;
+    reply.relayText = relayText(on);
+    return reply;
+}
+
+QString relayText(bool on)
+{
+    return on ? QStringLiteral("Relais is on") : QStringLiteral("Relais is off");
+}
+
+QString relayRemainingText(int minutes)
+{
+    return cFormat("%3d", minutes);
+}
+
+} // namespace zorvex

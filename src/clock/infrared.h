@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+// RC5 infrared packets and the relay: the commands "a" (execute a packet), "x" (switch the
+// relay) and the grave accent (relay on-time for infrared commands), and the decoders of the
+// replies 'A' (a packet the clock received), '@' (the on-time) and 'X'/'Y' (the relay state).
+namespace zorvex {
+
+// Ranges of the relay tab's spin fields.
+inline constexpr int RelayMinutesMin = 0, RelayMinutesMax = 255; // RelaisSpinEdit, RelOnIrSpinEdit
+
+// "a" and the address and command as two hexadecimal digits each: "a1f8c". Bit 7 of the
+// command is the RC5 toggle bit and is sent as entered.
+QString BuildRc5Command(int address, int command);
+// "x01" and the on-time in minutes as two hexadecimal digits: "x010a".
+QString BuildRelayOnCommand(int minutes);
+// "x0000".
+QString BuildRelayOffCommand();
+// The grave accent (0x60), "00" and the on-time for infrared commands: "`00ff".
+QString BuildIrOnTimeCommand(int minutes);
+// The read form of the on-time command: the grave accent followed by "8000".
+QString BuildIrOnTimeReadCommand();
+
+// RelaisSpinEditChange: "Turn On" is enabled exactly while RelaisSpinEdit holds more than 0.
+constexpr bool relayOnButtonEnabled(int relaisSpinEditValue) { return relaisSpinEditValue > 0; }
+
+// An 'A' reply never fails: its fields are the characters at 2-3 and 4-5 as they stand,
+// fewer or none where the line ends earlier.
+struct Rc5Reply
+{
+    QString RC5AddressEdit;
+    QString RC5CommandEdit;
+    QString historyLine; // to be added to IRPacketMemo with appendHistoryLine
+};
+Rc5Reply DecodeRc5Reply(QStringView line);
+
+// "Addr: " + address + " Cmd: " + command: "Addr: 1f Cmd: 0c".
+QString rc5HistoryLine(QStringView address, QStringView command);
+
+// The history keeps at most 101 lines: before a line is added, the oldest is deleted when the
+// history holds more than HistoryDropAbove lines; at most one line is deleted per packet.
+inline constexpr int HistoryDropAbove = 100;
+constexpr bool historyDropsOldest(qsizetype lineCount) { return lineCount > HistoryDropAbove; }
+void appendHistoryLine(QStringList &history, const QString &line);
+
+// An '@' reply: positions 4-5, hexadecimal (2-3 are not read).
+struct IrOnTimeReply
+{
+    std::optional<int> RelOnIrSpinEdit;
+};
+IrOnTimeReply DecodeIrOnTimeReply(QStringView line);
+
+// What an 'X' or 'Y' reply sets, in the order the window applies it: the remaining time at 4-5
+// first, then the state byte at 2-3 (bit 0: relay on) and what follows from it.
+struct RelayReply
+{
+    std::optional<int> remainingMinutes;
+    std::optional<QString> RelaisRemainingEdit; // "%3d": "  5"
+    std::optional<int> stateByte;
+    std::optional<bool> RelaisLEDLabel; // lit
+    std::optional<bool> RelaisLED;      // lit, the same as RelaisLEDLabel
+    std::optional<QString> relayText;   // status bar panel 2
+};
+RelayReply DecodeRelayReply(QStringView line);
+
+// Status bar panel 2: "Relais is on" or "Relais is off".
+QString relayText(bool on);
+// RelaisRemainingEdit's text: "%3d".
+QString relayRemainingText(int minutes);
+
+} // namespace zorvex

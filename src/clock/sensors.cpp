@@ -1,0 +1,140 @@
+#include "sensors.h"
+
+#include "link/fields.h"
+
+#include <QtGlobal>
+#include <cstdio>
+
+namespace zorvex {
+
+namespace {
+
+QString hexByte(int value)
+{
+    char buffer[16];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.2x", unsigned(value));
+    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
+}
+
+// A negative value travels as value + 256.
+int offsetByte(int value)
+{
+    return value < 0 ? value + 256 : value;
+}
+
+} // namespace
+
+QString printfNumber(const char *format, int value)
+{
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, format, value);
+    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
+}
+
+DcfStateReply DecodeDcfStateReply(QStringView line)
+{
+    DcfStateReply reply;
+    const auto success = fields::hex(line, 2, 2);
+    if (!success)
+        return reply;
+    reply.successCount = *success;
+    reply.DCFSuccessEdit = printfNumber("%3d", *success);
+
+    reply.DCFYearEdit = fields::text(line, 4, 2);
+
+    const auto m = fields::hex(line, 6, 2);
+    if (!m)
+        return reply;
+    reply.month = dcfMonth(*m);
+    reply.DCFMonthEdit = printfNumber("%.2d", *reply.month);
+
+    const auto d = fields::hex(line, 8, 2);
+    if (!d)
+        return reply;
+    reply.DCFWaitSyncLEDlabel = (*d & 0x02) != 0;
+    reply.DCFReadyLEDLabel = (*d & 0x01) != 0;
+    reply.day = dcfDay(*d);
+    reply.DCFDayEdit = printfNumber("%.2d", *reply.day);
+
+    reply.weekday = dcfWeekday(*m);
+    reply.DCFWDayEdit = printfNumber("%2.d", *reply.weekday);
+
+    const auto h = fields::hex(line, 10, 2);
+    if (!h)
+        return reply;
+    reply.DCFParityErrorLEDLabel = (*h & 0x02) != 0;
+    reply.DCFErrorLEDLabel = (*h & 0x01) != 0;
+    reply.hour = dcfHour(*h);
+    reply.DCFHourEdit = printfNumber("%.2d", *reply.hour);
+
+    const auto n = fields::hex(line, 12, 2);
+    if (!n)
+        return reply;
+    reply.DCFSummerTimeLEDLabel = (*n & 0x01) != 0;
+    reply.minute = dcfMinute(*n);
+    reply.DCFMinuteEdit = printfNumber("%.2d", *reply.minute);
+    return reply;
+}
+
+MeasurementReply DecodeMeasurementReply(QStringView line)
+{
+    MeasurementReply reply;
+    const auto light = fields::hex(line, 2, 2);
+    if (!light)
+        return reply;
+    reply.light = *light;
+    reply.LightEdit = printfNumber("%3d", *light);
+
+    const auto temperature = fields::hex(line, 4, 2);
+    if (!temperature)
+        return reply;
+    reply.temperature = fields::signedByte(*temperature);
+    reply.TemperatureEdit = printfNumber("%3d", *reply.temperature);
+
+    const auto humidity = fields::hex(line, 6, 2);
+    if (!humidity)
+        return reply;
+    reply.humidity = *humidity;
+    reply.HumidityEdit = printfNumber("%3d", *humidity);
+
+    const auto high = fields::hex(line, 8, 2);
+    if (!high)
+        return reply;
+    const auto low = fields::hex(line, 10, 2);
+    if (!low)
+        return reply;
+    reply.airPressure = *high * 256 + *low;
+    reply.AirPressureEdit = printfNumber("%4d", *reply.airPressure);
+    return reply;
+}
+
+OffsetReply DecodeOffsetReply(QStringView line)
+{
+    OffsetReply reply;
+    const auto offset = [&line](int pos) -> std::optional<int> {
+        if (const auto byte = fields::hex(line, pos, 2))
+            return qBound(OffsetMin, fields::signedByte(*byte), OffsetMax);
+        return std::nullopt;
+    };
+    reply.TempOffsetSpinEdit = offset(4);
+    if (!reply.TempOffsetSpinEdit)
+        return reply;
+    reply.HumidityOffsetSpinEdit = offset(6);
+    if (!reply.HumidityOffsetSpinEdit)
+        return reply;
+    reply.PressureOffsetSpinEdit = offset(8);
+    return reply;
+}
+
+QString BuildOffsetCommand(int selection, int temperature, int humidity, int pressure)
+{
+    return QChar(0x7F) + hexByte(selection) + hexByte(offsetByte(temperature))
+        + hexByte(offsetByte(humidity)) + hexByte(offsetByte(pressure));
+}
+
+QString BuildOffsetReadCommand()
+{
+    return BuildOffsetCommand(0, 0, 0, 0);
+}
+
+} // namespace zorvex

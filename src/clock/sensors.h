@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// The base board's DCF77 decoder and sensors: the replies "[" (decoder state and last decoded
+// time), backslash (light, temperature, humidity, air pressure) and "_" (sensor offsets), and
+// the commands "{" (read the decoder state) and DEL (read or set the offsets).
+namespace zorvex {
+
+// "{": asks for the DCF77 decoder state (DCFButtonClick).
+inline constexpr char DcfStateCommand[] = "{";
+
+// What a "[" reply sets, in the order the window applies it. Each hexadecimal byte that fails
+// ends the decoding; the members before it are set, the rest are not. The year is copied
+// unconverted and never fails. The weekday comes from the byte at 6-7 but is set only after
+// the byte at 8-9 has read. No range check: BCD units above 9 show as the sum.
+struct DcfStateReply
+{
+    std::optional<int> successCount;
+    std::optional<QString> DCFSuccessEdit;     // positions 2-3, "%3d"
+    std::optional<QString> DCFYearEdit;        // positions 4-5 as they stand
+    std::optional<int> month;
+    std::optional<QString> DCFMonthEdit;       // from 6-7, "%.2d"
+    std::optional<bool> DCFWaitSyncLEDlabel;   // 8-9 bit 1
+    std::optional<bool> DCFReadyLEDLabel;      // 8-9 bit 0
+    std::optional<int> day;
+    std::optional<QString> DCFDayEdit;         // from 8-9, "%.2d"
+    std::optional<int> weekday;
+    std::optional<QString> DCFWDayEdit;        // 6-7 bits 0-2, "%2.d": 0 shows as two blanks
+    std::optional<bool> DCFParityErrorLEDLabel; // 10-11 bit 1
+    std::optional<bool> DCFErrorLEDLabel;      // 10-11 bit 0
+    std::optional<int> hour;
+    std::optional<QString> DCFHourEdit;        // from 10-11, "%.2d"
+    std::optional<bool> DCFSummerTimeLEDLabel; // 12-13 bit 0
+    std::optional<int> minute;
+    std::optional<QString> DCFMinuteEdit;      // from 12-13, "%.2d"
+};
+DcfStateReply DecodeDcfStateReply(QStringView line);
+
+// The BCD groups of the "[" reply's bytes.
+constexpr int dcfMonth(int m) { return ((m >> 3) & 0x0F) + ((m & 0x80) ? 10 : 0); }
+constexpr int dcfWeekday(int m) { return m & 7; }
+constexpr int dcfDay(int d) { return ((d >> 2) & 0x0F) + ((d & 0x40) ? 10 : 0) + ((d & 0x80) ? 20 : 0); }
+constexpr int dcfHour(int h) { return ((h >> 2) & 0x0F) + ((h & 0x40) ? 10 : 0) + ((h & 0x80) ? 20 : 0); }
+constexpr int dcfMinute(int n)
+{
+    return ((n >> 1) & 0x0F) + ((n & 0x20) ? 10 : 0) + ((n & 0x40) ? 20 : 0) + ((n & 0x80) ? 40 : 0);
+}
+
+// What a backslash reply sets, in order. The pressure needs both bytes at 8-9 and 10-11: a
+// line ending after position 9 sets light, temperature and humidity only.
+struct MeasurementReply
+{
+    std::optional<int> light;
+    std::optional<QString> LightEdit;        // 2-3 unsigned, "%3d"
+    std::optional<int> temperature;
+    std::optional<QString> TemperatureEdit;  // 4-5 signed byte, "%3d": " -5"
+    std::optional<int> humidity;
+    std::optional<QString> HumidityEdit;     // 6-7 unsigned, "%3d"
+    std::optional<int> airPressure;
+    std::optional<QString> AirPressureEdit;  // high 8-9 * 256 + low 10-11, "%4d"
+};
+MeasurementReply DecodeMeasurementReply(QStringView line);
+
+// Range of the offset spin fields.
+inline constexpr int OffsetMin = -10, OffsetMax = 10;
+
+// What a "_" reply sets, in order: the signed bytes at 4-5, 6-7 and 8-9 (2-3 are not read),
+// each clamped to -10..10 as the spin field holds it.
+struct OffsetReply
+{
+    std::optional<int> TempOffsetSpinEdit;
+    std::optional<int> HumidityOffsetSpinEdit;
+    std::optional<int> PressureOffsetSpinEdit;
+};
+OffsetReply DecodeOffsetReply(QStringView line);
+
+// The tags of the three "Send" buttons, sent as the offset command's selection byte.
+inline constexpr int SendTempOffsetButtonTag = 0x80;
+inline constexpr int SendHumidityOffsetButtonTag = 0x40;
+inline constexpr int SendPressureOffsetButtonTag = 0x20;
+
+// DEL (0x7F) followed by the selection and the three offsets as two hexadecimal digits each,
+// a negative offset sent as value + 256: selection 0x80 with -3, 0, 2 gives DEL "80fd0002".
+QString BuildOffsetCommand(int selection, int temperature, int humidity, int pressure);
+// The read form: DEL followed by "00000000".
+QString BuildOffsetReadCommand();
+
+// C printf formatting of one int, exactly as C formats it (Qt's asprintf does not: it prints
+// "%2.d" of 0 as " 0" where C prints two blanks).
+QString printfNumber(const char *format, int value);
+
+} // namespace zorvex

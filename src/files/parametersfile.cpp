@@ -1,0 +1,34 @@
+#include "parametersfile.h"
+
+#include "clock/coildrive.h"
+#include "textfile.h"
+
+namespace zorvex::files {
+
+QStringList parametersFileLines(const ParametersFields &fields)
+{
+    return {
+        BuildModeCommand(modeByte(fields.mode)),
+        BuildStandbyTimeCommand(fields.ASTSpinEdit),
+        BuildSoundHoursCommand(fields.FromSpinEdit, fields.ToSpinEdit),
+        BuildPwmCommand(fields.RunPulseSpinEdit, fields.SleepPulseSpinEdit),
+    };
+}
+
+bool saveParametersFile(const QString &fileName, const ParametersFields &fields)
+{
+    return writeLinesAtomically(fileName, parametersFileLines(fields));
+}
+
+ParametersLoad loadParametersFile(const QString &fileName)
+{
+    ParametersLoad load;
+    load.readError = !readLines(fileName, [&load](const QString &line) {
+        if (!line.isEmpty())
+            load.lines.append(line);
+        return true;
+    });
+    return load;
+}
+
+} // namespace zorvex::files

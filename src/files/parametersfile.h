@@ -1,0 +1,43 @@
+#pragma once
+
+#include "clock/mode.h"
+
+#include <QString>
+#include <QStringList>
+
+// The parameters file (*.par): the clock's mode byte, auto-standby time, sound hours and coil
+// pulse widths kept as the four command lines that set them. Loading does not interpret the
+// file: every non-empty line is queued as it stands.
+namespace zorvex::files {
+
+inline constexpr char ParametersFilter[] = "Zorvex clock parameters *.par|*.par|All Files *.*|*.*";
+inline constexpr char ParametersDefaultExt[] = "par";
+inline constexpr char SaveParametersTitle[] = "Save parameters";
+inline constexpr char OpenParametersTitle[] = "Open parameters";
+
+// The window fields a save reads.
+struct ParametersFields
+{
+    ModeCheckBoxes mode;        // the eight mode check boxes, as "Send mode" reads them
+    int ASTSpinEdit = 0;        // auto-standby time in seconds
+    int FromSpinEdit = 0;       // first sound hour
+    int ToSpinEdit = 0;         // second sound hour
+    int RunPulseSpinEdit = 0;   // run-mode pulse width the clock last reported
+    int SleepPulseSpinEdit = 0; // sleep-mode pulse width the clock last reported
+};
+
+// The four lines "g..", "i....", "q....", "m........": "gcb", "i012c", "q0722", "m28310c31".
+QStringList parametersFileLines(const ParametersFields &fields);
+
+// Writes the four lines, each ended by CR LF. A failed save returns false and leaves a file
+// that was there before as it was.
+bool saveParametersFile(const QString &fileName, const ParametersFields &fields);
+
+struct ParametersLoad
+{
+    QStringList lines; // every non-empty line, unchanged, in file order
+    bool readError = false; // the lines read before the failure are still in lines
+};
+ParametersLoad loadParametersFile(const QString &fileName);
+
+} // namespace zorvex::files

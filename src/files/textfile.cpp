@@ -1,0 +1,82 @@
+#include "textfile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+
+#include <utility>
+
+namespace zorvex::files {
+
+bool writeLinesAtomically(const QString &fileName, const QStringList &lines)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text;
+    for (const QString &line : lines) {
+        text += line.toLatin1();
+        text += "\r\n";
+    }
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool readLines(const QString &fileName, const std::function<bool(const QString &line)> &onLine)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    enum class Next { Read, Stop, Fail };
+    const auto handOn = [&onLine](QByteArray bytes) {
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (bytes.size() > MaxLineLength)
+            return Next::Fail;
+        return onLine(QString::fromLatin1(bytes)) ? Next::Read : Next::Stop;
+    };
+
+    constexpr qint64 ChunkSize = 64 * 1024;
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
+    QByteArray pending; // the bytes of a line whose end has not come yet
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), ChunkSize);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        const QByteArrayView received(chunk.constData(), n);
+        qsizetype start = 0;
+        for (qsizetype lf; (lf = received.indexOf('\n', start)) >= 0; start = lf + 1) {
+            pending.append(received.sliced(start, lf - start));
+            const Next next = handOn(std::exchange(pending, {}));
+            if (next != Next::Read)
+                return next == Next::Stop;
+        }
+        pending.append(received.sliced(start));
+        if (pending.size() > MaxLineLength + 1) // + 1: room for the CR of a CR LF
+            return false;
+    }
+    // A directory, for one, may open and then fail at the first read.
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (!pending.isEmpty())
+        return handOn(std::move(pending)) != Next::Fail;
+    return true;
+}
+
+ReadLinesResult readLines(const QString &fileName)
+{
+    ReadLinesResult result;
+    result.readError = !readLines(fileName, [&result](const QString &line) {
+        result.lines.append(line);
+        return true;
+    });
+    return result;
+}
+
+} // namespace zorvex::files
