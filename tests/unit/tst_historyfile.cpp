@@ -1,0 +1,103 @@
+#include "clock/infrared.h"
+#include "files/historyfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zorvex;
+using namespace zorvex::files;
+
+namespace {
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+} // namespace
+
+class TestHistoryFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void savesTheDecodedPackets();
+    void emptyHistoryGivesAnEmptyFile();
+    void fullHistory();
+    void receivedBytesKeptAsTheyCame();
+    void failedSaveKeepsTheOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestHistoryFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestHistoryFile::savesTheDecodedPackets()
+{
+    QStringList history;
+    appendHistoryLine(history, DecodeRc5Reply(u"A1f0c").historyLine);
+    appendHistoryLine(history, DecodeRc5Reply(u"A0510").historyLine);
+    const QString fileName = path(QStringLiteral("ir.his"));
+    QVERIFY(saveHistoryFile(fileName, history));
+    QCOMPARE(contents(fileName), QByteArray("Addr: 1f Cmd: 0c\r\nAddr: 05 Cmd: 10\r\n"));
+    QCOMPARE(history.size(), 2); // saving leaves the history as it was
+}
+
+void TestHistoryFile::emptyHistoryGivesAnEmptyFile()
+{
+    const QString fileName = path(QStringLiteral("empty.his"));
+    {
+        QFile old(fileName);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("Addr: 1f Cmd: 0c\r\n");
+    }
+    QVERIFY(saveHistoryFile(fileName, {}));
+    QVERIFY(QFileInfo::exists(fileName));
+    QCOMPARE(QFileInfo(fileName).size(), 0);
+}
+
+void TestHistoryFile::fullHistory()
+{
+    QStringList history;
+    for (int i = 0; i < 150; ++i)
+        appendHistoryLine(history, rc5HistoryLine(QString::number(i % 100), u"0c"));
+    const QString fileName = path(QStringLiteral("full.his"));
+    QVERIFY(saveHistoryFile(fileName, history));
+    const QByteArray bytes = contents(fileName);
+    QCOMPARE(bytes.count("\r\n"), 101);
+    QVERIFY(bytes.startsWith("Addr: 49 Cmd: 0c\r\n"));
+    QVERIFY(bytes.endsWith("Addr: 49 Cmd: 0c\r\n"));
+}
+
+// The address and command characters are written as the clock sent them, byte for byte.
+void TestHistoryFile::receivedBytesKeptAsTheyCame()
+{
+    const QString line = rc5HistoryLine(QString::fromLatin1("\xe9\x01"), QString::fromLatin1("\xff"));
+    const QString fileName = path(QStringLiteral("odd.his"));
+    QVERIFY(saveHistoryFile(fileName, {line}));
+    QCOMPARE(contents(fileName), QByteArray("Addr: \xe9\x01 Cmd: \xff\r\n"));
+}
+
+void TestHistoryFile::failedSaveKeepsTheOldFile()
+{
+    const QString fileName = path(QStringLiteral("taken.his"));
+    QVERIFY(QDir().mkdir(fileName));
+    QVERIFY(!saveHistoryFile(fileName, {QStringLiteral("Addr: 1f Cmd: 0c")}));
+    QVERIFY(QFileInfo(fileName).isDir());
+    QVERIFY(!saveHistoryFile(path(QStringLiteral("nowhere/x.his")), {}));
+}
+
+QTEST_GUILESS_MAIN(TestHistoryFile)
+#include "tst_historyfile.moc"

@@ -1,0 +1,249 @@
+#include "files/parametersfile.h"
+#include "files/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace zorvex;
+using namespace zorvex::files;
+
+namespace {
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The fields of the worked example: five boxes, 300 s, 7 to 22, pulse widths 40 and 12.
+ParametersFields exampleFields()
+{
+    ParametersFields fields;
+    fields.mode.ASTCheckBox = true;
+    fields.mode.WURCheckBox = true;
+    fields.mode.HourSoundCheckBox = true;
+    fields.mode.ReInitCheckBox = true;
+    fields.mode.DCF77SyncCheckBox = true;
+    fields.ASTSpinEdit = 300;
+    fields.FromSpinEdit = 7;
+    fields.ToSpinEdit = 22;
+    fields.RunPulseSpinEdit = 40;
+    fields.SleepPulseSpinEdit = 12;
+    return fields;
+}
+
+const QByteArray ExampleBytes = "gcb\r\ni012c\r\nq0722\r\nm28310c31\r\n";
+
+} // namespace
+
+class TestParametersFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void saveWritesTheFourLines();
+    void firstLineIsTheSendModeCommand();
+    void saveReplacesAnExistingFile();
+    void saveAndLoadRoundTrip();
+    void load_data();
+    void load();
+    void loadMissingFileIsAReadError();
+    void loadDirectoryIsAReadError();
+    void linesBeforeAFailureStay();
+    void binaryFileLoadsEveryByte();
+    void tenMegabyteFileLoads();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestParametersFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestParametersFile::saveWritesTheFourLines()
+{
+    const QString fileName = path(QStringLiteral("example.par"));
+    QVERIFY(saveParametersFile(fileName, exampleFields()));
+    QCOMPARE(contents(fileName), ExampleBytes);
+}
+
+void TestParametersFile::firstLineIsTheSendModeCommand()
+{
+    const ParametersFields fields = exampleFields();
+    QCOMPARE(parametersFileLines(fields).first(), BuildModeCommand(modeByte(fields.mode)));
+    ParametersFields all;
+    all.mode = {true, true, true, true, true, true, true, true};
+    QCOMPARE(parametersFileLines(all).first(), QStringLiteral("gff"));
+}
+
+void TestParametersFile::saveReplacesAnExistingFile()
+{
+    const QString fileName = path(QStringLiteral("old.par"));
+    QVERIFY(writeBytes(fileName, QByteArray(5000, 'x') + "\r\nlast line\r\n"));
+    QVERIFY(saveParametersFile(fileName, exampleFields()));
+    QCOMPARE(contents(fileName), ExampleBytes);
+}
+
+void TestParametersFile::saveAndLoadRoundTrip()
+{
+    const QString fileName = path(QStringLiteral("round.par"));
+    QVERIFY(saveParametersFile(fileName, exampleFields()));
+    const ParametersLoad load = loadParametersFile(fileName);
+    QVERIFY(!load.readError);
+    QCOMPARE(load.lines, (QStringList{"gcb", "i012c", "q0722", "m28310c31"}));
+}
+
+void TestParametersFile::load_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty lines skipped")
+        << QByteArray("g41\r\n\r\n\r\ni012c\r\n\nq0722\r\n") << QStringList{"g41", "i012c", "q0722"};
+    QTest::newRow("LF alone ends a line") << QByteArray("g41\ni012c\n") << QStringList{"g41", "i012c"};
+    QTest::newRow("last line without line end") << QByteArray("g41\r\nm28310c31")
+                                                << QStringList{"g41", "m28310c31"};
+    QTest::newRow("a CR inside a line stays") << QByteArray("g4\r1\r\n") << QStringList{"g4\r1"};
+    QTest::newRow("blanks are not empty, kept as they stand")
+        << QByteArray("  g41 \r\n \r\n") << QStringList{"  g41 ", " "};
+    QTest::newRow("an alarm file queues all its lines")
+        << QByteArray("k0003070001\r\nk0180123003\r\nz0190\r\n")
+        << QStringList{"k0003070001", "k0180123003", "z0190"};
+    QTest::newRow("any letter and length") << QByteArray("hello world\r\nx\r\n")
+                                           << QStringList{"hello world", "x"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("only line ends") << QByteArray("\r\n\n\r\n") << QStringList{};
+}
+
+void TestParametersFile::load()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    const QString fileName = path(QStringLiteral("load.par"));
+    QVERIFY(writeBytes(fileName, bytes));
+    const ParametersLoad load = loadParametersFile(fileName);
+    QVERIFY(!load.readError);
+    QCOMPARE(load.lines, lines);
+}
+
+void TestParametersFile::loadMissingFileIsAReadError()
+{
+    const ParametersLoad load = loadParametersFile(path(QStringLiteral("missing.par")));
+    QVERIFY(load.readError);
+    QVERIFY(load.lines.isEmpty());
+}
+
+void TestParametersFile::loadDirectoryIsAReadError()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.par")));
+    const ParametersLoad load = loadParametersFile(path(QStringLiteral("folder.par")));
+    QVERIFY(load.readError);
+    QVERIFY(load.lines.isEmpty());
+}
+
+// A line too long for any command ends the load as a read error; what came before stays.
+void TestParametersFile::linesBeforeAFailureStay()
+{
+    const QString fileName = path(QStringLiteral("long.par"));
+    QVERIFY(writeBytes(fileName, "g41\r\ni012c\r\n" + QByteArray(MaxLineLength + 10, 'a')
+                                     + "\r\nq0722\r\n"));
+    const ParametersLoad load = loadParametersFile(fileName);
+    QVERIFY(load.readError);
+    QCOMPARE(load.lines, (QStringList{"g41", "i012c"}));
+}
+
+// Every byte but the line ends comes back as the character of the same code.
+void TestParametersFile::binaryFileLoadsEveryByte()
+{
+    QByteArray line;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\n' && b != '\r')
+            line += char(b);
+    }
+    const QString fileName = path(QStringLiteral("binary.par"));
+    QVERIFY(writeBytes(fileName, line + '\n' + line));
+    const ParametersLoad load = loadParametersFile(fileName);
+    QVERIFY(!load.readError);
+    QCOMPARE(load.lines.size(), 2);
+    QCOMPARE(load.lines.at(0), QString::fromLatin1(line));
+    QCOMPARE(load.lines.at(1).toLatin1(), line);
+}
+
+void TestParametersFile::tenMegabyteFileLoads()
+{
+    QByteArray bytes(10 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(77);
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    const QString fileName = path(QStringLiteral("random.par"));
+    QVERIFY(writeBytes(fileName, bytes));
+
+    const ParametersLoad load = loadParametersFile(fileName);
+    QVERIFY(!load.readError);
+    // Each non-empty line is in the list, in order: joining them gives back the file without
+    // its line ends.
+    qsizetype characters = 0;
+    for (const QString &line : load.lines)
+        characters += line.size();
+    QCOMPARE(characters, bytes.size() - bytes.count('\n') - bytes.count("\r\n"));
+    QVERIFY(!load.lines.isEmpty());
+}
+
+void TestParametersFile::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("read-only directory") << "read-only";
+    QTest::newRow("a directory in the file's place") << "directory";
+    QTest::newRow("missing directory") << "missing";
+}
+
+void TestParametersFile::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, how);
+    const QByteArray old = "g00\r\ni0000\r\n";
+    if (how == QLatin1String("read-only")) {
+        if (::geteuid() == 0)
+            QSKIP("the superuser writes into read-only directories");
+        const QString dir = path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(dir));
+        const QString fileName = dir + QStringLiteral("/settings.par");
+        QVERIFY(writeBytes(fileName, old));
+        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+        const bool saved = saveParametersFile(fileName, exampleFields());
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!saved);
+        QCOMPARE(contents(fileName), old);
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.par"});
+    } else if (how == QLatin1String("directory")) {
+        const QString fileName = path(QStringLiteral("taken.par"));
+        QVERIFY(QDir().mkdir(fileName));
+        QVERIFY(writeBytes(fileName + QStringLiteral("/inside"), old));
+        QVERIFY(!saveParametersFile(fileName, exampleFields()));
+        QVERIFY(QFileInfo(fileName).isDir());
+        QCOMPARE(contents(fileName + QStringLiteral("/inside")), old);
+        // No half-written temporary file is left behind.
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    } else {
+        QVERIFY(!saveParametersFile(path(QStringLiteral("nowhere/x.par")), exampleFields()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestParametersFile)
+#include "tst_parametersfile.moc"
