@@ -1,4 +1,4 @@
-#include "zorvexmain.h"
+#include "ui/zorvexmain.h"
 
 #include <QApplication>
 

@@ -1,0 +1,72 @@
+#include "filedialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace zorvex {
+
+TFileDialog::TFileDialog(Kind kind, QWidget *owner)
+    : QObject(owner)
+    , m_kind(kind)
+    , m_owner(owner)
+{
+}
+
+QStringList TFileDialog::nameFilters() const
+{
+    QStringList result;
+    const QStringList parts = m_filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns));
+    }
+    if (parts.size() % 2 == 1 && !parts.last().isEmpty())
+        result.append(parts.last());
+    return result;
+}
+
+QString TFileDialog::startDirectory() const
+{
+    if (!m_fileName.isEmpty()) {
+        const QFileInfo chosen(m_fileName);
+        if (m_fileName.contains(QLatin1Char('/')) && chosen.dir().exists())
+            return chosen.absolutePath();
+    }
+    return QDir(m_initialDir.isEmpty() ? QStringLiteral(".") : m_initialDir).absolutePath();
+}
+
+bool TFileDialog::Execute()
+{
+    if (executeHook)
+        return executeHook(*this);
+
+    QFileDialog dialog(m_owner, m_title, startDirectory());
+    dialog.setObjectName(m_kind == Open ? QStringLiteral("OpenFileDialog")
+                                        : QStringLiteral("SaveFileDialog"));
+    if (m_kind == Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    dialog.setDefaultSuffix(m_defaultExt);
+    const QStringList filters = nameFilters();
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!m_fileName.isEmpty())
+        dialog.selectFile(QFileInfo(m_fileName).fileName());
+
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    m_fileName = chosen.first();
+    return true;
+}
+
+} // namespace zorvex

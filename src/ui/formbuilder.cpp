@@ -1,0 +1,158 @@
+#include "formbuilder.h"
+
+#include "hexedit.h"
+#include "spinedit.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QTimeEdit>
+
+#include <algorithm>
+
+namespace zorvex::form {
+
+namespace {
+int grownWidth(QWidget *widget, int width)
+{
+    return std::max(width, widget->sizeHint().width());
+}
+} // namespace
+
+QLabel *label(QWidget *parent, const QString &text, int left, int top)
+{
+    auto *result = new QLabel(text, parent);
+    result->adjustSize();
+    result->move(left, top);
+    return result;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int left,
+                    int top, int width, int height)
+{
+    auto *result = new QPushButton(caption, parent);
+    result->setObjectName(name);
+    result->setAutoDefault(false);
+    result->setGeometry(left, top, grownWidth(result, width), height);
+    return result;
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, int left,
+                    int top, int width, int height)
+{
+    auto *result = new QCheckBox(caption, parent);
+    result->setObjectName(name);
+    // A box without caption keeps its designed width; a caption is never cut.
+    const int w = caption.isEmpty() ? width : grownWidth(result, width);
+    result->setGeometry(left, top, w, height);
+    return result;
+}
+
+QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                int width, int height)
+{
+    auto *result = new QLineEdit(text, parent);
+    result->setObjectName(name);
+    result->setGeometry(left, top, width, height);
+    result->setCursorPosition(0);
+    return result;
+}
+
+QLineEdit *displayEdit(QWidget *parent, const QString &name, const QString &text, int left,
+                       int top, int width, int height)
+{
+    QLineEdit *result = edit(parent, name, text, left, top, width, height);
+    result->setReadOnly(true);
+    result->setEnabled(false);
+    return result;
+}
+
+TSpinEdit *spinEdit(QWidget *parent, const QString &name, int minValue, int maxValue, int value,
+                    int maxLength, int left, int top, int width, int height)
+{
+    auto *result = new TSpinEdit(parent);
+    result->setObjectName(name);
+    result->setMinValue(minValue);
+    result->setMaxValue(maxValue);
+    result->setMaxLength(maxLength);
+    result->setValue(value);
+    result->setGeometry(left, top, width, height);
+    return result;
+}
+
+THexEdit *hexEdit(QWidget *parent, const QString &name, int maxValue, int maxLength, int left,
+                  int top, int width, int height)
+{
+    auto *result = new THexEdit(parent);
+    result->setObjectName(name);
+    result->setNumBase(ebHex);
+    result->setMaxLength(maxLength);
+    result->setMinValue(0);
+    result->setMaxValue(maxValue);
+    result->setValidate(false);
+    result->setValue(0);
+    result->setGeometry(left, top, width, height);
+    return result;
+}
+
+TLED *led(QWidget *parent, const QString &name, TLEDColor color, int left, int top)
+{
+    auto *result = new TLED(parent);
+    result->setObjectName(name);
+    result->setColor(color);
+    result->move(left, top);
+    return result;
+}
+
+TLEDLabel *ledLabel(QWidget *parent, const QString &name, TLEDColor color, const QString &caption,
+                    int left, int top, int width, int height)
+{
+    auto *result = new TLEDLabel(parent);
+    result->setObjectName(name);
+    result->setColor(color);
+    result->setCaption(caption);
+    // Lamp, a gap of 3, then the caption: grow the control to the caption's width.
+    const int needed = 15 + result->fontMetrics().horizontalAdvance(caption) + 4;
+    result->setGeometry(left, top, std::max(width, needed), height);
+    return result;
+}
+
+QDateEdit *datePicker(QWidget *parent, const QString &name, int left, int top, int width,
+                      int height)
+{
+    auto *result = new QDateEdit(QDate::currentDate(), parent);
+    result->setObjectName(name);
+    result->setGeometry(left, top, width, height);
+    return result;
+}
+
+QTimeEdit *timePicker(QWidget *parent, const QString &name, int left, int top, int width,
+                      int height)
+{
+    auto *result = new QTimeEdit(QTime::currentTime(), parent);
+    result->setObjectName(name);
+    result->setGeometry(left, top, width, height);
+    return result;
+}
+
+QPlainTextEdit *memo(QWidget *parent, const QString &name, int left, int top, int width,
+                     int height)
+{
+    auto *result = new QPlainTextEdit(parent);
+    result->setObjectName(name);
+    result->setLineWrapMode(QPlainTextEdit::NoWrap);
+    result->setGeometry(left, top, width, height);
+    return result;
+}
+
+void setTag(QObject *control, int tag)
+{
+    control->setProperty("Tag", tag);
+}
+
+} // namespace zorvex::form

@@ -1,0 +1,58 @@
+#pragma once
+
+// Small helpers that place the window's controls at fixed positions on their panels, the way
+// the window is laid out: absolute coordinates, with widths grown to the text where a caption
+// would not fit otherwise, so no caption is ever cut off whatever font the system gives.
+
+#include "led.h"
+
+#include <QString>
+
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+class QWidget;
+
+namespace zorvex {
+
+class THexEdit;
+class TSpinEdit;
+
+namespace form {
+
+// A static caption; its size follows its text.
+QLabel *label(QWidget *parent, const QString &text, int left, int top);
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int left,
+                    int top, int width = 75, int height = 25);
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, int left,
+                    int top, int width = 0, int height = 17);
+// A single-line text field.
+QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                int width, int height = 21);
+// A field that only shows what the clock reported: disabled and read-only.
+QLineEdit *displayEdit(QWidget *parent, const QString &name, const QString &text, int left,
+                       int top, int width, int height = 21);
+TSpinEdit *spinEdit(QWidget *parent, const QString &name, int minValue, int maxValue, int value,
+                    int maxLength, int left, int top, int width, int height = 22);
+THexEdit *hexEdit(QWidget *parent, const QString &name, int maxValue, int maxLength, int left,
+                  int top, int width, int height = 21);
+TLED *led(QWidget *parent, const QString &name, TLEDColor color, int left, int top);
+TLEDLabel *ledLabel(QWidget *parent, const QString &name, TLEDColor color, const QString &caption,
+                    int left, int top, int width = 97, int height = 17);
+QDateEdit *datePicker(QWidget *parent, const QString &name, int left, int top, int width,
+                      int height = 21);
+QTimeEdit *timePicker(QWidget *parent, const QString &name, int left, int top, int width,
+                      int height = 21);
+QPlainTextEdit *memo(QWidget *parent, const QString &name, int left, int top, int width,
+                     int height);
+
+// Sets the integer tag by which a shared handler tells its controls apart.
+void setTag(QObject *control, int tag);
+
+} // namespace form
+} // namespace zorvex

@@ -1,0 +1,82 @@
+#include "tabcontrol.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace zorvex {
+
+TTabControl::TTabControl(QWidget *parent)
+    : QWidget(parent)
+    , m_bar(new QTabBar(this))
+    , m_client(new QFrame(this))
+{
+    m_bar->setObjectName(QStringLiteral("TabBar"));
+    m_bar->setExpanding(false);
+    m_bar->setDrawBase(false);
+    m_bar->setUsesScrollButtons(true);
+    m_client->setObjectName(QStringLiteral("TabClient"));
+    m_client->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    m_client->setLineWidth(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_client, 1);
+
+    // Every panel sits in the one cell; only the visible one takes the space.
+    m_clientLayout = new QGridLayout(m_client);
+    m_clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_clientLayout->setSpacing(0);
+
+    connect(m_bar, &QTabBar::currentChanged, this, [this](int) {
+        if (!m_selecting)
+            Q_EMIT OnChange(this);
+    });
+}
+
+QWidget *TTabControl::client() const
+{
+    return m_client;
+}
+
+void TTabControl::addPanel(QWidget *panel)
+{
+    const bool hidden = panel->isHidden();
+    m_clientLayout->addWidget(panel, 0, 0);
+    panel->setHidden(hidden);
+}
+
+int TTabControl::addTab(const QString &caption)
+{
+    m_selecting = true; // the first tab becomes current by itself; that is no user change
+    const int index = m_bar->addTab(caption);
+    m_selecting = false;
+    return index;
+}
+
+int TTabControl::count() const
+{
+    return m_bar->count();
+}
+
+QString TTabControl::tabText(int index) const
+{
+    return m_bar->tabText(index);
+}
+
+int TTabControl::tabIndex() const
+{
+    return m_bar->currentIndex();
+}
+
+void TTabControl::setTabIndex(int index)
+{
+    m_selecting = true;
+    m_bar->setCurrentIndex(index);
+    m_selecting = false;
+}
+
+} // namespace zorvex

@@ -1,0 +1,596 @@
+#include "zorvexmain.h"
+
+#include "appcursor.h"
+#include "filedialog.h"
+#include "formbuilder.h"
+#include "led.h"
+#include "setupdialog.h"
+#include "spinedit.h"
+#include "tabcontrol.h"
+
+#include "link/clockport.h"
+#include "link/comport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDir>
+#include <QFont>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zorvex {
+
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The settings file is ZorvexClock.ini in the directory the program was started from (the
+// current working directory), not the program's own directory.
+QString settingsPath()
+{
+    return QDir::current().absoluteFilePath(str("ZorvexClock.ini"));
+}
+
+const char *const kNotConnected = "Not connected";
+const char *const kDeviceStart = "Press open to connect to the clock";
+const char *const kVersionStart = "Version not read";
+
+} // namespace
+
+std::array<QWidget *, 17> AlarmRow::controls() const
+{
+    return {AlmEdit,       AlmEnableCheckBox, AlmW1CheckBox,         AlmW2CheckBox,
+            AlmW3CheckBox, AlmW4CheckBox,     AlmW5CheckBox,         AlmW6CheckBox,
+            AlmW7CheckBox, AlmTimePicker,     AlmIgnoreHourCheckBox, AlmPonCheckBox,
+            AlmPoffCheckBox, AlmSoundCheckBox, AlmRelOnCheckBox,     AlmSpinEdit,
+            AlmSendButton};
+}
+
+TForm1::TForm1(ClockPort *port, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(str("Form1"));
+    setWindowTitle(str("Zorvex clock V3.09"));
+    // "MS Sans Serif" 8 pt where the system has it; elsewhere fontconfig gives the system's
+    // sans-serif for it (DejaVu Sans at 8.25 pt, 11 px on Debian, offscreen and under Xvfb).
+    QFont font;
+    font.setFamilies({str("MS Sans Serif"), str("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    setFont(font);
+    // The client size; with a usual title bar and borders the frame comes to 759 x 675.
+    resize(751, 641);
+
+    ComPort1 = new TComPort(this);
+    ComPort1->setObjectName(str("ComPort1"));
+    m_port = port ? port : ComPort1;
+    m_link = new ClockLink(m_port, this);
+    m_link->setObjectName(str("ClockLink"));
+
+    createMenus();
+    auto *central = new QWidget(this);
+    central->setObjectName(str("ClientArea"));
+    setCentralWidget(central);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    createTopRow(central);
+    createTabControl(central);
+    createStatusBar();
+    createHiddenMembers(central);
+
+    createDateTimePanel();
+    createAlarmPanels();
+    createModePanel();
+    createPwmPanels();
+    createRc5Panels();
+    createDcfPanels();
+
+    TabControl1->setEnabled(false);
+    TabControl1->setTabIndex(0);
+    TabControl1Change(TabControl1);
+
+    connectLink();
+    registerDateTimeDecoders();
+    registerAlarmDecoders();
+    registerModeDecoders();
+    registerPwmDecoders();
+    registerRc5Decoders();
+    registerDcfDecoders();
+
+    Timer1->start();
+    Timer2->start();
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    // The port and the link are children of the window; whatever they signal while they are
+    // torn down must not reach the half-destroyed window.
+    disconnect(m_link, nullptr, this, nullptr);
+    disconnect(m_port, nullptr, this, nullptr);
+    disconnect(ComPort1, nullptr, this, nullptr);
+    AppCursor::setArrow();
+}
+
+// ---- Building the frame --------------------------------------------------------------------
+
+void TForm1::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(str("MainMenu1"));
+
+    auto item = [this](QMenu *menu, const char *name, const char *caption) {
+        QAction *action = menu->addAction(str(caption));
+        action->setObjectName(str(name));
+        return action;
+    };
+
+    File1 = bar->addMenu(str("&File"));
+    File1->setObjectName(str("File1"));
+    LoadAlarms = item(File1, "LoadAlarms", "&Load Alarms");
+    SaveAlarms = item(File1, "SaveAlarms", "&Save Alarms");
+    File1->addSeparator();
+    Loadparameters = item(File1, "Loadparameters", "Load &parameters");
+    Saveparameters = item(File1, "Saveparameters", "Save pa&rameters");
+    File1->addSeparator();
+    SaveIRcommandhistory = item(File1, "SaveIRcommandhistory", "Save IR command &history");
+    File1->addSeparator();
+    ExitMenuItem = item(File1, "ExitMenuItem", "&Exit");
+
+    View1 = bar->addMenu(str("&View"));
+    View1->setObjectName(str("View1"));
+    DateTime1 = item(View1, "DateTime1", "&Date Time");
+    Alarms1 = item(View1, "Alarms1", "&Alarms I");
+    AlarmsII1 = item(View1, "AlarmsII1", "A&larms II");
+    Mode1 = item(View1, "Mode1", "&Mode");
+    PWM1 = item(View1, "PWM1", "&PWM parameters");
+    Rc5commands1 = item(View1, "Rc5commands1", "&Infra RC5 commands");
+    Zorvex1 = item(View1, "Zorvex1", "Z&orvex");
+    Relais1 = item(View1, "Relais1", "&Relais");
+    DCF771 = item(View1, "DCF771", "D&CF77");
+    Measurements1 = item(View1, "Measurements1", "M&easurements");
+    View1->addSeparator();
+    Refresh1 = item(View1, "Refresh1", "R&efresh");
+
+    Settings1 = bar->addMenu(str("&Settings"));
+    Settings1->setObjectName(str("Settings1"));
+    Communication1 = item(Settings1, "Communication1", "&Communication");
+    Settings1->addSeparator();
+    Savesettings1 = item(Settings1, "Savesettings1", "&Save settings");
+
+    connect(LoadAlarms, &QAction::triggered, this, [this] { LoadAlarmsClick(LoadAlarms); });
+    connect(SaveAlarms, &QAction::triggered, this, [this] { SaveAlarmsClick(SaveAlarms); });
+    connect(Loadparameters, &QAction::triggered, this,
+            [this] { LoadparametersClick(Loadparameters); });
+    connect(Saveparameters, &QAction::triggered, this,
+            [this] { SaveparametersClick(Saveparameters); });
+    connect(SaveIRcommandhistory, &QAction::triggered, this,
+            [this] { SaveIRcommandhistoryClick(SaveIRcommandhistory); });
+    connect(ExitMenuItem, &QAction::triggered, this, [this] { ExitButtonClick(ExitMenuItem); });
+
+    const std::array<QAction *, 10> tabItems{DateTime1, Alarms1,      AlarmsII1, Mode1,
+                                             PWM1,      Rc5commands1, Zorvex1,   Relais1,
+                                             DCF771,    Measurements1};
+    for (int tag = 0; tag < int(tabItems.size()); ++tag) {
+        QAction *action = tabItems[tag];
+        form::setTag(action, tag);
+        action->setData(tag);
+        connect(action, &QAction::triggered, this, [this, action] { DateTime1Click(action); });
+    }
+    connect(Refresh1, &QAction::triggered, this, [this] { Refresh1Click(Refresh1); });
+    connect(Communication1, &QAction::triggered, this,
+            [this] { Communication1Click(Communication1); });
+    connect(Savesettings1, &QAction::triggered, this,
+            [this] { Savesettings1Click(Savesettings1); });
+}
+
+void TForm1::createTopRow(QWidget *central)
+{
+    auto *row = new QWidget(central);
+    row->setObjectName(str("TopRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(6);
+
+    LED1 = form::led(row, str("LED1"), lcRed, 0, 0);
+    LED1->setFixedSize(12, 13);
+    // Disabled: the clock's texts are shown, never typed.
+    DeviceEdit = form::edit(row, str("DeviceEdit"), str(kDeviceStart), 0, 0, 200);
+    DeviceEdit->setEnabled(false);
+    DeviceEdit->setMinimumWidth(200);
+    VersionEdit = form::edit(row, str("VersionEdit"), str(kVersionStart), 0, 0, 150);
+    VersionEdit->setEnabled(false);
+    VersionEdit->setMinimumWidth(150);
+    DateTimePicker3 = form::datePicker(row, str("DateTimePicker3"), 0, 0, 100);
+    DateTimePicker3->setEnabled(false);
+    DateTimePicker3->setFixedWidth(100);
+    DateTimePicker2 = form::timePicker(row, str("DateTimePicker2"), 0, 0, 80);
+    DateTimePicker2->setEnabled(false);
+    DateTimePicker2->setFixedWidth(80);
+    RelaisLED = form::led(row, str("RelaisLED"), lcYellow, 0, 0);
+    RelaisLED->setFixedSize(12, 13);
+    OpenButton = form::button(row, str("OpenButton"), str("Open"), 0, 0, 65);
+    OpenButton->setFixedSize(OpenButton->size());
+    ExitButton = form::button(row, str("ExitButton"), str("Exit"), 0, 0, 65);
+    ExitButton->setFixedSize(ExitButton->size());
+
+    layout->addWidget(LED1);
+    layout->addWidget(DeviceEdit, 4);
+    layout->addWidget(VersionEdit, 3);
+    layout->addWidget(DateTimePicker3);
+    layout->addWidget(DateTimePicker2);
+    layout->addWidget(RelaisLED);
+    layout->addWidget(OpenButton);
+    layout->addWidget(ExitButton);
+    row->setFixedHeight(27);
+    central->layout()->addWidget(row);
+
+    connect(OpenButton, &QPushButton::clicked, this, [this] { OpenButtonClick(OpenButton); });
+    connect(ExitButton, &QPushButton::clicked, this, [this] { ExitButtonClick(ExitButton); });
+}
+
+void TForm1::createTabControl(QWidget *central)
+{
+    TabControl1 = new TTabControl(central);
+    TabControl1->setObjectName(str("TabControl1"));
+    for (const char *caption :
+         {"Date - Time", "Alarms I", "Alarms II", "Mode", "PWM parameters", "Infra RC5 commands",
+          "Zorvex", "Relais", "DCF77 synchron", "Measurements"})
+        TabControl1->addTab(str(caption));
+    central->layout()->addWidget(TabControl1);
+    static_cast<QVBoxLayout *>(central->layout())->setStretchFactor(TabControl1, 1);
+    connect(TabControl1, &TTabControl::OnChange, this, &TForm1::TabControl1Change);
+}
+
+void TForm1::createStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(str("StatusBar1"));
+    const std::array<int, 5> widths{100, 150, 100, 100, 50};
+    for (int i = 0; i < int(widths.size()); ++i) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setFixedWidth(widths[i]);
+        StatusBar1->addWidget(panel);
+        m_statusPanels[i] = panel;
+    }
+}
+
+void TForm1::createHiddenMembers(QWidget *central)
+{
+    // The two queues are fields of the window that FormCreate hides.
+    CommandMemo = form::memo(central, str("CommandMemo"), 8, 40, 185, 89);
+    ReceiveMemo = form::memo(central, str("ReceiveMemo"), 200, 40, 185, 89);
+    connect(ReceiveMemo, &QPlainTextEdit::textChanged, this, &TForm1::ReceiveMemoChange);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(str("Timer1"));
+    Timer1->setInterval(200);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(str("Timer2"));
+    Timer2->setInterval(500);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+    OpenDialog = new TFileDialog(TFileDialog::Open, this);
+    OpenDialog->setObjectName(str("OpenDialog"));
+    SaveDialog = new TFileDialog(TFileDialog::Save, this);
+    SaveDialog->setObjectName(str("SaveDialog"));
+}
+
+QFrame *TForm1::createPanel(const QString &name)
+{
+    auto *panel = new QFrame(TabControl1->client());
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::NoFrame);
+    panel->hide();
+    TabControl1->addPanel(panel);
+    return panel;
+}
+
+void TForm1::connectLink()
+{
+    // The link follows the port itself as well (the receive event, LastCommand and the lamp
+    // colour); the window adds what it shows.
+    connect(m_port, &ClockPort::afterOpen, this, &TForm1::ComPort1AfterOpen);
+    connect(m_port, &ClockPort::beforeClose, this, &TForm1::ComPort1BeforeClose);
+    connect(m_port, &ClockPort::afterClose, this, &TForm1::ComPort1AfterClose);
+    connect(m_port, &ClockPort::failed, this, &TForm1::portFailed);
+
+    connect(m_link, &ClockLink::queueChanged, this, &TForm1::mirrorQueue);
+    connect(m_link, &ClockLink::pendingTextChanged, this,
+            [this](const QString &text) { setStatusText(4, text); });
+    connect(m_link, &ClockLink::answeringChanged, this,
+            [this](bool answering) { LED1->setColor(answering ? lcGreen : lcRed); });
+    connect(m_link, &ClockLink::cursorRequested, this, [this](ClockLink::Cursor cursor) {
+        if (cursor == ClockLink::Cursor::Busy)
+            setBusyCursor();
+        else
+            setArrowCursor();
+    });
+    connect(m_link, &ClockLink::writeFailed, this, &TForm1::showError);
+}
+
+// ---- Helpers -------------------------------------------------------------------------------
+
+void TForm1::queue(const QString &command)
+{
+    m_link->queueCommand(command);
+}
+
+void TForm1::queue(const QStringList &commands)
+{
+    m_link->queueCommands(commands);
+}
+
+void TForm1::setStatusText(int panel, const QString &text)
+{
+    if (QLabel *label = statusPanel(panel))
+        label->setText(text);
+}
+
+QString TForm1::statusText(int panel) const
+{
+    const QLabel *label = statusPanel(panel);
+    return label ? label->text() : QString();
+}
+
+QLabel *TForm1::statusPanel(int panel) const
+{
+    if (panel < 0 || panel >= int(m_statusPanels.size()))
+        return nullptr;
+    return m_statusPanels[panel];
+}
+
+void TForm1::setBusyCursor()
+{
+    AppCursor::setBusy();
+}
+
+void TForm1::setArrowCursor()
+{
+    AppCursor::setArrow();
+}
+
+void TForm1::showFileError(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                                text, QMessageBox::Ok, this);
+    box->setObjectName(str("MessageBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TForm1::showError(const QString &text)
+{
+    // The tick goes on while the box is up; a port that keeps failing must not pile up one
+    // box per tick. A further, different text joins the box that is showing.
+    if (m_errorBox && m_errorBox->isVisible()) {
+        if (!m_errorBox->text().split(QLatin1Char('\n')).contains(text))
+            m_errorBox->setText(m_errorBox->text() + QLatin1Char('\n') + text);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                                text, QMessageBox::Ok, this);
+    box->setObjectName(str("ErrorBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_errorBox = box;
+    box->open();
+}
+
+int TForm1::tagOf(const QObject *control)
+{
+    return control ? control->property("Tag").toInt() : 0;
+}
+
+AlarmRow TForm1::alarmRow(int row) const
+{
+    if (row < 0 || row >= int(AlarmTable.size()))
+        return {};
+    return AlarmTable[row];
+}
+
+QWidget *TForm1::panelOfTab(int index) const
+{
+    const std::array<QWidget *, 10> panels{DateTimePanel, AlarmPanel, AlarmIIPanel, ModePanel,
+                                           PWMPanel,      RC5Panel,   ZorvexPanel,  RelaisPanel,
+                                           DCF77Panel,    MeasurementPanel};
+    if (index < 0 || index >= int(panels.size()))
+        return nullptr;
+    return panels[index];
+}
+
+void TForm1::mirrorQueue()
+{
+    CommandMemo->setPlainText(m_link->commands().join(QLatin1Char('\n')));
+}
+
+// ---- Connection handlers -------------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    // RxBuffer: the link's framer starts empty and nothing has been received yet.
+    m_link->setReplyReceived(false);
+    m_link->setAlarmCount(0);
+    CommandMemo->hide();
+    ReceiveMemo->hide();
+    for (QAction *action : {LoadAlarms, SaveAlarms, Loadparameters, Saveparameters,
+                            SaveIRcommandhistory})
+        action->setEnabled(false);
+    m_link->setInitialRead(true);
+    setStatusText(0, str(kNotConnected));
+    createAlarmRows();
+    // A missing or unreadable settings file leaves the defaults; nothing is reported.
+    ComPort1->loadSettings(settingsPath());
+}
+
+void TForm1::OpenButtonClick(QObject *)
+{
+    if (m_port->connected()) {
+        m_port->close();
+        setArrowCursor();
+    } else if (!m_port->open()) {
+        // The queue, the Communication item and the status text stay as they were.
+        showError(m_port->errorText());
+        return;
+    }
+    m_link->clearQueue();
+    const bool open = m_port->connected();
+    Communication1->setEnabled(!open);
+    if (!open)
+        setStatusText(0, str(kNotConnected));
+}
+
+void TForm1::ComPort1AfterOpen()
+{
+    OpenButton->setText(str("Close"));
+    LED1->setLit(true);
+    if (!Timer1->isActive())
+        Timer1->start();
+    TabControl1->setEnabled(true);
+    DatePickerChange(DatePicker);
+    setBusyCursor();
+    m_link->setLastCommand(QString());
+}
+
+void TForm1::ComPort1BeforeClose()
+{
+    Timer1->stop();
+    LED1->setColor(lcRed);
+}
+
+void TForm1::ComPort1AfterClose()
+{
+    OpenButton->setText(str("Open"));
+    TabControl1->setEnabled(false);
+    DeviceEdit->setText(str(kDeviceStart));
+    VersionEdit->setText(str(kVersionStart));
+    LED1->setLit(false);
+}
+
+void TForm1::ComPort1RxChar(int Count)
+{
+    m_link->receive(Count);
+}
+
+void TForm1::ReceiveMemoChange()
+{
+    if (m_receiveMemoBusy)
+        return;
+    m_receiveMemoBusy = true;
+    while (!ReceiveMemo->toPlainText().isEmpty()) {
+        const QStringList lines = ReceiveMemo->toPlainText().split(QLatin1Char('\n'));
+        ReceiveMemo->clear();
+        for (const QString &line : lines)
+            m_link->dispatcher().dispatch(line);
+    }
+    m_receiveMemoBusy = false;
+}
+
+void TForm1::ExitButtonClick(QObject *)
+{
+    if (m_port->connected())
+        m_port->close();
+    Timer1->stop();
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // FormClose: the port is closed first; the queue is left as it is.
+    if (m_port->connected())
+        m_port->close();
+    Timer1->stop();
+    event->accept();
+}
+
+void TForm1::Refresh1Click(QObject *)
+{
+    m_link->refresh();
+}
+
+void TForm1::Timer1Timer()
+{
+    m_link->tick();
+}
+
+void TForm1::Communication1Click(QObject *)
+{
+    ShowSetupDialog(ComPort1, this);
+}
+
+void TForm1::Savesettings1Click(QObject *)
+{
+    // A settings file that cannot be written is ignored, as a missing one is at start.
+    ComPort1->storeSettings(settingsPath());
+}
+
+void TForm1::portFailed(const QString &text)
+{
+    Timer1->stop();
+    showError(text);
+    // Closing from inside the port's own error signal would tear the device down under it.
+    QMetaObject::invokeMethod(this, &TForm1::closeAfterFailure, Qt::QueuedConnection);
+}
+
+void TForm1::closeAfterFailure()
+{
+    if (m_port->connected())
+        OpenButtonClick(OpenButton); // its close branch
+}
+
+void TForm1::TabControl1Change(QObject *)
+{
+    const int index = TabControl1->tabIndex();
+    const bool alarmsII = m_link->alarmCount() > 20;
+    const std::array<std::pair<QWidget *, bool>, 11> panels{{
+        {DateTimePanel, index == 0},
+        {AlarmPanel, index == 1},
+        {AlarmIIPanel, index == 2 && alarmsII},
+        {AlarmIIDisablePanel, index == 2 && !alarmsII},
+        {ModePanel, index == 3},
+        {PWMPanel, index == 4},
+        {RC5Panel, index == 5},
+        {ZorvexPanel, index == 6},
+        {RelaisPanel, index == 7},
+        {DCF77Panel, index == 8},
+        {MeasurementPanel, index == 9},
+    }};
+    for (const auto &[panel, shown] : panels)
+        if (!shown)
+            panel->hide();
+    for (const auto &[panel, shown] : panels)
+        if (shown)
+            panel->show();
+}
+
+void TForm1::DateTime1Click(QObject *Sender)
+{
+    // Selecting from code raises no change notification, so the panels are switched here.
+    TabControl1->setTabIndex(tagOf(Sender));
+    TabControl1Change(Sender);
+}
+
+} // namespace zorvex

@@ -1,0 +1,428 @@
+#pragma once
+
+// The main window of the Zorvex Clock control panel (unit ZorvexMain).
+//
+// The window holds every field that the clock functions read and write, the link to the
+// clock and its handlers. zorvexmain.cpp builds the frame (top row, tab control, menus, status
+// bar, hidden queues, timers, dialogs) and runs the connection; each tab lives in a file of
+// its own, which builds its panel, connects its controls, holds its handlers and registers
+// its reply decoders with the link:
+//
+//   zorvexmain_datetime.cpp  "Date - Time"                      createDateTimePanel(), registerDateTimeDecoders()
+//   zorvexmain_alarms.cpp    "Alarms I", "Alarms II"            createAlarmPanels(), createAlarmRows(), registerAlarmDecoders()
+//   zorvexmain_mode.cpp      "Mode"                             createModePanel(), registerModeDecoders()
+//   zorvexmain_pwm.cpp       "PWM parameters", "Zorvex"         createPwmPanels(), registerPwmDecoders()
+//   zorvexmain_rc5.cpp       "Infra RC5 commands", "Relais"     createRc5Panels(), registerRc5Decoders()
+//   zorvexmain_dcf.cpp       "DCF77 synchron", "Measurements"   createDcfPanels(), registerDcfDecoders()
+//   zorvexmain_files.cpp     the File menu's loaders and savers
+//
+// Every field is a public member under its design name, and its objectName is that name.
+
+#include "link/clocklink.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QCloseEvent;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMessageBox;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTimeEdit;
+class QTimer;
+class QWidget;
+
+namespace zorvex {
+
+class ClockPort;
+class TComPort;
+class TFileDialog;
+class THexEdit;
+class TLED;
+class TLEDLabel;
+class TSpinEdit;
+class TTabControl;
+
+// The seventeen controls of one alarm row, in their order; row 0's are the designed
+// Alm00... controls, rows 1 to 39 are made by createAlarmRows().
+struct AlarmRow
+{
+    QLineEdit *AlmEdit = nullptr;
+    QCheckBox *AlmEnableCheckBox = nullptr;
+    QCheckBox *AlmW1CheckBox = nullptr;
+    QCheckBox *AlmW2CheckBox = nullptr;
+    QCheckBox *AlmW3CheckBox = nullptr;
+    QCheckBox *AlmW4CheckBox = nullptr;
+    QCheckBox *AlmW5CheckBox = nullptr;
+    QCheckBox *AlmW6CheckBox = nullptr;
+    QCheckBox *AlmW7CheckBox = nullptr;
+    QTimeEdit *AlmTimePicker = nullptr;
+    QCheckBox *AlmIgnoreHourCheckBox = nullptr;
+    QCheckBox *AlmPonCheckBox = nullptr;
+    QCheckBox *AlmPoffCheckBox = nullptr;
+    QCheckBox *AlmSoundCheckBox = nullptr;
+    QCheckBox *AlmRelOnCheckBox = nullptr;
+    TSpinEdit *AlmSpinEdit = nullptr;
+    QPushButton *AlmSendButton = nullptr;
+
+    // The weekday boxes, AlmW1CheckBox first.
+    std::array<QCheckBox *, 7> weekdays() const
+    {
+        return {AlmW1CheckBox, AlmW2CheckBox, AlmW3CheckBox, AlmW4CheckBox,
+                AlmW5CheckBox, AlmW6CheckBox, AlmW7CheckBox};
+    }
+    // All seventeen, in the order above.
+    std::array<QWidget *, 17> controls() const;
+};
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The window always owns ComPort1 (its settings, setup dialog and settings file). The link
+    // talks to port when one is given (the unit tests pass a fake), else to ComPort1.
+    explicit TForm1(ClockPort *port = nullptr, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // ---- Helpers for the tabs ---------------------------------------------------------
+    ClockLink &link() { return *m_link; }
+    const ClockLink &link() const { return *m_link; }
+    // The port the link talks to (ComPort1 unless another was given).
+    ClockPort *port() const { return m_port; }
+    // Appends one command (or a batch, in one go) to the command queue CommandMemo.
+    void queue(const QString &command);
+    void queue(const QStringList &commands);
+    // Status bar panels 0 to 4.
+    void setStatusText(int panel, const QString &text);
+    QString statusText(int panel) const;
+    QLabel *statusPanel(int panel) const;
+    // The application-wide cursor: hour-glass while a read runs, arrow when it has ended.
+    void setBusyCursor();
+    void setArrowCursor();
+    // The message box of a failed file load or save (non-blocking, objectName "MessageBox").
+    void showFileError(const QString &text);
+    // The standard error box for the port's errors (non-blocking, objectName "ErrorBox").
+    // While one is showing, further errors are not stacked on it.
+    void showError(const QString &text);
+    // The integer tag of a control (its "Tag" property), 0 when it has none.
+    static int tagOf(const QObject *control);
+    // The controls of alarm row 0 to 39.
+    AlarmRow alarmRow(int row) const;
+    // Panel i of the tab control's ten tabs as TabControl1Change shows it (index 2 gives
+    // AlarmIIPanel; AlarmIIDisablePanel is the alternative).
+    QWidget *panelOfTab(int index) const;
+
+    // ---- Window frame (zorvexmain.cpp) -----------------------------------------------
+    TLED *LED1 = nullptr;
+    QLineEdit *DeviceEdit = nullptr;
+    QLineEdit *VersionEdit = nullptr;
+    QDateEdit *DateTimePicker3 = nullptr;
+    QTimeEdit *DateTimePicker2 = nullptr;
+    TLED *RelaisLED = nullptr;
+    QPushButton *OpenButton = nullptr;
+    QPushButton *ExitButton = nullptr;
+
+    TTabControl *TabControl1 = nullptr;
+
+    QMenu *File1 = nullptr;
+    QAction *LoadAlarms = nullptr;
+    QAction *SaveAlarms = nullptr;
+    QAction *Loadparameters = nullptr;
+    QAction *Saveparameters = nullptr;
+    QAction *SaveIRcommandhistory = nullptr;
+    QAction *ExitMenuItem = nullptr;
+    QMenu *View1 = nullptr;
+    QAction *DateTime1 = nullptr;
+    QAction *Alarms1 = nullptr;
+    QAction *AlarmsII1 = nullptr;
+    QAction *Mode1 = nullptr;
+    QAction *PWM1 = nullptr;
+    QAction *Rc5commands1 = nullptr;
+    QAction *Zorvex1 = nullptr;
+    QAction *Relais1 = nullptr;
+    QAction *DCF771 = nullptr;
+    QAction *Measurements1 = nullptr;
+    QAction *Refresh1 = nullptr;
+    QMenu *Settings1 = nullptr;
+    QAction *Communication1 = nullptr;
+    QAction *Savesettings1 = nullptr;
+
+    QStatusBar *StatusBar1 = nullptr;
+    QPlainTextEdit *CommandMemo = nullptr; // mirrors the link's command queue
+    QPlainTextEdit *ReceiveMemo = nullptr; // reply queue; empty between receive events
+    QTimer *Timer1 = nullptr;              // the 200 ms poll tick
+    QTimer *Timer2 = nullptr;              // 500 ms, blinks the time-invalid lamps
+    TFileDialog *OpenDialog = nullptr;
+    TFileDialog *SaveDialog = nullptr;
+    TComPort *ComPort1 = nullptr;
+
+    // The eleven panels of the tab control.
+    QFrame *DateTimePanel = nullptr;
+    QFrame *AlarmPanel = nullptr;
+    QFrame *AlarmIIPanel = nullptr;
+    QFrame *AlarmIIDisablePanel = nullptr;
+    QFrame *ModePanel = nullptr;
+    QFrame *PWMPanel = nullptr;
+    QFrame *RC5Panel = nullptr;
+    QFrame *ZorvexPanel = nullptr;
+    QFrame *RelaisPanel = nullptr;
+    QFrame *DCF77Panel = nullptr;
+    QFrame *MeasurementPanel = nullptr;
+
+    // Connection handlers.
+    void FormCreate();
+    void OpenButtonClick(QObject *Sender = nullptr);
+    void ComPort1AfterOpen();
+    void ComPort1BeforeClose();
+    void ComPort1AfterClose();
+    // The link follows the port's receive event itself; this runs the same step by hand.
+    void ComPort1RxChar(int Count);
+    // Decodes and removes every line standing in ReceiveMemo through the link's dispatcher.
+    // The link frames and dispatches received lines itself without going through the memo,
+    // so the memo is empty between events.
+    void ReceiveMemoChange();
+    void ExitButtonClick(QObject *Sender = nullptr);
+    void Refresh1Click(QObject *Sender = nullptr);
+    void Timer1Timer();
+    void Communication1Click(QObject *Sender = nullptr);
+    void Savesettings1Click(QObject *Sender = nullptr);
+    void TabControl1Change(QObject *Sender = nullptr);
+    // The View menu's ten tab items: selects the tab of the item's tag.
+    void DateTime1Click(QObject *Sender);
+
+    // ==== Tab "Date - Time" (zorvexmain_datetime.cpp) ====================================
+    TLED *TimeInvalidLED = nullptr;
+    QDateEdit *ZorvexDatePicker = nullptr;
+    QLineEdit *ZorvexWdayEdit = nullptr;
+    QTimeEdit *ZorvexTimePicker = nullptr;
+    QDateEdit *DatePicker = nullptr;
+    QLineEdit *WdayEdit = nullptr;
+    QTimeEdit *TimePicker = nullptr;
+    QPushButton *SendDateButton = nullptr;
+    QPushButton *SendTimeButton = nullptr;
+    QPushButton *ClearSecButton = nullptr;
+    QCheckBox *RefreshTimeCheckBox = nullptr;
+
+    void SendDateButtonClick(QObject *Sender = nullptr);
+    void SendTimeButtonClick(QObject *Sender = nullptr);
+    void ClearSecButtonClick(QObject *Sender = nullptr);
+    void DatePickerChange(QObject *Sender = nullptr);
+    // -- members the Date - Time tab adds go below --
+    // ==== end of tab "Date - Time" =======================================================
+
+    // ==== Tabs "Alarms I" and "Alarms II" (zorvexmain_alarms.cpp) ========================
+    QLineEdit *Alm00Edit = nullptr;
+    QCheckBox *Alm00EnableCheckBox = nullptr;
+    QCheckBox *Alm00W1CheckBox = nullptr;
+    QCheckBox *Alm00W2CheckBox = nullptr;
+    QCheckBox *Alm00W3CheckBox = nullptr;
+    QCheckBox *Alm00W4CheckBox = nullptr;
+    QCheckBox *Alm00W5CheckBox = nullptr;
+    QCheckBox *Alm00W6CheckBox = nullptr;
+    QCheckBox *Alm00W7CheckBox = nullptr;
+    QTimeEdit *Alm00TimePicker = nullptr;
+    QCheckBox *Alm00IgnoreHourCheckBox = nullptr;
+    QCheckBox *Alm00PonCheckBox = nullptr;
+    QCheckBox *Alm00PoffCheckBox = nullptr;
+    QCheckBox *Alm00SoundCheckBox = nullptr;
+    QCheckBox *Alm00RelOnCheckBox = nullptr;
+    TSpinEdit *Alm00SpinEdit = nullptr;
+    QPushButton *Alm00SendButton = nullptr;
+    QPushButton *RereadAlarmsButton = nullptr;
+    QPushButton *DisableAlarmsButton = nullptr;
+    QPushButton *ClearAlarmSoundButton = nullptr;
+    QPushButton *SendAlarmsButton = nullptr;
+    QPushButton *RereadAlarms2Button = nullptr;
+    QPushButton *DisableAlarms2Button = nullptr;
+    QPushButton *ClearAlarmSound2Button = nullptr;
+    QPushButton *SendAlarms2Button = nullptr;
+    QLabel *AlarmIIDisableLabel = nullptr;
+    // The forty rows; rows 1 to 39 exist once FormCreate has run createAlarmRows().
+    std::array<AlarmRow, 40> AlarmTable{};
+
+    void Alm00SendButtonClick(QObject *Sender);
+    void SendAlarmsButtonClick(QObject *Sender);
+    void RereadAlarmsButtonClick(QObject *Sender);
+    void ClearAlarmSoundButtonClick(QObject *Sender = nullptr);
+    void Alm00PonCheckBoxClick(QObject *Sender);
+    void Alm00PoffCheckBoxClick(QObject *Sender);
+    void Alm00SoundCheckBoxClick(QObject *Sender);
+    void Alm00RelOnCheckBoxClick(QObject *Sender);
+    // -- members the alarm tabs add go below --
+    // ==== end of tabs "Alarms I" and "Alarms II" =========================================
+
+    // ==== Tab "Mode" (zorvexmain_mode.cpp) ===============================================
+    QCheckBox *ASTCheckBox = nullptr;
+    QCheckBox *WURCheckBox = nullptr;
+    QCheckBox *NCDCheckBox = nullptr;
+    QCheckBox *ReInitCheckBox = nullptr;
+    QCheckBox *DCF77SyncCheckBox = nullptr;
+    QCheckBox *ZorvexTimeSyncCheckBox = nullptr;
+    QCheckBox *HourSoundCheckBox = nullptr;
+    QCheckBox *SoundModeCheckBox = nullptr;
+    TSpinEdit *ASTSpinEdit = nullptr;
+    QPushButton *SendASTButton = nullptr;
+    TSpinEdit *FromSpinEdit = nullptr;
+    TSpinEdit *ToSpinEdit = nullptr;
+    QPushButton *SendModeButton = nullptr;
+    QPushButton *SendSoundParButton = nullptr;
+
+    void SendModeButtonClick(QObject *Sender = nullptr);
+    void SendASTButtonClick(QObject *Sender = nullptr);
+    void SendSoundParButtonClick(QObject *Sender = nullptr);
+    // -- members the Mode tab adds go below --
+    // ==== end of tab "Mode" ==============================================================
+
+    // ==== Tabs "PWM parameters" and "Zorvex" (zorvexmain_pwm.cpp) ========================
+    TLED *CoilHpLED = nullptr;
+    TLED *CoilLpLED = nullptr;
+    TLED *CoilNoLED = nullptr;
+    TSpinEdit *CurrentPulseSpinEdit = nullptr;
+    TSpinEdit *CurrentPeriodSpinEdit = nullptr;
+    TSpinEdit *RunPulseSpinEdit = nullptr;
+    TSpinEdit *SleepPulseSpinEdit = nullptr;
+    TSpinEdit *NewRPulseSpinEdit = nullptr;
+    TSpinEdit *NewSPulseSpinEdit = nullptr;
+    QPushButton *SendPwmButton = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    TLED *ErrorLED = nullptr;
+    QCheckBox *InvalidTimeCheckBox = nullptr;
+    QCheckBox *DeapSleepCheckBox = nullptr;
+    QCheckBox *StandByCheckBox = nullptr;
+    QCheckBox *SleepCheckBox = nullptr;
+    QCheckBox *CoilCheckBox = nullptr;
+    QCheckBox *IndexCheckBox = nullptr;
+    TLED *IndexLED = nullptr;
+    QPushButton *StartButton = nullptr;
+    QPushButton *StopButton = nullptr;
+    QLineEdit *RemainingTimeEdit = nullptr;
+
+    void SendPwmButtonClick(QObject *Sender);
+    void StartButtonClick(QObject *Sender = nullptr);
+    void StopButtonClick(QObject *Sender = nullptr);
+    void Timer2Timer();
+    // -- members the PWM and Zorvex tabs add go below --
+    // ==== end of tabs "PWM parameters" and "Zorvex" ======================================
+
+    // ==== Tabs "Infra RC5 commands" and "Relais" (zorvexmain_rc5.cpp) ====================
+    QLineEdit *SelfAddressEdit = nullptr;
+    QLineEdit *RC5AddressEdit = nullptr;
+    QLineEdit *RC5CommandEdit = nullptr;
+    THexEdit *AddressHexEdit = nullptr;
+    THexEdit *CommandHexEdit = nullptr;
+    QPushButton *Rc5Button = nullptr;
+    QPlainTextEdit *IRPacketMemo = nullptr;
+    QPushButton *SaveHistoryButton = nullptr;
+    TLEDLabel *RelaisLEDLabel = nullptr;
+    TSpinEdit *RelaisSpinEdit = nullptr;
+    QPushButton *RelaisOnButton = nullptr;
+    QLineEdit *RelaisRemainingEdit = nullptr;
+    QPushButton *relaisOffButton = nullptr;
+    TSpinEdit *RelOnIrSpinEdit = nullptr;
+    QPushButton *RelaisOnIrButton = nullptr;
+
+    void Rc5ButtonClick(QObject *Sender = nullptr);
+    void RelaisOnButtonClick(QObject *Sender = nullptr);
+    void relaisOffButtonClick(QObject *Sender = nullptr);
+    void RelaisOnIrButtonClick(QObject *Sender = nullptr);
+    void RelaisSpinEditChange(QObject *Sender = nullptr);
+    // -- members the RC5 and Relais tabs add go below --
+    // ==== end of tabs "Infra RC5 commands" and "Relais" ==================================
+
+    // ==== Tabs "DCF77 synchron" and "Measurements" (zorvexmain_dcf.cpp) ==================
+    TLEDLabel *DCFWaitSyncLEDlabel = nullptr;
+    TLEDLabel *DCFErrorLEDLabel = nullptr;
+    TLEDLabel *DCFParityErrorLEDLabel = nullptr;
+    TLEDLabel *DCFReadyLEDLabel = nullptr;
+    TLEDLabel *DCFSummerTimeLEDLabel = nullptr;
+    TLEDLabel *DCFEnabledLEDLabel = nullptr; // lit by the Mode tab's decoder
+    QLineEdit *DCFYearEdit = nullptr;
+    QLineEdit *DCFMonthEdit = nullptr;
+    QLineEdit *DCFDayEdit = nullptr;
+    QLineEdit *DCFWDayEdit = nullptr;
+    QLineEdit *DCFHourEdit = nullptr;
+    QLineEdit *DCFMinuteEdit = nullptr;
+    QLineEdit *DCFSuccessEdit = nullptr;
+    QPushButton *DCFButton = nullptr;
+    QPushButton *DCFClearButton = nullptr;
+    QLineEdit *LightEdit = nullptr;
+    QLineEdit *TemperatureEdit = nullptr;
+    QLineEdit *HumidityEdit = nullptr;
+    QLineEdit *AirPressureEdit = nullptr;
+    TSpinEdit *TempOffsetSpinEdit = nullptr;
+    TSpinEdit *HumidityOffsetSpinEdit = nullptr;
+    TSpinEdit *PressureOffsetSpinEdit = nullptr;
+    QPushButton *SendTempOffsetButton = nullptr;
+    QPushButton *SendHumidityOffsetButton = nullptr;
+    QPushButton *SendPressureOffsetButton = nullptr;
+
+    void DCFButtonClick(QObject *Sender = nullptr);
+    void SendTempOffsetButtonClick(QObject *Sender);
+    // -- members the DCF77 and Measurements tabs add go below --
+    // ==== end of tabs "DCF77 synchron" and "Measurements" ================================
+
+    // ==== File menu (zorvexmain_files.cpp) ===============================================
+    void LoadAlarmsClick(QObject *Sender = nullptr);
+    void SaveAlarmsClick(QObject *Sender = nullptr);
+    void LoadparametersClick(QObject *Sender = nullptr);
+    void SaveparametersClick(QObject *Sender = nullptr);
+    void SaveIRcommandhistoryClick(QObject *Sender = nullptr);
+    // -- members the file operations add go below --
+    // ==== end of File menu ===============================================================
+
+protected:
+    // FormClose: the window is closing by any means.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void createTopRow(QWidget *central);
+    void createTabControl(QWidget *central);
+    void createStatusBar();
+    void createHiddenMembers(QWidget *central);
+    void connectLink();
+    // The port fell away while open: stop the tick, tell the user once, then close the
+    // port through OpenButtonClick's close branch once the port's signal has returned.
+    void portFailed(const QString &text);
+    void closeAfterFailure();
+    void mirrorQueue();
+
+    // Built by the tab files.
+    void createDateTimePanel();
+    void registerDateTimeDecoders();
+    void createAlarmPanels();
+    void createAlarmRows();
+    void registerAlarmDecoders();
+    void createModePanel();
+    void registerModeDecoders();
+    void createPwmPanels();
+    void registerPwmDecoders();
+    void createRc5Panels();
+    void registerRc5Decoders();
+    void createDcfPanels();
+    void registerDcfDecoders();
+
+    // A panel of the tab control, named name, hidden until its tab is selected.
+    QFrame *createPanel(const QString &name);
+
+    ClockPort *m_port = nullptr;
+    ClockLink *m_link = nullptr;
+    std::array<QLabel *, 5> m_statusPanels{};
+    QPointer<QMessageBox> m_errorBox;
+    bool m_receiveMemoBusy = false;
+};
+
+} // namespace zorvex

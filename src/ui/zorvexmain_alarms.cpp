@@ -1,0 +1,270 @@
+// The "Alarms I" and "Alarms II" tabs: the clock's forty alarms, twenty rows on each tab.
+
+#include "zorvexmain.h"
+
+#include "formbuilder.h"
+#include "spinedit.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QTimeEdit>
+
+namespace zorvex {
+
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString rowName(int row, const char *member)
+{
+    return QStringLiteral("Alm%1%2").arg(row, 2, 10, QLatin1Char('0')).arg(str(member));
+}
+
+// Where a row's controls stand: left edge and width of each, heights where they are fixed.
+constexpr int kRowTop = 24;
+constexpr int kRowPitch = 22;
+constexpr int kWeekdayLeft[7] = {96, 112, 128, 144, 160, 176, 192};
+
+QCheckBox *rowBox(QWidget *panel, int row, const char *member, int left, int top)
+{
+    QCheckBox *box = form::checkBox(panel, rowName(row, member), QString(), left, top, 17);
+    return box;
+}
+
+// Creates the seventeen controls of a row on its panel. Row 0 is the designed row; the others
+// take the time and display format of Alm00TimePicker.
+AlarmRow makeAlarmRow(QWidget *panel, int row, const QTimeEdit *timeTemplate)
+{
+    const int top = (row % 20) * kRowPitch + kRowTop;
+    AlarmRow r;
+    r.AlmEdit = form::edit(panel, rowName(row, "Edit"),
+                           QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0')), 16, top, 25, 21);
+    r.AlmEdit->setEnabled(false);
+    r.AlmEnableCheckBox = rowBox(panel, row, "EnableCheckBox", 56, top);
+    const std::array<const char *, 7> weekdayNames{"W1CheckBox", "W2CheckBox", "W3CheckBox",
+                                                   "W4CheckBox", "W5CheckBox", "W6CheckBox",
+                                                   "W7CheckBox"};
+    std::array<QCheckBox *, 7> weekdays{};
+    for (int d = 0; d < 7; ++d) {
+        weekdays[d] = rowBox(panel, row, weekdayNames[d], kWeekdayLeft[d], top);
+        weekdays[d]->setToolTip(QString::number(d + 1));
+    }
+    r.AlmW1CheckBox = weekdays[0];
+    r.AlmW2CheckBox = weekdays[1];
+    r.AlmW3CheckBox = weekdays[2];
+    r.AlmW4CheckBox = weekdays[3];
+    r.AlmW5CheckBox = weekdays[4];
+    r.AlmW6CheckBox = weekdays[5];
+    r.AlmW7CheckBox = weekdays[6];
+
+    r.AlmTimePicker = new QTimeEdit(panel);
+    r.AlmTimePicker->setObjectName(rowName(row, "TimePicker"));
+    if (timeTemplate) {
+        r.AlmTimePicker->setDisplayFormat(timeTemplate->displayFormat());
+        r.AlmTimePicker->setTime(timeTemplate->time());
+    } else {
+        r.AlmTimePicker->setDisplayFormat(str("'     'HH':'mm"));
+        r.AlmTimePicker->setTime(QTime(0, 0));
+    }
+    r.AlmTimePicker->setGeometry(224, top, 89, 21);
+
+    r.AlmIgnoreHourCheckBox = rowBox(panel, row, "IgnoreHourCheckBox", 344, top);
+    r.AlmPonCheckBox = rowBox(panel, row, "PonCheckBox", 448, top);
+    r.AlmPoffCheckBox = rowBox(panel, row, "PoffCheckBox", 472, top);
+    r.AlmSoundCheckBox = rowBox(panel, row, "SoundCheckBox", 512, top);
+    r.AlmRelOnCheckBox = rowBox(panel, row, "RelOnCheckBox", 576, top);
+    r.AlmSpinEdit = form::spinEdit(panel, rowName(row, "SpinEdit"), 0, 127, 0, 3, 600, top, 41);
+    r.AlmSendButton = form::button(panel, rowName(row, "SendButton"), str("Send"), 656, top, 65, 21);
+
+    // The row number tells the shared handlers which row fired them.
+    for (QObject *control : {static_cast<QObject *>(r.AlmSendButton),
+                             static_cast<QObject *>(r.AlmPonCheckBox),
+                             static_cast<QObject *>(r.AlmPoffCheckBox),
+                             static_cast<QObject *>(r.AlmSoundCheckBox),
+                             static_cast<QObject *>(r.AlmRelOnCheckBox)})
+        form::setTag(control, row);
+    return r;
+}
+
+void connectAlarmRow(TForm1 *window, const AlarmRow &r)
+{
+    QPushButton *send = r.AlmSendButton;
+    QObject::connect(send, &QPushButton::clicked, window,
+                     [window, send] { window->Alm00SendButtonClick(send); });
+    // The action rules run on every change of a box, by a click or by a decoded reply.
+    QCheckBox *pon = r.AlmPonCheckBox;
+    QObject::connect(pon, &QCheckBox::toggled, window,
+                     [window, pon] { window->Alm00PonCheckBoxClick(pon); });
+    QCheckBox *poff = r.AlmPoffCheckBox;
+    QObject::connect(poff, &QCheckBox::toggled, window,
+                     [window, poff] { window->Alm00PoffCheckBoxClick(poff); });
+    QCheckBox *sound = r.AlmSoundCheckBox;
+    QObject::connect(sound, &QCheckBox::toggled, window,
+                     [window, sound] { window->Alm00SoundCheckBoxClick(sound); });
+    QCheckBox *relOn = r.AlmRelOnCheckBox;
+    QObject::connect(relOn, &QCheckBox::toggled, window,
+                     [window, relOn] { window->Alm00RelOnCheckBoxClick(relOn); });
+}
+
+// The one line of column labels above the rows. It is set a little narrower than the rest of
+// the window so that the last label, "On time min. / Sound count", ends inside the panel.
+void addColumnLabels(QWidget *panel)
+{
+    struct Column
+    {
+        const char *text;
+        int left;
+    };
+    static constexpr Column columns[] = {
+        {"Alm:", 16},   {"Enable:", 48}, {"On days of week:", 96}, {"Alarm time:", 224},
+        {"Ignore hour", 328}, {"Zorvex ", 400}, {"On", 448}, {"Off", 470},
+        {"Sound", 506}, {"Relais", 540}, {"On", 576}, {"On time min. / Sound count", 600},
+    };
+    QFont font = panel->font();
+    font.setStretch(QFont::SemiCondensed);
+    for (const Column &column : columns) {
+        QLabel *label = new QLabel(str(column.text), panel);
+        label->setFont(font);
+        label->adjustSize();
+        label->move(column.left, 6);
+    }
+}
+
+} // namespace
+
+void TForm1::createAlarmPanels()
+{
+    AlarmPanel = createPanel(str("AlarmPanel"));
+    AlarmIIPanel = createPanel(str("AlarmIIPanel"));
+    AlarmIIDisablePanel = createPanel(str("AlarmIIDisablePanel"));
+
+    addColumnLabels(AlarmPanel);
+    addColumnLabels(AlarmIIPanel);
+
+    // Row 0 as designed.
+    const AlarmRow row0 = makeAlarmRow(AlarmPanel, 0, nullptr);
+    Alm00Edit = row0.AlmEdit;
+    Alm00EnableCheckBox = row0.AlmEnableCheckBox;
+    Alm00W1CheckBox = row0.AlmW1CheckBox;
+    Alm00W2CheckBox = row0.AlmW2CheckBox;
+    Alm00W3CheckBox = row0.AlmW3CheckBox;
+    Alm00W4CheckBox = row0.AlmW4CheckBox;
+    Alm00W5CheckBox = row0.AlmW5CheckBox;
+    Alm00W6CheckBox = row0.AlmW6CheckBox;
+    Alm00W7CheckBox = row0.AlmW7CheckBox;
+    Alm00TimePicker = row0.AlmTimePicker;
+    Alm00IgnoreHourCheckBox = row0.AlmIgnoreHourCheckBox;
+    Alm00PonCheckBox = row0.AlmPonCheckBox;
+    Alm00PoffCheckBox = row0.AlmPoffCheckBox;
+    Alm00SoundCheckBox = row0.AlmSoundCheckBox;
+    Alm00RelOnCheckBox = row0.AlmRelOnCheckBox;
+    Alm00SpinEdit = row0.AlmSpinEdit;
+    Alm00SendButton = row0.AlmSendButton;
+    AlarmTable[0] = row0;
+    connectAlarmRow(this, row0);
+
+    // The four buttons under the rows of each tab, told apart by their tags.
+    auto bulkButtons = [this](QWidget *panel, const char *suffix, int rereadTag, int disableTag,
+                              int clearTag, int sendTag) {
+        const int top = 20 * kRowPitch + kRowTop + 16;
+        auto name = [suffix](const char *base) {
+            return str(base) + str(suffix) + str("Button");
+        };
+        QPushButton *reread = form::button(panel, name("RereadAlarms"), str("Reread alarms"), 16,
+                                           top, 113);
+        QPushButton *disable = form::button(panel, name("DisableAlarms"),
+                                            str("Disable all alarms"), 136, top, 113);
+        QPushButton *clear = form::button(panel, name("ClearAlarmSound"),
+                                          str("Clear alarm sound"), 256, top, 113);
+        QPushButton *send = form::button(panel, name("SendAlarms"), str("Send all alarms"), 608,
+                                         top, 113);
+        form::setTag(reread, rereadTag);
+        form::setTag(disable, disableTag);
+        form::setTag(clear, clearTag);
+        form::setTag(send, sendTag);
+        connect(reread, &QPushButton::clicked, this, [this, reread] { RereadAlarmsButtonClick(reread); });
+        connect(disable, &QPushButton::clicked, this, [this, disable] { SendAlarmsButtonClick(disable); });
+        connect(clear, &QPushButton::clicked, this, [this, clear] { ClearAlarmSoundButtonClick(clear); });
+        connect(send, &QPushButton::clicked, this, [this, send] { SendAlarmsButtonClick(send); });
+        return std::array<QPushButton *, 4>{reread, disable, clear, send};
+    };
+    const auto first = bulkButtons(AlarmPanel, "", 0, 1, -10, 0);
+    RereadAlarmsButton = first[0];
+    DisableAlarmsButton = first[1];
+    ClearAlarmSoundButton = first[2];
+    SendAlarmsButton = first[3];
+    const auto second = bulkButtons(AlarmIIPanel, "2", 20, 21, 0, 20);
+    RereadAlarms2Button = second[0];
+    DisableAlarms2Button = second[1];
+    ClearAlarmSound2Button = second[2];
+    SendAlarms2Button = second[3];
+
+    AlarmIIDisableLabel = form::label(
+        AlarmIIDisablePanel,
+        str("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A."), 16, 24);
+    AlarmIIDisableLabel->setObjectName(str("AlarmIIDisableLabel"));
+}
+
+void TForm1::createAlarmRows()
+{
+    for (int row = 1; row < int(AlarmTable.size()); ++row) {
+        QWidget *panel = row < 20 ? AlarmPanel : AlarmIIPanel;
+        AlarmTable[row] = makeAlarmRow(panel, row, Alm00TimePicker);
+        connectAlarmRow(this, AlarmTable[row]);
+    }
+}
+
+void TForm1::registerAlarmDecoders()
+{
+    // To come: "K" and "L", one alarm row each (DecodeAlarmReply).
+}
+
+void TForm1::Alm00SendButtonClick(QObject *)
+{
+    // To come: queues the alarm command of the sender's row (its tag).
+}
+
+void TForm1::SendAlarmsButtonClick(QObject *)
+{
+    // To come: Send all / Disable all for twenty rows from the sender's tag, then "z0190".
+}
+
+void TForm1::RereadAlarmsButtonClick(QObject *)
+{
+    // To come: queues "l" for twenty rows from the sender's tag, then "z0190".
+}
+
+void TForm1::ClearAlarmSoundButtonClick(QObject *)
+{
+    // To come: queues "~80".
+}
+
+void TForm1::Alm00PonCheckBoxClick(QObject *)
+{
+    // To come: rotor on checked clears the row's relay and rotor-off boxes.
+}
+
+void TForm1::Alm00PoffCheckBoxClick(QObject *)
+{
+    // To come: rotor off checked clears the row's relay and rotor-on boxes.
+}
+
+void TForm1::Alm00SoundCheckBoxClick(QObject *)
+{
+    // To come: sound checked clears the row's relay box.
+}
+
+void TForm1::Alm00RelOnCheckBoxClick(QObject *)
+{
+    // To come: relay checked clears the row's rotor-on, rotor-off and sound boxes.
+}
+
+} // namespace zorvex

@@ -1,0 +1,128 @@
+// The "DCF77 synchron" and "Measurements" tabs: the DCF77 decoder, the sensors and their
+// offsets.
+
+#include "zorvexmain.h"
+
+#include "formbuilder.h"
+#include "led.h"
+#include "spinedit.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zorvex {
+
+namespace {
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+} // namespace
+
+void TForm1::createDcfPanels()
+{
+    DCF77Panel = createPanel(str("DCF77Panel"));
+    QFrame *p = DCF77Panel;
+
+    form::label(p, str("DCF77 decoding state:"), 16, 16);
+    DCFWaitSyncLEDlabel = form::ledLabel(p, str("DCFWaitSyncLEDlabel"), lcBlue,
+                                         str("Wait for synchron"), 16, 36, 240);
+    DCFErrorLEDLabel = form::ledLabel(p, str("DCFErrorLEDLabel"), lcRed, str("Error"), 16, 58,
+                                      240);
+    DCFParityErrorLEDLabel = form::ledLabel(p, str("DCFParityErrorLEDLabel"), lcPurple,
+                                            str("Parity error"), 16, 80, 240);
+    DCFReadyLEDLabel = form::ledLabel(p, str("DCFReadyLEDLabel"), lcGreen, str("Data ready"), 16,
+                                      102, 240);
+    DCFSummerTimeLEDLabel = form::ledLabel(p, str("DCFSummerTimeLEDLabel"), lcWhite,
+                                           str("Last decoded time used CEST=UTC+2"), 16, 124, 240);
+    DCFEnabledLEDLabel = form::ledLabel(p, str("DCFEnabledLEDLabel"), lcYellow, str("Disabled"),
+                                        16, 146, 240);
+    DCFButton = form::button(p, str("DCFButton"), str("Get state"), 16, 184);
+    DCFClearButton = form::button(p, str("DCFClearButton"), str("Clear"), 104, 184);
+
+    form::label(p, str("DCF77 decoded:"), 320, 16);
+    struct Row
+    {
+        const char *label;
+        const char *name;
+        QLineEdit **field;
+    };
+    const Row rows[] = {
+        {"Year:", "DCFYearEdit", &DCFYearEdit},     {"Month:", "DCFMonthEdit", &DCFMonthEdit},
+        {"Day:", "DCFDayEdit", &DCFDayEdit},        {"Day of week:", "DCFWDayEdit", &DCFWDayEdit},
+        {"Hour:", "DCFHourEdit", &DCFHourEdit},     {"Minute:", "DCFMinuteEdit", &DCFMinuteEdit},
+    };
+    int top = 36;
+    for (const Row &row : rows) {
+        form::label(p, str(row.label), 320, top + 3);
+        *row.field = form::displayEdit(p, str(row.name), QString(), 432, top, 33);
+        top += 24;
+    }
+    form::label(p, str("Number of successfull synchronizations:"), 320, top + 19);
+    DCFSuccessEdit = form::displayEdit(p, str("DCFSuccessEdit"), QString(), 320, top + 36, 41);
+
+    connect(DCFButton, &QPushButton::clicked, this, [this] { DCFButtonClick(DCFButton); });
+    // DCFClearButton has no action.
+
+    MeasurementPanel = createPanel(str("MeasurementPanel"));
+    QFrame *m = MeasurementPanel;
+
+    form::label(m, str("Offsets:"), 232, 19);
+    struct Sensor
+    {
+        const char *label;
+        const char *name;
+        QLineEdit **field;
+        const char *unit;
+    };
+    const Sensor sensors[] = {
+        {"Light:", "LightEdit", &LightEdit, nullptr},
+        {"Temperature:", "TemperatureEdit", &TemperatureEdit, "\u00b0C"},
+        {"Humidity:", "HumidityEdit", &HumidityEdit, "%"},
+        {"Air pressure:", "AirPressureEdit", &AirPressureEdit, "hPa"},
+    };
+    top = 40;
+    for (const Sensor &sensor : sensors) {
+        form::label(m, str(sensor.label), 16, top + 3);
+        *sensor.field = form::displayEdit(m, str(sensor.name), str("0"), 112, top, 49);
+        if (sensor.unit)
+            form::label(m, QString::fromUtf8(sensor.unit), 168, top + 3);
+        top += 28;
+    }
+    // The offsets stand in the rows of their sensors: temperature, humidity, air pressure.
+    TempOffsetSpinEdit = form::spinEdit(m, str("TempOffsetSpinEdit"), -10, 10, 0, 3, 232, 68, 49);
+    HumidityOffsetSpinEdit = form::spinEdit(m, str("HumidityOffsetSpinEdit"), -10, 10, 0, 3, 232,
+                                            96, 49);
+    PressureOffsetSpinEdit = form::spinEdit(m, str("PressureOffsetSpinEdit"), -10, 10, 0, 3, 232,
+                                            124, 49);
+    SendTempOffsetButton = form::button(m, str("SendTempOffsetButton"), str("Send"), 288, 67, 57, 24);
+    SendHumidityOffsetButton = form::button(m, str("SendHumidityOffsetButton"), str("Send"), 288,
+                                            95, 57, 24);
+    SendPressureOffsetButton = form::button(m, str("SendPressureOffsetButton"), str("Send"), 288,
+                                            123, 57, 24);
+    form::setTag(SendTempOffsetButton, 128);
+    form::setTag(SendHumidityOffsetButton, 64);
+    form::setTag(SendPressureOffsetButton, 32);
+    for (QPushButton *button :
+         {SendTempOffsetButton, SendHumidityOffsetButton, SendPressureOffsetButton})
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { SendTempOffsetButtonClick(button); });
+}
+
+void TForm1::registerDcfDecoders()
+{
+    // To come: "[" DCF77 state, backslash measurements, "_" sensor offsets.
+}
+
+void TForm1::DCFButtonClick(QObject *)
+{
+    // To come: queues "{".
+}
+
+void TForm1::SendTempOffsetButtonClick(QObject *)
+{
+    // To come: queues DEL, the sender's tag and the three offsets as hexadecimal bytes.
+}
+
+} // namespace zorvex

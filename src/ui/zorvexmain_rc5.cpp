@@ -1,0 +1,118 @@
+// The "Infra RC5 commands" and "Relais" tabs: RC5 packets and the relay.
+
+#include "zorvexmain.h"
+
+#include "formbuilder.h"
+#include "hexedit.h"
+#include "led.h"
+#include "spinedit.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace zorvex {
+
+namespace {
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+} // namespace
+
+void TForm1::createRc5Panels()
+{
+    RC5Panel = createPanel(str("RC5Panel"));
+    QFrame *p = RC5Panel;
+
+    form::label(p, str("Address of clock:"), 16, 16);
+    SelfAddressEdit = form::displayEdit(p, str("SelfAddressEdit"), QString(), 16, 34, 41);
+
+    form::label(p, str("Last received RC5 packet:"), 16, 72);
+    form::label(p, str("Address:"), 16, 90);
+    form::label(p, str("Commad:"), 80, 90);
+    RC5AddressEdit = form::displayEdit(p, str("RC5AddressEdit"), QString(), 16, 108, 41);
+    RC5CommandEdit = form::displayEdit(p, str("RC5CommandEdit"), QString(), 80, 108, 41);
+
+    form::label(p, str("Execute RC5 packet:"), 16, 148);
+    AddressHexEdit = form::hexEdit(p, str("AddressHexEdit"), 31, 2, 16, 166, 41);
+    CommandHexEdit = form::hexEdit(p, str("CommandHexEdit"), 255, 2, 80, 166, 41);
+    form::label(p, str("Add 0x80 to set toggle bit"), 128, 170);
+    Rc5Button = form::button(p, str("Rc5Button"), str("Send"), 16, 200);
+
+    form::label(p, str("Received packet history:"), 320, 16);
+    IRPacketMemo = form::memo(p, str("IRPacketMemo"), 320, 34, 241, 393);
+    IRPacketMemo->setReadOnly(true);
+    IRPacketMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    IRPacketMemo->setFocusPolicy(Qt::ClickFocus); // not reached by the Tab key
+    SaveHistoryButton = form::button(p, str("SaveHistoryButton"), str("Save"), 320, 436);
+
+    connect(Rc5Button, &QPushButton::clicked, this, [this] { Rc5ButtonClick(Rc5Button); });
+    connect(SaveHistoryButton, &QPushButton::clicked, this,
+            [this] { SaveIRcommandhistoryClick(SaveHistoryButton); });
+
+    RelaisPanel = createPanel(str("RelaisPanel"));
+    QFrame *r = RelaisPanel;
+
+    RelaisLEDLabel = form::ledLabel(r, str("RelaisLEDLabel"), lcYellow, str("Relais is on"), 16,
+                                    16);
+    form::label(r, str("On time:"), 16, 55);
+    RelaisSpinEdit = form::spinEdit(r, str("RelaisSpinEdit"), 0, 255, 0, 3, 176, 52, 57);
+    form::label(r, str("[minute]"), 240, 55);
+    RelaisOnButton = form::button(r, str("RelaisOnButton"), str("Turn On"), 312, 50);
+    RelaisOnButton->setEnabled(false);
+
+    form::label(r, str("Remaining time:"), 16, 87);
+    RelaisRemainingEdit = form::edit(r, str("RelaisRemainingEdit"), str("0"), 176, 84, 57);
+    RelaisRemainingEdit->setEnabled(false);
+    form::label(r, str("[minute]"), 240, 87);
+    relaisOffButton = form::button(r, str("relaisOffButton"), str("Turn Off"), 312, 82);
+
+    form::label(r, str("On time for IR commands:"), 16, 131);
+    RelOnIrSpinEdit = form::spinEdit(r, str("RelOnIrSpinEdit"), 0, 255, 255, 3, 176, 128, 57);
+    form::label(r, str("[minute]"), 240, 131);
+    RelaisOnIrButton = form::button(r, str("RelaisOnIrButton"), str("Send"), 312, 126);
+
+    connect(RelaisOnButton, &QPushButton::clicked, this,
+            [this] { RelaisOnButtonClick(RelaisOnButton); });
+    connect(relaisOffButton, &QPushButton::clicked, this,
+            [this] { relaisOffButtonClick(relaisOffButton); });
+    connect(RelaisOnIrButton, &QPushButton::clicked, this,
+            [this] { RelaisOnIrButtonClick(RelaisOnIrButton); });
+    connect(RelaisSpinEdit, &TSpinEdit::OnChange, this, &TForm1::RelaisSpinEditChange);
+    connect(RelOnIrSpinEdit, &TSpinEdit::OnChange, this, &TForm1::RelaisSpinEditChange);
+}
+
+void TForm1::registerRc5Decoders()
+{
+    // To come: "A" received RC5 packet (DecodeRc5Reply), "@" relay on-time for infrared
+    // commands (DecodeIrOnTimeReply), "X" and "Y" relay state (DecodeRelayReply).
+}
+
+void TForm1::Rc5ButtonClick(QObject *)
+{
+    // To come: queues "a" with the address and command of the two hex fields.
+}
+
+void TForm1::RelaisOnButtonClick(QObject *)
+{
+    // To come: queues "x01" and RelaisSpinEdit's minutes.
+}
+
+void TForm1::relaisOffButtonClick(QObject *)
+{
+    // To come: queues "x0000".
+}
+
+void TForm1::RelaisOnIrButtonClick(QObject *)
+{
+    // To come: queues the grave accent, "00" and RelOnIrSpinEdit's minutes.
+}
+
+void TForm1::RelaisSpinEditChange(QObject *)
+{
+    // To come: RelaisOnButton enabled exactly while RelaisSpinEdit holds more than 0.
+}
+
+} // namespace zorvex
