@@ -1,0 +1,141 @@
+#include "alarmfile.h"
+
+#include "clock/identity.h"
+#include "link/fields.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QtGlobal>
+
+namespace zorvex {
+
+namespace {
+
+constexpr int AlarmLineLength = 11;
+// Enough of a line to classify it: any line longer than this is too long to be accepted, and
+// one more byte lets a CR before the LF be told from a character of the line.
+constexpr qsizetype KeptBytes = AlarmLineLength + 2;
+
+} // namespace
+
+int alarmFileRowCount(int alarmCount)
+{
+    return qBound(0, alarmCount, AlarmRowCount);
+}
+
+QStringList alarmFileLines(const AlarmRowArray &rows, int alarmCount)
+{
+    QStringList lines;
+    const int count = alarmFileRowCount(alarmCount);
+    for (int r = 0; r < count; ++r)
+        lines.append(BuildAlarmCommand(r, rows[r]));
+    return lines;
+}
+
+bool writeAlarmFileLines(const QString &path, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+
+    // Measured with Qt 6.4: when the disk takes only part of the data (disk full, file size
+    // limit), the write reports a short count without an error, and commit() then puts the
+    // truncated file in place of the old one; a failed flush() does not stop commit() either.
+    // So the file is written unbuffered, the count is checked, and on a short write the
+    // temporary file is dropped before commit(), which then leaves the old file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        file.cancelWriting();
+    return file.commit();
+}
+
+bool saveAlarmFile(const QString &path, const AlarmRowArray &rows, int alarmCount)
+{
+    return writeAlarmFileLines(path, alarmFileLines(rows, alarmCount));
+}
+
+AlarmLineVerdict classifyAlarmLine(QStringView line, int alarmCount)
+{
+    const auto row = fields::dec(line, 2, 2);
+    if (!row)
+        return AlarmLineVerdict::ReadError;
+    if (line.size() == AlarmLineLength && line.front() == u'k' && *row >= 0 && *row < alarmCount)
+        return AlarmLineVerdict::Accept;
+    return AlarmLineVerdict::Skip;
+}
+
+QStringList AlarmFileLoad::commands() const
+{
+    QStringList queued = accepted;
+    if (!readError)
+        queued.append(EndOfReadCommand.toString());
+    return queued;
+}
+
+AlarmFileLoad readAlarmFile(QIODevice &device, int alarmCount)
+{
+    AlarmFileLoad load;
+    QByteArray head; // the first KeptBytes bytes of the line being read
+    bool lineOpen = false;
+
+    // Classifies the line read so far; false when it ends the reading.
+    auto endLine = [&]() {
+        if (head.endsWith('\r') && head.size() <= KeptBytes - 1)
+            head.chop(1); // the CR of a CR LF line end
+        const QString line = QString::fromLatin1(head);
+        head.clear();
+        lineOpen = false;
+        switch (classifyAlarmLine(line, alarmCount)) {
+        case AlarmLineVerdict::Accept:
+            load.accepted.append(line);
+            return true;
+        case AlarmLineVerdict::Skip:
+            return true;
+        case AlarmLineVerdict::ReadError:
+            break;
+        }
+        load.readError = true;
+        return false;
+    };
+
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = device.read(buffer, sizeof buffer);
+        if (n < 0) {
+            load.readError = true;
+            return load;
+        }
+        if (n == 0)
+            break;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                if (!endLine())
+                    return load;
+                continue;
+            }
+            lineOpen = true;
+            if (head.size() < KeptBytes)
+                head.append(c);
+        }
+    }
+    if (lineOpen)
+        endLine();
+    return load;
+}
+
+AlarmFileLoad loadAlarmFile(const QString &path, int alarmCount)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        AlarmFileLoad load;
+        load.readError = true;
+        return load;
+    }
+    return readAlarmFile(file, alarmCount);
+}
+
+} // namespace zorvex
