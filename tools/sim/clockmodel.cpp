@@ -351,7 +351,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
         return dateReply('D');
     case 'b': {
         // b YYYYMMDD 0 W; a date the clock cannot take leaves its date as it was.
-        int year, month, day;
+        int year = 0, month = 0, day = 0;
         if (exact(10) && readDec(payload.mid(0, 4), year) && readDec(payload.mid(4, 2), month)
             && readDec(payload.mid(6, 2), day) && year >= 2000 && year <= 2099) {
             const QDate date(year, month, day);
@@ -371,7 +371,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
         // s HHMMSS; a blank reads as 0, so a one-digit hour sent as " 9" is 09.
         QByteArray digits = payload;
         digits.replace(' ', '0');
-        int hh, mm, ss;
+        int hh = 0, mm = 0, ss = 0;
         if (exact(6) && readDec(digits.mid(0, 2), hh) && readDec(digits.mid(2, 2), mm)
             && readDec(digits.mid(4, 2), ss) && hh < 24 && mm < 60 && ss < 60) {
             setClock(plain(clockTime().date(), QTime(hh, mm, ss)));
@@ -395,7 +395,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
     case '~':
         return '^' + payload;
     case 'g': {
-        int mode;
+        int mode = 0;
         if (exact(2) && hexAt(0, 2, mode))
             setMode(mode);
         return 'G' + hex2(m_mode);
@@ -403,7 +403,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
     case 'h':
         return 'H' + hex2(m_mode);
     case 'i': {
-        int seconds;
+        int seconds = 0;
         if (exact(4) && hexAt(0, 4, seconds)) {
             m_standbyTime = seconds;
             if (m_rotor == Rotor::Running)
@@ -414,7 +414,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
     case 'j':
         return 'J' + hex4(m_standbyTime);
     case 'q': {
-        int from, to;
+        int from = 0, to = 0;
         if (exact(4) && readDec(payload.mid(0, 2), from) && readDec(payload.mid(2, 2), to) && from < 24
             && to < 24) {
             m_soundFrom = from;
@@ -425,7 +425,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
     case 'r':
         return 'R' + dec2(m_soundFrom) + dec2(m_soundTo);
     case 'm': {
-        int v[4];
+        int v[4] = {};
         if (exact(8) && hexAt(0, 2, v[0]) && hexAt(2, 2, v[1]) && hexAt(4, 2, v[2]) && hexAt(6, 2, v[3]))
             std::copy(std::begin(v), std::end(v), std::begin(m_pwm));
         return pwmReply('M');
@@ -433,7 +433,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
     case 'n':
         return pwmReply('N');
     case 'w': {
-        int value;
+        int value = 0;
         if (exact(2) && hexAt(0, 2, value) && !(value & 0x80)) {
             if (value & 0x01)
                 startRotor();
@@ -445,7 +445,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
         return rotorReply();
     }
     case 'x': {
-        int state, minutes;
+        int state = 0, minutes = 0;
         if (exact(4) && hexAt(0, 2, state) && hexAt(2, 2, minutes)) {
             m_relayOn = (state & 0x01) && minutes > 0;
             m_relayDeadline = now() + minutes * 60000LL;
@@ -455,7 +455,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
     case 'y':
         return relayReply('Y');
     case 0x60: {
-        int selection = 0x80, minutes;
+        int selection = 0x80, minutes = 0;
         if (exact(4) && hexAt(0, 2, selection) && hexAt(2, 2, minutes)) {
             if (!(selection & 0x80))
                 m_irOnTime = minutes;
@@ -475,7 +475,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
     case 0x7f: {
         // Selection bits 0x80, 0x40, 0x20 pick the temperature, humidity and pressure
         // offsets that the command sets; 0 only reads them.
-        int selection, v[3];
+        int selection = 0, v[3] = {};
         if (exact(8) && hexAt(0, 2, selection) && hexAt(2, 2, v[0]) && hexAt(4, 2, v[1])
             && hexAt(6, 2, v[2])) {
             for (int i = 0; i < 3; ++i) {

@@ -126,7 +126,7 @@ that starts no command is skipped, and a command whose bytes stop for 100 ms is 
 Each command gets one reply line ended by CR LF. The clock starts with the computer's date
 and time (marked invalid until "s" or "b" sets it, or until the simulated DCF77 receiver
 synchronises 20 s after the DCF77 mode bit is on, which it is at start, and once a minute
-after that), 40 alarms of which rows 00 to 02 hold examples, the rotor running with auto
+after that), 40 alarms (see --alarms) of which rows 00 to 02 hold examples, the rotor running with auto
 standby after 300 s, and sensors that drift slowly. A row beyond the alarm count reads as an
 empty alarm ("L" + row + "00000000") and a "k" for it stores nothing. The offset command sets
 only the offsets whose selection bits (80 temperature, 40 humidity, 20 pressure) are set.
@@ -137,7 +137,8 @@ infrared packets are sent until commands come again.
 Options:
   --alarms N        number of alarms the clock holds: 20 or 40 (default 40)
   --chip CODE       chip code in the "O" reply, 00 to 99 (default 88, a 16F88)
-  --no-chip         "O" reply without the chip code (5 characters, as older boards send)
+  --no-chip         "O" reply without the chip code (5 characters; the panel then tells
+                    the chip family from the alarm count)
   --temperature C   temperature the reading drifts around, -40 to 60 degrees Celsius
                     (default 21); below zero it travels as a two's complement byte
   --seed N          seed of the sensor drift and the infrared packets (default: the time)
