@@ -1,0 +1,141 @@
+#include "setupdialog.h"
+
+#include "link/comport.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zorvex {
+
+namespace {
+
+QComboBox *makeList(const QString &objectName, const QStringList &entries, const QString &current,
+                    QWidget *parent)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(objectName);
+    list->setEditable(false);
+    list->addItems(entries);
+    // No entry equal to the current value: the list shows no selection.
+    list->setCurrentIndex(int(entries.indexOf(current)));
+    return list;
+}
+
+} // namespace
+
+SetupDialog::SetupDialog(TComPort *port, QWidget *parent)
+    : SetupDialog(port, availablePortNames(), parent)
+{
+}
+
+SetupDialog::SetupDialog(TComPort *port, const QStringList &portNames, QWidget *parent)
+    : QDialog(parent)
+    , m_port(port)
+{
+    build(portNames);
+}
+
+QStringList SetupDialog::availablePortNames()
+{
+    QStringList names;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports)
+        names.append(info.portName());
+    return names;
+}
+
+QStringList SetupDialog::portEntries(const QStringList &found, const QString &current)
+{
+    QStringList entries = found;
+    if (!current.isEmpty())
+        entries.append(current);
+    entries.removeAll(QString());
+    std::sort(entries.begin(), entries.end()); // plain text order, letter case counting
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
+void SetupDialog::build(const QStringList &portNames)
+{
+    setObjectName(QStringLiteral("SetupDialog"));
+    setWindowTitle(QStringLiteral("Setup"));
+    setModal(true);
+
+    const PortSettings settings = m_port->settings();
+
+    auto *group = new QGroupBox(QStringLiteral(" Settings "), this);
+    group->setObjectName(QStringLiteral("SettingsGroupBox"));
+    m_portList = makeList(QStringLiteral("PortComboBox"), portEntries(portNames, settings.Port),
+                          settings.Port, group);
+    m_baudRateList = makeList(QStringLiteral("BaudRateComboBox"), baudRateTexts(),
+                              baudRateToStr(settings.BaudRate), group);
+    m_dataBitsList = makeList(QStringLiteral("DataBitsComboBox"), dataBitsTexts(),
+                              dataBitsToStr(settings.DataBits), group);
+    m_stopBitsList = makeList(QStringLiteral("StopBitsComboBox"), stopBitsTexts(),
+                              stopBitsToStr(settings.StopBits), group);
+    m_parityList = makeList(QStringLiteral("ParityComboBox"), parityTexts(),
+                            parityToStr(settings.Parity), group);
+    m_flowControlList = makeList(QStringLiteral("FlowControlComboBox"), flowControlTexts(),
+                                 flowControlToStr(settings.flowControlName()), group);
+
+    auto *form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Port"), m_portList);
+    form->addRow(QStringLiteral("Baud rate"), m_baudRateList);
+    form->addRow(QStringLiteral("Data bits"), m_dataBitsList);
+    form->addRow(QStringLiteral("Stop bits"), m_stopBitsList);
+    form->addRow(QStringLiteral("Parity"), m_parityList);
+    form->addRow(QStringLiteral("Flow control"), m_flowControlList);
+
+    auto *okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OkButton"));
+    okButton->setDefault(true);
+    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("CancelButton"));
+    connect(okButton, &QPushButton::clicked, this, &SetupDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &SetupDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+}
+
+void SetupDialog::accept()
+{
+    PortSettings settings = m_port->settings();
+    if (m_portList->currentIndex() >= 0)
+        settings.Port = m_portList->currentText();
+    if (m_baudRateList->currentIndex() >= 0)
+        settings.BaudRate = strToBaudRate(m_baudRateList->currentText());
+    if (m_dataBitsList->currentIndex() >= 0)
+        settings.DataBits = strToDataBits(m_dataBitsList->currentText());
+    if (m_stopBitsList->currentIndex() >= 0)
+        settings.StopBits = strToStopBits(m_stopBitsList->currentText());
+    if (m_parityList->currentIndex() >= 0)
+        settings.Parity = strToParity(m_parityList->currentText());
+    if (m_flowControlList->currentIndex() >= 0)
+        settings.setFlowControlName(strToFlowControl(m_flowControlList->currentText()));
+    m_port->setSettings(settings);
+    QDialog::accept();
+}
+
+bool ShowSetupDialog(TComPort *port, QWidget *parent)
+{
+    SetupDialog dialog(port, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace zorvex
