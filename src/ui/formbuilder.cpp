@@ -22,6 +22,13 @@ int grownWidth(QWidget *widget, int width)
 {
     return std::max(width, widget->sizeHint().width());
 }
+
+// A button's caption with the frame and a little air on both sides. (The style's size hint
+// asks for at least 80 pixels whatever the caption, more than the designed buttons have.)
+int buttonWidth(const QPushButton *button, int width)
+{
+    return std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + 16);
+}
 } // namespace
 
 QLabel *label(QWidget *parent, const QString &text, int left, int top)
@@ -38,7 +45,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     auto *result = new QPushButton(caption, parent);
     result->setObjectName(name);
     result->setAutoDefault(false);
-    result->setGeometry(left, top, grownWidth(result, width), height);
+    result->setGeometry(left, top, buttonWidth(result, width), height);
     return result;
 }
 

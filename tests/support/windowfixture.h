@@ -1,0 +1,59 @@
+#pragma once
+
+// The main window over an in-memory port, created in a private working directory so that no
+// settings file of the developer's is read or written. The test drives the link by hand: it
+// runs ticks, injects the clock's replies and reads what was written.
+
+#include "fakeport.h"
+#include "ui/zorvexmain.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QMessageBox;
+
+namespace zorvex {
+
+class WindowFixture
+{
+public:
+    // Creates the window in a fresh temporary directory; iniText, when given, is written to
+    // ZorvexClock.ini there first.
+    explicit WindowFixture(const QByteArray &iniText = QByteArray());
+    ~WindowFixture();
+    WindowFixture(const WindowFixture &) = delete;
+    WindowFixture &operator=(const WindowFixture &) = delete;
+
+    TForm1 &form() { return *m_form; }
+    TForm1 *operator->() { return m_form.get(); }
+    FakePort &port() { return m_port; }
+    QString directory() const { return m_dir.path(); }
+
+    // Presses Open (or Close).
+    void clickOpen();
+    // One poll tick; returns what it wrote ("" when it wrote nothing).
+    QByteArray tick();
+    // The clock answers one line (CR LF appended).
+    void reply(const QByteArray &line);
+    // Runs the calls queued to the window (Qt::QueuedConnection) without letting timers fire.
+    void runQueued();
+
+    // The error boxes and message boxes that are showing.
+    QList<QMessageBox *> errorBoxes() const;
+    QList<QMessageBox *> messageBoxes() const;
+    void closeBoxes();
+
+    QStringList commandMemoLines() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+    FakePort m_port;
+    std::unique_ptr<TForm1> m_form;
+};
+
+} // namespace zorvex

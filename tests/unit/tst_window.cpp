@@ -1,0 +1,1332 @@
+// The main window: the start state of every field, the menus, the status bar, the alarm rows,
+// the tab switching, and the connection handlers driven over an in-memory port.
+
+#include "windowfixture.h"
+
+#include "link/comport.h"
+#include "ui/appcursor.h"
+#include "ui/filedialog.h"
+#include "ui/hexedit.h"
+#include "ui/led.h"
+#include "ui/spinedit.h"
+#include "ui/tabcontrol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+using namespace zorvex;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The design's kinds by class name.
+const char *const kLed = "zorvex::TLED";
+const char *const kLedLabel = "zorvex::TLEDLabel";
+const char *const kEdit = "QLineEdit";
+const char *const kHex = "zorvex::THexEdit";
+const char *const kSpin = "zorvex::TSpinEdit";
+const char *const kCheck = "QCheckBox";
+const char *const kButton = "QPushButton";
+const char *const kDate = "QDateEdit";
+const char *const kTime = "QTimeEdit";
+const char *const kMemo = "QPlainTextEdit";
+
+// A field's own enabled state (the tab control is disabled at start, which disables all the
+// panels' fields with it).
+bool ownEnabled(const QWidget *w)
+{
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+bool readOnlyOf(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return m->isReadOnly();
+    if (auto *b = qobject_cast<const QAbstractSpinBox *>(w))
+        return b->isReadOnly();
+    return false;
+}
+
+// The text a field shows: caption, text or value, by kind.
+QString shownText(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const TLEDLabel *>(w))
+        return l->caption();
+    if (qobject_cast<const TLED *>(w))
+        return QString();
+    if (auto *sp = qobject_cast<const TSpinEdit *>(w))
+        return QString::number(sp->value());
+    if (auto *h = qobject_cast<const THexEdit *>(w))
+        return QString::number(h->value());
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->text();
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return m->toPlainText();
+    return QString();
+}
+
+// "checked", "unchecked" for check boxes, "lit" or "dark" for lamps, "" otherwise.
+QString stateOf(const QWidget *w)
+{
+    if (auto *c = qobject_cast<const QCheckBox *>(w))
+        return c->isChecked() ? s("checked") : s("unchecked");
+    if (auto *l = qobject_cast<const TLED *>(w))
+        return l->lit() ? s("lit") : s("dark");
+    return QString();
+}
+
+QString rangeOf(const QWidget *w)
+{
+    if (auto *sp = qobject_cast<const TSpinEdit *>(w))
+        return QStringLiteral("%1..%2").arg(sp->minValue()).arg(sp->maxValue());
+    if (auto *h = qobject_cast<const THexEdit *>(w))
+        return QStringLiteral("%1..%2").arg(h->minValue()).arg(h->maxValue());
+    return QString();
+}
+
+int maxLengthOf(const QWidget *w)
+{
+    if (auto *sp = qobject_cast<const TSpinEdit *>(w))
+        return sp->maxLength();
+    if (auto *h = qobject_cast<const THexEdit *>(w))
+        return h->maxLength();
+    return -1;
+}
+
+int colorOf(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const TLED *>(w))
+        return l->color();
+    return -1;
+}
+
+// The panel a field stands on ("" for the top row).
+QString panelOf(const QWidget *w, const TForm1 &form)
+{
+    for (int i = 0; i < 10; ++i) {
+        const QWidget *panel = form.panelOfTab(i);
+        if (panel && panel->isAncestorOf(w))
+            return panel->objectName();
+    }
+    if (form.AlarmIIDisablePanel->isAncestorOf(w))
+        return form.AlarmIIDisablePanel->objectName();
+    return QString();
+}
+
+QStringList labelTexts(const QWidget *panel)
+{
+    QStringList texts;
+    for (const QLabel *label : panel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        texts.append(label->text());
+    return texts;
+}
+
+// Layout checks need the window laid out at its design size.
+void showLaidOut(TForm1 &form)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+QString rect(const QRect &r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void window();
+    void membersCarryTheirDesignNames();
+    void fields_data();
+    void fields();
+    void panelLabels_data();
+    void panelLabels();
+    void tabs();
+    void menus();
+    void statusBar();
+    void hiddenMembers();
+    void alarmRows_data();
+    void alarmRows();
+    void tagsOfSharedHandlers_data();
+    void tagsOfSharedHandlers();
+
+    void viewItemsSelectTheirPanel_data();
+    void viewItemsSelectTheirPanel();
+    void alarmsIIFollowsTheCountAtTheNextSelection();
+    void userTabChangeShowsItsPanel();
+
+    void openStartsTheLink();
+    void pollAfterOpenAndReread();
+    void ledFollowsTheClock();
+    void pendingCountInPanel4_data();
+    void pendingCountInPanel4();
+    void refreshAppendsTheRefreshList();
+    void closeByOpenButton();
+    void reopenStartsAgainAtP();
+    void openFailureShowsOneBoxAndChangesNothing();
+    void writeFailuresShowOneBox();
+    void lostDeviceClosesThePortOnce();
+    void leavingClosesThePortFirst_data();
+    void leavingClosesThePortFirst();
+    void commandMemoMirrorsTheQueue();
+    void receiveMemoDispatchesAndEmpties();
+    void fileErrorBox();
+    void busyCursorIsNotStacked();
+
+    void settingsLoadedFromTheWorkingDirectory();
+    void saveSettingsWritesTheWorkingDirectory();
+    void fileDialogs();
+
+    void panelsAreReadable();
+
+private:
+    std::unique_ptr<WindowFixture> f;
+};
+
+void TestWindow::init()
+{
+    f = std::make_unique<WindowFixture>();
+}
+
+void TestWindow::cleanup()
+{
+    f.reset();
+    TFileDialog::executeHook = nullptr;
+}
+
+void TestWindow::window()
+{
+    TForm1 &form = f->form();
+    QCOMPARE(form.objectName(), s("Form1"));
+    QCOMPARE(form.windowTitle(), s("Zorvex clock V3.09"));
+    QCOMPARE(form.size(), QSize(751, 641));
+    QCOMPARE(form.menuBar()->objectName(), s("MainMenu1"));
+    // "MS Sans Serif" 8 pt, or the system's sans-serif at 8 pt where it is missing.
+    const QFontInfo info(form.font());
+    QCOMPARE(qRound(info.pointSizeF()), 8);
+    QVERIFY(!info.family().contains(s("Serif")) || info.family().contains(s("Sans")));
+    QCOMPARE(form.DeviceEdit->font().pointSize(), 8);
+
+    // The link's start state (FormCreate).
+    QCOMPARE(form.link().alarmCount(), 0);
+    QVERIFY(form.link().initialRead());
+    QVERIFY(!form.link().replyReceived());
+    QVERIFY(form.link().lastCommand().isEmpty());
+    QVERIFY(form.link().commands().isEmpty());
+    QVERIFY(form.link().rxBuffer().isEmpty());
+    QVERIFY(!AppCursor::busy());
+    QCOMPARE(form.port(), &f->port());
+    QVERIFY(form.ComPort1);
+    QCOMPARE(form.ComPort1->objectName(), s("ComPort1"));
+}
+
+void TestWindow::membersCarryTheirDesignNames()
+{
+    TForm1 &w = f->form();
+#define FIELD(name) std::pair<const char *, QObject *>{#name, w.name}
+    const std::pair<const char *, QObject *> members[] = {
+        FIELD(LED1), FIELD(DeviceEdit), FIELD(VersionEdit), FIELD(DateTimePicker3),
+        FIELD(DateTimePicker2), FIELD(RelaisLED), FIELD(OpenButton), FIELD(ExitButton),
+        FIELD(TabControl1), FIELD(StatusBar1), FIELD(CommandMemo), FIELD(ReceiveMemo),
+        FIELD(Timer1), FIELD(Timer2), FIELD(OpenDialog), FIELD(SaveDialog), FIELD(ComPort1),
+        FIELD(LoadAlarms), FIELD(SaveAlarms), FIELD(Loadparameters), FIELD(Saveparameters),
+        FIELD(SaveIRcommandhistory), FIELD(ExitMenuItem), FIELD(DateTime1), FIELD(Alarms1),
+        FIELD(AlarmsII1), FIELD(Mode1), FIELD(PWM1), FIELD(Rc5commands1), FIELD(Zorvex1),
+        FIELD(Relais1), FIELD(DCF771), FIELD(Measurements1), FIELD(Refresh1),
+        FIELD(Communication1), FIELD(Savesettings1),
+        FIELD(DateTimePanel), FIELD(AlarmPanel), FIELD(AlarmIIPanel), FIELD(AlarmIIDisablePanel),
+        FIELD(ModePanel), FIELD(PWMPanel), FIELD(RC5Panel), FIELD(ZorvexPanel),
+        FIELD(RelaisPanel), FIELD(DCF77Panel), FIELD(MeasurementPanel),
+        FIELD(TimeInvalidLED), FIELD(ZorvexDatePicker), FIELD(ZorvexWdayEdit),
+        FIELD(ZorvexTimePicker), FIELD(DatePicker), FIELD(WdayEdit), FIELD(TimePicker),
+        FIELD(SendDateButton), FIELD(SendTimeButton), FIELD(ClearSecButton),
+        FIELD(RefreshTimeCheckBox),
+        FIELD(Alm00Edit), FIELD(Alm00EnableCheckBox), FIELD(Alm00W1CheckBox),
+        FIELD(Alm00W2CheckBox), FIELD(Alm00W3CheckBox), FIELD(Alm00W4CheckBox),
+        FIELD(Alm00W5CheckBox), FIELD(Alm00W6CheckBox), FIELD(Alm00W7CheckBox),
+        FIELD(Alm00TimePicker), FIELD(Alm00IgnoreHourCheckBox), FIELD(Alm00PonCheckBox),
+        FIELD(Alm00PoffCheckBox), FIELD(Alm00SoundCheckBox), FIELD(Alm00RelOnCheckBox),
+        FIELD(Alm00SpinEdit), FIELD(Alm00SendButton), FIELD(RereadAlarmsButton),
+        FIELD(DisableAlarmsButton), FIELD(ClearAlarmSoundButton), FIELD(SendAlarmsButton),
+        FIELD(RereadAlarms2Button), FIELD(DisableAlarms2Button), FIELD(ClearAlarmSound2Button),
+        FIELD(SendAlarms2Button),
+        FIELD(ASTCheckBox), FIELD(WURCheckBox), FIELD(NCDCheckBox), FIELD(ReInitCheckBox),
+        FIELD(DCF77SyncCheckBox), FIELD(ZorvexTimeSyncCheckBox), FIELD(HourSoundCheckBox),
+        FIELD(SoundModeCheckBox), FIELD(ASTSpinEdit), FIELD(SendASTButton), FIELD(FromSpinEdit),
+        FIELD(ToSpinEdit), FIELD(SendModeButton), FIELD(SendSoundParButton),
+        FIELD(CoilHpLED), FIELD(CoilLpLED), FIELD(CoilNoLED), FIELD(CurrentPulseSpinEdit),
+        FIELD(CurrentPeriodSpinEdit), FIELD(RunPulseSpinEdit), FIELD(SleepPulseSpinEdit),
+        FIELD(NewRPulseSpinEdit), FIELD(NewSPulseSpinEdit), FIELD(SendPwmButton),
+        FIELD(Button1), FIELD(Button2), FIELD(Button3),
+        FIELD(ErrorLED), FIELD(InvalidTimeCheckBox), FIELD(DeapSleepCheckBox),
+        FIELD(StandByCheckBox), FIELD(SleepCheckBox), FIELD(CoilCheckBox), FIELD(IndexCheckBox),
+        FIELD(IndexLED), FIELD(StartButton), FIELD(StopButton), FIELD(RemainingTimeEdit),
+        FIELD(SelfAddressEdit), FIELD(RC5AddressEdit), FIELD(RC5CommandEdit),
+        FIELD(AddressHexEdit), FIELD(CommandHexEdit), FIELD(Rc5Button), FIELD(IRPacketMemo),
+        FIELD(SaveHistoryButton), FIELD(RelaisLEDLabel), FIELD(RelaisSpinEdit),
+        FIELD(RelaisOnButton), FIELD(RelaisRemainingEdit), FIELD(relaisOffButton),
+        FIELD(RelOnIrSpinEdit), FIELD(RelaisOnIrButton),
+        FIELD(DCFWaitSyncLEDlabel), FIELD(DCFErrorLEDLabel), FIELD(DCFParityErrorLEDLabel),
+        FIELD(DCFReadyLEDLabel), FIELD(DCFSummerTimeLEDLabel), FIELD(DCFEnabledLEDLabel),
+        FIELD(DCFYearEdit), FIELD(DCFMonthEdit), FIELD(DCFDayEdit), FIELD(DCFWDayEdit),
+        FIELD(DCFHourEdit), FIELD(DCFMinuteEdit), FIELD(DCFSuccessEdit), FIELD(DCFButton),
+        FIELD(DCFClearButton), FIELD(LightEdit), FIELD(TemperatureEdit), FIELD(HumidityEdit),
+        FIELD(AirPressureEdit), FIELD(TempOffsetSpinEdit), FIELD(HumidityOffsetSpinEdit),
+        FIELD(PressureOffsetSpinEdit), FIELD(SendTempOffsetButton),
+        FIELD(SendHumidityOffsetButton), FIELD(SendPressureOffsetButton),
+    };
+#undef FIELD
+    for (const auto &[name, object] : members) {
+        QVERIFY2(object, name);
+        QCOMPARE(object->objectName(), s(name));
+        // The name is unique in the window.
+        const auto same = w.findChildren<QObject *>(s(name));
+        QVERIFY2(same.size() == 1 || (same.size() == 0 && object == w.StatusBar1), name);
+    }
+}
+
+void TestWindow::fields_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("text");  // caption, text or value
+    QTest::addColumn<QString>("state"); // checked / unchecked, lit / dark
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("color");
+
+    auto row = [](const char *name, const char *kind, const char *panel, const char *text,
+                  const char *state, const char *range, int maxLength, bool enabled,
+                  bool readOnly, int color) {
+        QTest::newRow(name) << s(kind) << s(panel) << QString::fromUtf8(text) << s(state)
+                            << s(range) << maxLength << enabled << readOnly << color;
+    };
+    const bool on = true, off = false;
+
+    // Top row.
+    row("LED1", kLed, "", "", "dark", "", -1, on, off, lcRed);
+    row("DeviceEdit", kEdit, "", "Press open to connect to the clock", "", "", -1, off, off, -1);
+    row("VersionEdit", kEdit, "", "Version not read", "", "", -1, off, off, -1);
+    row("DateTimePicker3", kDate, "", "", "", "", -1, off, off, -1);
+    row("DateTimePicker2", kTime, "", "", "", "", -1, off, off, -1);
+    row("RelaisLED", kLed, "", "", "dark", "", -1, on, off, lcYellow);
+    row("OpenButton", kButton, "", "Open", "", "", -1, on, off, -1);
+    row("ExitButton", kButton, "", "Exit", "", "", -1, on, off, -1);
+
+    // Date - Time.
+    const char *dt = "DateTimePanel";
+    row("TimeInvalidLED", kLed, dt, "", "dark", "", -1, on, off, lcRed);
+    row("ZorvexDatePicker", kDate, dt, "", "", "", -1, off, off, -1);
+    row("ZorvexWdayEdit", kEdit, dt, "1", "", "", -1, off, off, -1);
+    row("ZorvexTimePicker", kTime, dt, "", "", "", -1, off, off, -1);
+    row("DatePicker", kDate, dt, "", "", "", -1, on, off, -1);
+    row("WdayEdit", kEdit, dt, "1", "", "", -1, off, off, -1);
+    row("TimePicker", kTime, dt, "", "", "", -1, on, off, -1);
+    row("SendDateButton", kButton, dt, "Send Date", "", "", -1, on, off, -1);
+    row("SendTimeButton", kButton, dt, "Send Time", "", "", -1, on, off, -1);
+    row("ClearSecButton", kButton, dt, "Clear seconds", "", "", -1, on, off, -1);
+    row("RefreshTimeCheckBox", kCheck, dt, "Refresh time", "checked", "", -1, on, off, -1);
+
+    // Alarms I and II: row 0 and the bulk buttons (rows 1 to 39: alarmRows()).
+    const char *a1 = "AlarmPanel";
+    const char *a2 = "AlarmIIPanel";
+    row("Alm00Edit", kEdit, a1, "00", "", "", -1, off, off, -1);
+    row("Alm00EnableCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
+    row("Alm00W1CheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
+    row("Alm00W7CheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
+    row("Alm00TimePicker", kTime, a1, "", "", "", -1, on, off, -1);
+    row("Alm00IgnoreHourCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
+    row("Alm00PonCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
+    row("Alm00PoffCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
+    row("Alm00SoundCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
+    row("Alm00RelOnCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
+    row("Alm00SpinEdit", kSpin, a1, "0", "", "0..127", 3, on, off, -1);
+    row("Alm00SendButton", kButton, a1, "Send", "", "", -1, on, off, -1);
+    row("RereadAlarmsButton", kButton, a1, "Reread alarms", "", "", -1, on, off, -1);
+    row("DisableAlarmsButton", kButton, a1, "Disable all alarms", "", "", -1, on, off, -1);
+    row("ClearAlarmSoundButton", kButton, a1, "Clear alarm sound", "", "", -1, on, off, -1);
+    row("SendAlarmsButton", kButton, a1, "Send all alarms", "", "", -1, on, off, -1);
+    row("RereadAlarms2Button", kButton, a2, "Reread alarms", "", "", -1, on, off, -1);
+    row("DisableAlarms2Button", kButton, a2, "Disable all alarms", "", "", -1, on, off, -1);
+    row("ClearAlarmSound2Button", kButton, a2, "Clear alarm sound", "", "", -1, on, off, -1);
+    row("SendAlarms2Button", kButton, a2, "Send all alarms", "", "", -1, on, off, -1);
+
+    // Mode.
+    const char *mo = "ModePanel";
+    row("ASTCheckBox", kCheck, mo, "Auto standby", "unchecked", "", -1, on, off, -1);
+    row("WURCheckBox", kCheck, mo, "Wake up in Run mode", "unchecked", "", -1, on, off, -1);
+    row("NCDCheckBox", kCheck, mo, "No coil drive in Sleep mode", "unchecked", "", -1, on, off, -1);
+    row("ReInitCheckBox", kCheck, mo, "Reread time at midnight", "unchecked", "", -1, on, off, -1);
+    row("DCF77SyncCheckBox", kCheck, mo, "DCF77 synchronization", "unchecked", "", -1, on, off, -1);
+    row("ZorvexTimeSyncCheckBox", kCheck, mo, "Zorvex's time synchronization", "unchecked", "",
+        -1, off, off, -1);
+    row("HourSoundCheckBox", kCheck, mo, "Sound at hour change", "unchecked", "", -1, on, off, -1);
+    row("SoundModeCheckBox", kCheck, mo, "Sound mode", "unchecked", "", -1, on, off, -1);
+    row("ASTSpinEdit", kSpin, mo, "0", "", "0..65535", 5, on, off, -1);
+    row("SendASTButton", kButton, mo, "Send ", "", "", -1, on, off, -1);
+    row("FromSpinEdit", kSpin, mo, "0", "", "0..23", 2, on, off, -1);
+    row("ToSpinEdit", kSpin, mo, "0", "", "0..23", 2, on, off, -1);
+    row("SendModeButton", kButton, mo, "Send mode", "", "", -1, on, off, -1);
+    row("SendSoundParButton", kButton, mo, "Send times", "", "", -1, on, off, -1);
+
+    // PWM parameters.
+    const char *pw = "PWMPanel";
+    row("CoilHpLED", kLed, pw, "", "dark", "", -1, on, off, lcRed);
+    row("CoilLpLED", kLed, pw, "", "dark", "", -1, on, off, lcYellow);
+    row("CoilNoLED", kLed, pw, "", "dark", "", -1, on, off, lcGreen);
+    row("CurrentPulseSpinEdit", kSpin, pw, "32", "", "0..255", 3, off, off, -1);
+    row("CurrentPeriodSpinEdit", kSpin, pw, "32", "", "0..256", 3, off, off, -1);
+    row("RunPulseSpinEdit", kSpin, pw, "32", "", "0..48", 0, off, off, -1);
+    row("SleepPulseSpinEdit", kSpin, pw, "32", "", "0..48", 0, off, off, -1);
+    row("NewRPulseSpinEdit", kSpin, pw, "40", "", "0..48", 0, on, off, -1);
+    row("NewSPulseSpinEdit", kSpin, pw, "12", "", "0..48", 0, on, off, -1);
+    row("SendPwmButton", kButton, pw, "Send", "", "", -1, on, off, -1);
+    row("Button1", kButton, pw, "Dafault", "", "", -1, on, off, -1);
+    row("Button2", kButton, pw, "Start", "", "", -1, on, off, -1);
+    row("Button3", kButton, pw, "Stop", "", "", -1, on, off, -1);
+
+    // Infra RC5 commands.
+    const char *rc = "RC5Panel";
+    row("SelfAddressEdit", kEdit, rc, "", "", "", -1, off, on, -1);
+    row("RC5AddressEdit", kEdit, rc, "", "", "", -1, off, on, -1);
+    row("RC5CommandEdit", kEdit, rc, "", "", "", -1, off, on, -1);
+    row("AddressHexEdit", kHex, rc, "0", "", "0..31", 2, on, off, -1);
+    row("CommandHexEdit", kHex, rc, "0", "", "0..255", 2, on, off, -1);
+    row("Rc5Button", kButton, rc, "Send", "", "", -1, on, off, -1);
+    row("IRPacketMemo", kMemo, rc, "", "", "", -1, on, on, -1);
+    row("SaveHistoryButton", kButton, rc, "Save", "", "", -1, on, off, -1);
+
+    // Zorvex.
+    const char *zo = "ZorvexPanel";
+    row("ErrorLED", kLed, zo, "", "dark", "", -1, on, off, lcRed);
+    row("InvalidTimeCheckBox", kCheck, zo, "Time invalid", "checked", "", -1, off, off, -1);
+    row("DeapSleepCheckBox", kCheck, zo, "In Deep Sleep mode", "unchecked", "", -1, off, off, -1);
+    row("StandByCheckBox", kCheck, zo, "In StandBy mode", "unchecked", "", -1, off, off, -1);
+    row("SleepCheckBox", kCheck, zo, "In Sleep mode", "unchecked", "", -1, off, off, -1);
+    row("CoilCheckBox", kCheck, zo, "High power on coil", "unchecked", "", -1, off, off, -1);
+    row("IndexCheckBox", kCheck, zo, "Index LED on", "unchecked", "", -1, off, off, -1);
+    row("IndexLED", kLed, zo, "", "dark", "", -1, on, off, lcGreen);
+    row("StartButton", kButton, zo, "Start", "", "", -1, on, off, -1);
+    row("StopButton", kButton, zo, "Stop", "", "", -1, on, off, -1);
+    row("RemainingTimeEdit", kEdit, zo, "", "", "", -1, off, on, -1);
+
+    // Relais.
+    const char *re = "RelaisPanel";
+    row("RelaisLEDLabel", kLedLabel, re, "Relais is on", "dark", "", -1, on, off, lcYellow);
+    row("RelaisSpinEdit", kSpin, re, "0", "", "0..255", 3, on, off, -1);
+    row("RelaisOnButton", kButton, re, "Turn On", "", "", -1, off, off, -1);
+    row("RelaisRemainingEdit", kEdit, re, "0", "", "", -1, off, off, -1);
+    row("relaisOffButton", kButton, re, "Turn Off", "", "", -1, on, off, -1);
+    row("RelOnIrSpinEdit", kSpin, re, "255", "", "0..255", 3, on, off, -1);
+    row("RelaisOnIrButton", kButton, re, "Send", "", "", -1, on, off, -1);
+
+    // DCF77 synchron.
+    const char *dc = "DCF77Panel";
+    row("DCFWaitSyncLEDlabel", kLedLabel, dc, "Wait for synchron", "dark", "", -1, on, off, lcBlue);
+    row("DCFErrorLEDLabel", kLedLabel, dc, "Error", "dark", "", -1, on, off, lcRed);
+    row("DCFParityErrorLEDLabel", kLedLabel, dc, "Parity error", "dark", "", -1, on, off,
+        lcPurple);
+    row("DCFReadyLEDLabel", kLedLabel, dc, "Data ready", "dark", "", -1, on, off, lcGreen);
+    row("DCFSummerTimeLEDLabel", kLedLabel, dc, "Last decoded time used CEST=UTC+2", "dark", "",
+        -1, on, off, lcWhite);
+    row("DCFEnabledLEDLabel", kLedLabel, dc, "Disabled", "dark", "", -1, on, off, lcYellow);
+    row("DCFYearEdit", kEdit, dc, "", "", "", -1, off, on, -1);
+    row("DCFMonthEdit", kEdit, dc, "", "", "", -1, off, on, -1);
+    row("DCFDayEdit", kEdit, dc, "", "", "", -1, off, on, -1);
+    row("DCFWDayEdit", kEdit, dc, "", "", "", -1, off, on, -1);
+    row("DCFHourEdit", kEdit, dc, "", "", "", -1, off, on, -1);
+    row("DCFMinuteEdit", kEdit, dc, "", "", "", -1, off, on, -1);
+    row("DCFSuccessEdit", kEdit, dc, "", "", "", -1, off, on, -1);
+    row("DCFButton", kButton, dc, "Get state", "", "", -1, on, off, -1);
+    row("DCFClearButton", kButton, dc, "Clear", "", "", -1, on, off, -1);
+
+    // Measurements.
+    const char *me = "MeasurementPanel";
+    row("LightEdit", kEdit, me, "0", "", "", -1, off, on, -1);
+    row("TemperatureEdit", kEdit, me, "0", "", "", -1, off, on, -1);
+    row("HumidityEdit", kEdit, me, "0", "", "", -1, off, on, -1);
+    row("AirPressureEdit", kEdit, me, "0", "", "", -1, off, on, -1);
+    row("TempOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
+    row("HumidityOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
+    row("PressureOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
+    row("SendTempOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
+    row("SendHumidityOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
+    row("SendPressureOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
+}
+
+void TestWindow::fields()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, text);
+    QFETCH(QString, state);
+    QFETCH(QString, range);
+    QFETCH(int, maxLength);
+    QFETCH(bool, enabled);
+    QFETCH(bool, readOnly);
+    QFETCH(int, color);
+
+    const QString name = s(QTest::currentDataTag());
+    const QList<QWidget *> found = f->form().findChildren<QWidget *>(name);
+    QCOMPARE(found.size(), 1);
+    const QWidget *w = found.front();
+    QCOMPARE(s(w->metaObject()->className()), kind);
+    QCOMPARE(panelOf(w, f->form()), panel);
+    if (!text.isEmpty() || qobject_cast<const QAbstractButton *>(w)
+        || qobject_cast<const QLineEdit *>(w))
+        QCOMPARE(shownText(w), text);
+    QCOMPARE(stateOf(w), state);
+    QCOMPARE(rangeOf(w), range);
+    QCOMPARE(maxLengthOf(w), maxLength);
+    QCOMPARE(ownEnabled(w), enabled);
+    QCOMPARE(readOnlyOf(w), readOnly);
+    QCOMPARE(colorOf(w), color);
+}
+
+void TestWindow::panelLabels_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    const QStringList alarmColumns{s("Alm:"),  s("Enable:"), s("On days of week:"),
+                                   s("Alarm time:"), s("Ignore hour"), s("Zorvex "),
+                                   s("On"),    s("Off"),    s("Sound"), s("Relais"), s("On"),
+                                   s("On time min. / Sound count")};
+    QTest::newRow("DateTimePanel") << QStringList{s("Date and time from Zorvex Clock:"),
+                                                  s("Date and time from Computer:"),
+                                                  s("Time invalid")};
+    QTest::newRow("AlarmPanel") << alarmColumns;
+    QTest::newRow("AlarmIIPanel") << alarmColumns;
+    QTest::newRow("AlarmIIDisablePanel")
+        << QStringList{s("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A.")};
+    QTest::newRow("ModePanel") << QStringList{s("Auto standby time [sec]:"), s("Sound generated"),
+                                              s("Form"), s("To")};
+    QTest::newRow("PWMPanel") << QStringList{s("Current setting:"), s("Run mode:"),
+                                             s("Sleep mode:"),      s("Deep Sleep mode:"),
+                                             s("Pulse width:"),     s("Period:"),
+                                             s("Zorvex commands:")};
+    QTest::newRow("RC5Panel") << QStringList{s("Address of clock:"),
+                                             s("Last received RC5 packet:"),
+                                             s("Address:"),
+                                             s("Commad:"),
+                                             s("Execute RC5 packet:"),
+                                             s("Add 0x80 to set toggle bit"),
+                                             s("Received packet history:")};
+    QTest::newRow("ZorvexPanel") << QStringList{s("Zorvex commands:"), s("Remaining time [sec]")};
+    QTest::newRow("RelaisPanel") << QStringList{s("On time:"), s("[minute]"),
+                                                s("Remaining time:"), s("[minute]"),
+                                                s("On time for IR commands:"), s("[minute]")};
+    QTest::newRow("DCF77Panel") << QStringList{s("DCF77 decoding state:"),
+                                               s("DCF77 decoded:"),
+                                               s("Year:"),
+                                               s("Month:"),
+                                               s("Day:"),
+                                               s("Day of week:"),
+                                               s("Hour:"),
+                                               s("Minute:"),
+                                               s("Number of successfull synchronizations:")};
+    QTest::newRow("MeasurementPanel")
+        << QStringList{s("Light:"),        s("Temperature:"), QString::fromUtf8("\u00b0C"),
+                       s("Humidity:"),     s("%"),            s("Air pressure:"),
+                       s("hPa"),           s("Offsets:")};
+}
+
+void TestWindow::panelLabels()
+{
+    QFETCH(QStringList, labels);
+    const QWidget *panel = f->form().findChild<QWidget *>(s(QTest::currentDataTag()));
+    QVERIFY(panel);
+    QStringList shown = labelTexts(panel);
+    std::sort(shown.begin(), shown.end());
+    std::sort(labels.begin(), labels.end());
+    QCOMPARE(shown, labels);
+}
+
+void TestWindow::tabs()
+{
+    TTabControl *tabs = f->form().TabControl1;
+    const QStringList captions{s("Date - Time"),    s("Alarms I"),
+                               s("Alarms II"),      s("Mode"),
+                               s("PWM parameters"), s("Infra RC5 commands"),
+                               s("Zorvex"),         s("Relais"),
+                               s("DCF77 synchron"), s("Measurements")};
+    QCOMPARE(tabs->count(), int(captions.size()));
+    for (int i = 0; i < tabs->count(); ++i)
+        QCOMPARE(tabs->tabText(i), captions.at(i));
+    QVERIFY(!ownEnabled(tabs));
+    QCOMPARE(tabs->tabIndex(), 0);
+
+    // Disabled, the panel shown cannot be used.
+    QVERIFY(!f->form().SendDateButton->isEnabled());
+
+    // Every panel lives in the tab control's client area; only DateTimePanel shows.
+    const QList<QFrame *> panels = {
+        f->form().DateTimePanel, f->form().AlarmPanel,   f->form().AlarmIIPanel,
+        f->form().AlarmIIDisablePanel, f->form().ModePanel, f->form().PWMPanel,
+        f->form().RC5Panel,      f->form().ZorvexPanel,  f->form().RelaisPanel,
+        f->form().DCF77Panel,    f->form().MeasurementPanel};
+    for (QFrame *panel : panels) {
+        QCOMPARE(panel->parentWidget(), tabs->client());
+        QCOMPARE(panel->isVisibleTo(tabs), panel == f->form().DateTimePanel);
+    }
+}
+
+void TestWindow::menus()
+{
+    TForm1 &w = f->form();
+    const QList<QAction *> top = w.menuBar()->actions();
+    QCOMPARE(top.size(), 3);
+    QCOMPARE(top[0]->text(), s("&File"));
+    QCOMPARE(top[1]->text(), s("&View"));
+    QCOMPARE(top[2]->text(), s("&Settings"));
+
+    // name, caption, "-" for a separator
+    auto itemsOf = [](QMenu *menu) {
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items.append(a->isSeparator() ? s("-") : a->objectName() + s("=") + a->text());
+        return items;
+    };
+    QCOMPARE(itemsOf(w.File1),
+             (QStringList{s("LoadAlarms=&Load Alarms"), s("SaveAlarms=&Save Alarms"), s("-"),
+                          s("Loadparameters=Load &parameters"),
+                          s("Saveparameters=Save pa&rameters"), s("-"),
+                          s("SaveIRcommandhistory=Save IR command &history"), s("-"),
+                          s("ExitMenuItem=&Exit")}));
+    QCOMPARE(itemsOf(w.View1),
+             (QStringList{s("DateTime1=&Date Time"), s("Alarms1=&Alarms I"),
+                          s("AlarmsII1=A&larms II"), s("Mode1=&Mode"),
+                          s("PWM1=&PWM parameters"), s("Rc5commands1=&Infra RC5 commands"),
+                          s("Zorvex1=Z&orvex"), s("Relais1=&Relais"), s("DCF771=D&CF77"),
+                          s("Measurements1=M&easurements"), s("-"), s("Refresh1=R&efresh")}));
+    QCOMPARE(itemsOf(w.Settings1),
+             (QStringList{s("Communication1=&Communication"), s("-"),
+                          s("Savesettings1=&Save settings")}));
+
+    // The View items' tags are their tab indexes.
+    const QList<QAction *> view = w.View1->actions();
+    for (int tag = 0; tag < 10; ++tag) {
+        QCOMPARE(TForm1::tagOf(view[tag]), tag);
+        QCOMPARE(view[tag]->data().toInt(), tag);
+    }
+
+    // The five file items wait for the end of the first read; the rest are usable.
+    for (QAction *a : {w.LoadAlarms, w.SaveAlarms, w.Loadparameters, w.Saveparameters,
+                       w.SaveIRcommandhistory})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    for (QAction *a : {w.ExitMenuItem, w.Refresh1, w.Communication1, w.Savesettings1})
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+}
+
+void TestWindow::statusBar()
+{
+    TForm1 &w = f->form();
+    QCOMPARE(w.statusBar(), w.StatusBar1);
+    const int widths[] = {100, 150, 100, 100, 50};
+    int left = -1;
+    for (int i = 0; i < 5; ++i) {
+        QLabel *panel = w.statusPanel(i);
+        QVERIFY(panel);
+        QCOMPARE(panel->objectName(), QStringLiteral("StatusPanel%1").arg(i));
+        QCOMPARE(panel->parentWidget(), w.StatusBar1);
+        QCOMPARE(panel->width(), widths[i]);
+        QCOMPARE(panel->minimumWidth(), widths[i]);
+        QCOMPARE(panel->maximumWidth(), widths[i]);
+        QCOMPARE(w.statusText(i), i == 0 ? s("Not connected") : QString());
+        Q_UNUSED(left);
+    }
+    // Left to right once laid out.
+    showLaidOut(w);
+    for (int i = 1; i < 5; ++i)
+        QVERIFY(w.statusPanel(i)->x() >= w.statusPanel(i - 1)->x() + widths[i - 1]);
+    w.setStatusText(3, s("Time is valid"));
+    QCOMPARE(w.statusPanel(3)->text(), s("Time is valid"));
+    w.setStatusText(7, s("nowhere")); // out of range: ignored
+}
+
+void TestWindow::hiddenMembers()
+{
+    TForm1 &w = f->form();
+    for (QPlainTextEdit *memo : {w.CommandMemo, w.ReceiveMemo}) {
+        QVERIFY(memo->isHidden());
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(memo->toPlainText().isEmpty());
+    }
+    QCOMPARE(w.IRPacketMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(w.IRPacketMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(w.IRPacketMemo->focusPolicy() & Qt::TabFocus, 0);
+
+    QCOMPARE(w.Timer1->interval(), 200);
+    QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
+    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(w.Timer2->interval(), 500);
+    QVERIFY(w.Timer2->isActive());
+
+    QCOMPARE(w.OpenDialog->kind(), TFileDialog::Open);
+    QCOMPARE(w.SaveDialog->kind(), TFileDialog::Save);
+    QCOMPARE(w.OpenDialog->initialDir(), s("."));
+    QCOMPARE(w.SaveDialog->initialDir(), s("."));
+}
+
+void TestWindow::alarmRows_data()
+{
+    QTest::addColumn<int>("row");
+    for (int r = 0; r < 40; ++r)
+        QTest::newRow(qPrintable(QStringLiteral("row %1").arg(r, 2, 10, QLatin1Char('0')))) << r;
+}
+
+void TestWindow::alarmRows()
+{
+    QFETCH(int, row);
+    TForm1 &w = f->form();
+    const AlarmRow r = w.alarmRow(row);
+    QWidget *panel = row < 20 ? static_cast<QWidget *>(w.AlarmPanel) : w.AlarmIIPanel;
+    const int top = (row % 20) * 22 + 24;
+    const QString prefix = QStringLiteral("Alm%1").arg(row, 2, 10, QLatin1Char('0'));
+
+    struct Member
+    {
+        QWidget *control;
+        const char *suffix;
+        int left;
+        int width;
+        int height; // 0: not fixed
+    };
+    const Member members[17] = {
+        {r.AlmEdit, "Edit", 16, 25, 21},
+        {r.AlmEnableCheckBox, "EnableCheckBox", 56, 17, 0},
+        {r.AlmW1CheckBox, "W1CheckBox", 96, 17, 0},
+        {r.AlmW2CheckBox, "W2CheckBox", 112, 17, 0},
+        {r.AlmW3CheckBox, "W3CheckBox", 128, 17, 0},
+        {r.AlmW4CheckBox, "W4CheckBox", 144, 17, 0},
+        {r.AlmW5CheckBox, "W5CheckBox", 160, 17, 0},
+        {r.AlmW6CheckBox, "W6CheckBox", 176, 17, 0},
+        {r.AlmW7CheckBox, "W7CheckBox", 192, 17, 0},
+        {r.AlmTimePicker, "TimePicker", 224, 89, 0},
+        {r.AlmIgnoreHourCheckBox, "IgnoreHourCheckBox", 344, 17, 0},
+        {r.AlmPonCheckBox, "PonCheckBox", 448, 17, 0},
+        {r.AlmPoffCheckBox, "PoffCheckBox", 472, 17, 0},
+        {r.AlmSoundCheckBox, "SoundCheckBox", 512, 17, 0},
+        {r.AlmRelOnCheckBox, "RelOnCheckBox", 576, 17, 0},
+        {r.AlmSpinEdit, "SpinEdit", 600, 41, 0},
+        {r.AlmSendButton, "SendButton", 656, 65, 21},
+    };
+    const std::array<QWidget *, 17> controls = r.controls();
+    for (int i = 0; i < 17; ++i) {
+        const Member &m = members[i];
+        const QString name = prefix + s(m.suffix);
+        QVERIFY2(m.control, qPrintable(name));
+        QCOMPARE(controls[i], m.control);
+        QCOMPARE(m.control->objectName(), name);
+        QCOMPARE(w.findChildren<QWidget *>(name).size(), 1);
+        QCOMPARE(m.control->parentWidget(), panel);
+        QCOMPARE(m.control->x(), m.left);
+        QCOMPARE(m.control->y(), top);
+        QCOMPARE(m.control->width(), m.width);
+        if (m.height)
+            QCOMPARE(m.control->height(), m.height);
+        if (auto *box = qobject_cast<QCheckBox *>(m.control)) {
+            QVERIFY(box->text().isEmpty());
+            QVERIFY(!box->isChecked());
+        }
+    }
+    QCOMPARE(r.AlmEdit->text(), prefix.mid(3));
+    QVERIFY(!ownEnabled(r.AlmEdit));
+    const std::array<QCheckBox *, 7> weekdays = r.weekdays();
+    for (int d = 0; d < 7; ++d)
+        QCOMPARE(weekdays[d]->toolTip(), QString::number(d + 1));
+    QCOMPARE(r.AlmTimePicker->time(), QTime(0, 0));
+    QCOMPARE(r.AlmTimePicker->displayFormat(), s("'     'HH':'mm"));
+    QCOMPARE(r.AlmSpinEdit->minValue(), 0);
+    QCOMPARE(r.AlmSpinEdit->maxValue(), 127);
+    QCOMPARE(r.AlmSpinEdit->maxLength(), 3);
+    QCOMPARE(r.AlmSpinEdit->value(), 0);
+    QCOMPARE(r.AlmSendButton->text(), s("Send"));
+    for (QObject *tagged : {static_cast<QObject *>(r.AlmSendButton),
+                            static_cast<QObject *>(r.AlmPonCheckBox),
+                            static_cast<QObject *>(r.AlmPoffCheckBox),
+                            static_cast<QObject *>(r.AlmSoundCheckBox),
+                            static_cast<QObject *>(r.AlmRelOnCheckBox)})
+        QCOMPARE(TForm1::tagOf(tagged), row);
+    // The table and the accessor agree.
+    QCOMPARE(w.AlarmTable[row].AlmSendButton, r.AlmSendButton);
+}
+
+void TestWindow::tagsOfSharedHandlers_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::newRow("RereadAlarmsButton") << 0;
+    QTest::newRow("DisableAlarmsButton") << 1;
+    QTest::newRow("ClearAlarmSoundButton") << -10;
+    QTest::newRow("SendAlarmsButton") << 0;
+    QTest::newRow("RereadAlarms2Button") << 20;
+    QTest::newRow("DisableAlarms2Button") << 21;
+    QTest::newRow("ClearAlarmSound2Button") << 0;
+    QTest::newRow("SendAlarms2Button") << 20;
+    QTest::newRow("SendPwmButton") << 0;
+    QTest::newRow("Button1") << 1;
+    QTest::newRow("SendTempOffsetButton") << 128;
+    QTest::newRow("SendHumidityOffsetButton") << 64;
+    QTest::newRow("SendPressureOffsetButton") << 32;
+}
+
+void TestWindow::tagsOfSharedHandlers()
+{
+    QFETCH(int, tag);
+    const QObject *control = f->form().findChild<QObject *>(s(QTest::currentDataTag()));
+    QVERIFY(control);
+    QVERIFY(control->property("Tag").isValid());
+    QCOMPARE(TForm1::tagOf(control), tag);
+}
+
+void TestWindow::viewItemsSelectTheirPanel_data()
+{
+    QTest::addColumn<int>("alarmCount");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("panel");
+    const char *panels[] = {"DateTimePanel", "AlarmPanel", "AlarmIIPanel", "ModePanel",
+                            "PWMPanel",      "RC5Panel",   "ZorvexPanel",  "RelaisPanel",
+                            "DCF77Panel",    "MeasurementPanel"};
+    for (int tag = 0; tag < 10; ++tag)
+        QTest::newRow(panels[tag]) << 40 << tag << s(panels[tag]);
+    QTest::newRow("Alarms II before any O reply") << 0 << 2 << s("AlarmIIDisablePanel");
+    QTest::newRow("Alarms II with 20 alarms") << 20 << 2 << s("AlarmIIDisablePanel");
+    QTest::newRow("Alarms II with 21 alarms") << 21 << 2 << s("AlarmIIPanel");
+    QTest::newRow("Alarms I with 0 alarms") << 0 << 1 << s("AlarmPanel");
+}
+
+void TestWindow::viewItemsSelectTheirPanel()
+{
+    QFETCH(int, alarmCount);
+    QFETCH(int, tag);
+    QFETCH(QString, panel);
+    TForm1 &w = f->form();
+    w.link().setAlarmCount(alarmCount);
+    // Start from another tab so that every item really switches.
+    w.Measurements1->trigger();
+    QSignalSpy userChanges(w.TabControl1, &TTabControl::OnChange);
+
+    w.View1->actions().at(tag)->trigger(); // while disconnected
+    QCOMPARE(w.TabControl1->tabIndex(), tag);
+    QCOMPARE(userChanges.size(), 0); // selecting from code is no user change
+    int shown = 0;
+    for (QFrame *p : w.TabControl1->client()->findChildren<QFrame *>(Qt::FindDirectChildrenOnly)) {
+        const bool visible = p->isVisibleTo(w.TabControl1);
+        QCOMPARE(visible, p->objectName() == panel);
+        shown += visible;
+    }
+    QCOMPARE(shown, 1);
+    // Disconnected, the fields stay unusable.
+    QVERIFY(!w.findChild<QFrame *>(panel)->isEnabled());
+}
+
+void TestWindow::alarmsIIFollowsTheCountAtTheNextSelection()
+{
+    TForm1 &w = f->form();
+    w.AlarmsII1->trigger();
+    QVERIFY(w.AlarmIIDisablePanel->isVisibleTo(w.TabControl1));
+    // An "O" reply with 40 alarms does not switch the showing tab...
+    w.link().setAlarmCount(40);
+    QVERIFY(w.AlarmIIDisablePanel->isVisibleTo(w.TabControl1));
+    QVERIFY(!w.AlarmIIPanel->isVisibleTo(w.TabControl1));
+    // ...selecting it again shows rows 20 to 39.
+    w.AlarmsII1->trigger();
+    QVERIFY(w.AlarmIIPanel->isVisibleTo(w.TabControl1));
+    QVERIFY(!w.AlarmIIDisablePanel->isVisibleTo(w.TabControl1));
+    QVERIFY(w.AlarmTable[20].AlmEdit->isVisibleTo(w.TabControl1));
+}
+
+void TestWindow::userTabChangeShowsItsPanel()
+{
+    TForm1 &w = f->form();
+    w.TabControl1->setEnabled(true);
+    showLaidOut(w);
+    QSignalSpy userChanges(w.TabControl1, &TTabControl::OnChange);
+    QTabBar *bar = w.TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    QCOMPARE(userChanges.size(), 1);
+    QCOMPARE(w.TabControl1->tabIndex(), 4);
+    QVERIFY(w.PWMPanel->isVisible());
+    QVERIFY(!w.DateTimePanel->isVisible());
+}
+
+void TestWindow::openStartsTheLink()
+{
+    TForm1 &w = f->form();
+    w.Timer1->stop();
+    f->clickOpen();
+    QVERIFY(f->port().connected());
+    QCOMPARE(w.OpenButton->text(), s("Close"));
+    QVERIFY(w.LED1->lit());
+    QCOMPARE(w.LED1->color(), int(lcRed));
+    QVERIFY(w.Timer1->isActive());
+    QVERIFY(w.TabControl1->isEnabled());
+    QVERIFY(w.SendDateButton->isEnabled());
+    QVERIFY(AppCursor::busy());
+    QVERIFY(w.link().lastCommand().isEmpty());
+    QVERIFY(w.link().commands().isEmpty());
+    QVERIFY(!w.Communication1->isEnabled());
+    // Panel 0 shows "Connected" only once the clock has identified itself.
+    QCOMPARE(w.statusText(0), s("Not connected"));
+    QVERIFY(f->errorBoxes().isEmpty());
+}
+
+void TestWindow::pollAfterOpenAndReread()
+{
+    TForm1 &w = f->form();
+    f->clickOpen();
+    QCOMPARE(f->tick(), QByteArray("p"));
+    QCOMPARE(f->tick(), QByteArray("v"));
+    QCOMPARE(f->tick(), QByteArray("o"));
+    QCOMPARE(w.LED1->color(), int(lcRed));
+
+    // The first reply: the next tick queues the 14 re-read commands and writes the first.
+    f->reply("PZorvex");
+    QCOMPARE(f->tick(), QByteArray("p"));
+    QCOMPARE(w.LED1->color(), int(lcGreen));
+    const QStringList expected{s("v"), s("o"), s("d"), s("t"), s("n"), s("h"), s("j"),
+                               s("r"), s("y"), s("|"), s("`8000"),
+                               QString(QChar(0x7f)) + s("00000000"), s("w80")};
+    QCOMPARE(f->commandMemoLines(), expected);
+    QCOMPARE(w.statusText(4), s("13"));
+}
+
+void TestWindow::ledFollowsTheClock()
+{
+    TForm1 &w = f->form();
+    f->clickOpen();
+    f->reply("T120000");
+    f->tick();
+    QCOMPARE(w.LED1->color(), int(lcGreen));
+    f->tick(); // no reply since the last write
+    QCOMPARE(w.LED1->color(), int(lcRed));
+    QVERIFY(w.LED1->lit());
+    QVERIFY(AppCursor::busy());
+}
+
+void TestWindow::pendingCountInPanel4_data()
+{
+    QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<QString>("panel4");
+    QTest::newRow("one pending: empty") << QStringList{s("c")} << QString();
+    QTest::newRow("three pending: 2") << QStringList{s("c"), s("w01"), s("x0000")} << s("2");
+}
+
+void TestWindow::pendingCountInPanel4()
+{
+    QFETCH(QStringList, queued);
+    QFETCH(QString, panel4);
+    TForm1 &w = f->form();
+    f->clickOpen();
+    w.queue(queued);
+    QCOMPARE(f->tick(), queued.front().toLatin1());
+    QCOMPARE(w.statusText(4), panel4);
+}
+
+void TestWindow::refreshAppendsTheRefreshList()
+{
+    TForm1 &w = f->form();
+    f->clickOpen();
+    AppCursor::setArrow();
+    w.queue(s("c"));
+    w.Refresh1->trigger();
+    QVERIFY(AppCursor::busy());
+    const QStringList lines = f->commandMemoLines();
+    QCOMPARE(lines.size(), 14);
+    QCOMPARE(lines.front(), s("c"));
+    QCOMPARE(lines.mid(1), ClockLink::refreshList());
+}
+
+void TestWindow::closeByOpenButton()
+{
+    TForm1 &w = f->form();
+    f->clickOpen();
+    f->tick();
+    w.DeviceEdit->setText(s("PZorvex 16F88"));
+    w.VersionEdit->setText(s("VZorvex V3.09"));
+    w.queue(QStringList{s("c"), s("w01")});
+    QSignalSpy before(&f->port(), &ClockPort::beforeClose);
+    QSignalSpy after(&f->port(), &ClockPort::afterClose);
+
+    f->clickOpen();
+    QVERIFY(!f->port().connected());
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(w.OpenButton->text(), s("Open"));
+    QVERIFY(w.link().commands().isEmpty());
+    QVERIFY(w.CommandMemo->toPlainText().isEmpty());
+    QVERIFY(!AppCursor::busy());
+    QVERIFY(w.Communication1->isEnabled());
+    QCOMPARE(w.DeviceEdit->text(), s("Press open to connect to the clock"));
+    QCOMPARE(w.VersionEdit->text(), s("Version not read"));
+    QVERIFY(!w.LED1->lit());
+    QCOMPARE(w.LED1->color(), int(lcRed));
+    QVERIFY(!w.Timer1->isActive());
+    QVERIFY(!w.TabControl1->isEnabled());
+    QCOMPARE(w.statusText(0), s("Not connected"));
+    // A tick while closed writes nothing.
+    QCOMPARE(f->tick(), QByteArray());
+}
+
+void TestWindow::reopenStartsAgainAtP()
+{
+    TForm1 &w = f->form();
+    f->clickOpen();
+    f->tick();
+    f->tick();
+    w.link().setInitialRead(false);
+    f->clickOpen(); // close
+    f->clickOpen(); // open again
+    QVERIFY(f->port().connected());
+    QCOMPARE(f->tick(), QByteArray("p"));
+    QVERIFY(!w.link().initialRead());
+}
+
+void TestWindow::openFailureShowsOneBoxAndChangesNothing()
+{
+    TForm1 &w = f->form();
+    f->port().setFailOpen(true);
+    w.queue(s("c"));
+    w.Communication1->setEnabled(false);
+    w.setStatusText(0, s("as before"));
+
+    f->clickOpen();
+    const QList<QMessageBox *> boxes = f->errorBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.front()->text(), s("Unable to open com port (win error code: 2)"));
+    QCOMPARE(boxes.front()->icon(), QMessageBox::Critical);
+    // Non-blocking: the click has returned with the box showing.
+    QVERIFY(!f->port().connected());
+    QCOMPARE(w.link().commands(), QStringList{s("c")});
+    QVERIFY(!w.Communication1->isEnabled());
+    QCOMPARE(w.statusText(0), s("as before"));
+    QCOMPARE(w.OpenButton->text(), s("Open"));
+    QVERIFY(!w.LED1->lit());
+    QVERIFY(!ownEnabled(w.TabControl1));
+}
+
+void TestWindow::writeFailuresShowOneBox()
+{
+    TForm1 &w = f->form();
+    f->clickOpen();
+    f->port().setFailWrite(true);
+    for (int i = 0; i < 5; ++i)
+        f->tick(); // the tick goes on while the box is up
+    const QList<QMessageBox *> boxes = f->errorBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.front()->text(), s("WriteFile function failed (win error code: 5)"));
+    QVERIFY(f->port().connected());
+    QVERIFY(w.Timer1->isActive());
+
+    // Once the user has closed it, the next failure shows again.
+    boxes.front()->close();
+    QVERIFY(f->errorBoxes().isEmpty());
+    f->tick();
+    QCOMPARE(f->errorBoxes().size(), 1);
+}
+
+void TestWindow::lostDeviceClosesThePortOnce()
+{
+    TForm1 &w = f->form();
+    f->clickOpen();
+    f->tick();
+    w.queue(s("c"));
+    const QString text = s("ReadFile function failed (win error code: 5)");
+
+    f->port().fail(text);
+    f->port().fail(text);
+    // Inside the port's signal nothing is closed; the tick is stopped at once.
+    QVERIFY(f->port().connected());
+    QVERIFY(!w.Timer1->isActive());
+    QCOMPARE(f->errorBoxes().size(), 1);
+    QCOMPARE(f->errorBoxes().front()->text(), text);
+
+    QSignalSpy closed(&f->port(), &ClockPort::afterClose);
+    f->runQueued();
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!f->port().connected());
+    QCOMPARE(w.OpenButton->text(), s("Open"));
+    QCOMPARE(w.statusText(0), s("Not connected"));
+    QVERIFY(w.Communication1->isEnabled());
+    QVERIFY(w.link().commands().isEmpty());
+    QVERIFY(!AppCursor::busy());
+    QVERIFY(!w.LED1->lit());
+    QCOMPARE(f->errorBoxes().size(), 1);
+}
+
+void TestWindow::leavingClosesThePortFirst_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("ExitButton") << 0;
+    QTest::newRow("ExitMenuItem") << 1;
+    QTest::newRow("close box") << 2;
+}
+
+void TestWindow::leavingClosesThePortFirst()
+{
+    QFETCH(int, way);
+    TForm1 &w = f->form();
+    showLaidOut(w);
+    f->clickOpen();
+    bool visibleAtClose = false;
+    bool beforeCloseRan = false;
+    QObject guard;
+    QObject::connect(&f->port(), &ClockPort::beforeClose, &guard,
+                     [&] { beforeCloseRan = true; });
+    QObject::connect(&f->port(), &ClockPort::afterClose, &guard,
+                     [&] { visibleAtClose = w.isVisible(); });
+    if (way == 0)
+        QTest::mouseClick(w.ExitButton, Qt::LeftButton);
+    else if (way == 1)
+        w.ExitMenuItem->trigger();
+    else
+        w.close();
+    QVERIFY(beforeCloseRan);
+    QVERIFY(visibleAtClose);
+    QVERIFY(!f->port().connected());
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.Timer1->isActive());
+}
+
+void TestWindow::commandMemoMirrorsTheQueue()
+{
+    TForm1 &w = f->form();
+    w.queue(s("a1f8c"));
+    w.queue(QStringList{s("x010a"), s("x0000")});
+    QCOMPARE(f->commandMemoLines(), (QStringList{s("a1f8c"), s("x010a"), s("x0000")}));
+    f->clickOpen();
+    QVERIFY(f->commandMemoLines().isEmpty()); // opening empties the queue
+    w.queue(s("c"));
+    QCOMPARE(f->tick(), QByteArray("c"));
+    QVERIFY(f->commandMemoLines().isEmpty());
+}
+
+void TestWindow::receiveMemoDispatchesAndEmpties()
+{
+    TForm1 &w = f->form();
+    QStringList decoded;
+    // "E" has no decoder of its own in the program.
+    w.link().dispatcher().registerDecoder(QLatin1Char('E'),
+                                          [&decoded](const QString &line) { decoded.append(line); });
+    w.ReceiveMemo->appendPlainText(s("E1"));
+    QCOMPARE(decoded, QStringList{s("E1")});
+    QVERIFY(w.ReceiveMemo->toPlainText().isEmpty());
+
+    // Received lines reach the decoders through the link; the memo stays empty.
+    f->clickOpen();
+    f->reply("E2");
+    QCOMPARE(decoded, (QStringList{s("E1"), s("E2")}));
+    QVERIFY(w.ReceiveMemo->toPlainText().isEmpty());
+}
+
+void TestWindow::fileErrorBox()
+{
+    TForm1 &w = f->form();
+    w.showFileError(s("File read error /tmp/x.alm"));
+    const QList<QMessageBox *> boxes = f->messageBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.front()->text(), s("File read error /tmp/x.alm"));
+    QVERIFY(f->errorBoxes().isEmpty());
+}
+
+void TestWindow::busyCursorIsNotStacked()
+{
+    TForm1 &w = f->form();
+    w.setBusyCursor();
+    w.setBusyCursor();
+    QVERIFY(AppCursor::busy());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w.setArrowCursor();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // The arrow also ends overrides stacked elsewhere.
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    QGuiApplication::setOverrideCursor(Qt::IBeamCursor);
+    w.setBusyCursor();
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w.setArrowCursor();
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestWindow::settingsLoadedFromTheWorkingDirectory()
+{
+    f.reset();
+    {
+        WindowFixture other("[ComPort1]\r\nPort=/dev/ttyZorvexTest\r\nBaudRate=19200\r\n");
+        QCOMPARE(other->ComPort1->settings().Port, s("/dev/ttyZorvexTest"));
+        QCOMPARE(other->ComPort1->settings().BaudRate, br19200);
+    }
+    {
+        WindowFixture none; // no settings file: the defaults
+        QCOMPARE(none->ComPort1->settings(), PortSettings());
+    }
+    {
+        WindowFixture broken("\x01\x02 not an ini file [ComPort1\n=\n");
+        QCOMPARE(broken->ComPort1->settings().Port, s("COM1"));
+        QVERIFY(broken.errorBoxes().isEmpty());
+        QVERIFY(broken.messageBoxes().isEmpty());
+    }
+}
+
+void TestWindow::saveSettingsWritesTheWorkingDirectory()
+{
+    TForm1 &w = f->form();
+    PortSettings settings = w.ComPort1->settings();
+    settings.Port = s("/dev/ttyZorvexSaved");
+    w.ComPort1->setSettings(settings);
+    w.Savesettings1->trigger();
+    QFile ini(QDir(f->directory()).filePath(s("ZorvexClock.ini")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY(text.contains("[ComPort1]"));
+    QVERIFY(text.contains("Port=/dev/ttyZorvexSaved"));
+    QVERIFY(f->messageBoxes().isEmpty());
+    QVERIFY(f->errorBoxes().isEmpty());
+}
+
+void TestWindow::fileDialogs()
+{
+    TForm1 &w = f->form();
+    TFileDialog &dialog = *w.SaveDialog;
+    dialog.setFilter(s("Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*"));
+    QCOMPARE(dialog.nameFilters(), (QStringList{s("Zorvex clock alarms *.alm (*.alm)"),
+                                                s("All Files *.* (*.*)")}));
+    QCOMPARE(dialog.startDirectory(), QDir::current().absolutePath());
+
+    int shown = 0;
+    TFileDialog::executeHook = [&shown](TFileDialog &d) {
+        ++shown;
+        d.setFileName(QDir::current().absoluteFilePath(s("alarms.alm")));
+        return true;
+    };
+    QVERIFY(dialog.Execute());
+    QCOMPARE(shown, 1);
+    // The name chosen is offered again, in its directory.
+    QCOMPARE(dialog.fileName(), QDir::current().absoluteFilePath(s("alarms.alm")));
+    QCOMPARE(dialog.startDirectory(), QDir::current().absolutePath());
+
+    TFileDialog::executeHook = [](TFileDialog &) { return false; };
+    QVERIFY(!w.OpenDialog->Execute());
+    QVERIFY(w.OpenDialog->fileName().isEmpty());
+}
+
+// Every tab at the design size: each control lies inside its panel, no two controls of a
+// panel overlap, and no caption is cut off.
+void TestWindow::panelsAreReadable()
+{
+    TForm1 &w = f->form();
+    w.link().setAlarmCount(40);
+    showLaidOut(w);
+    QStringList problems;
+    auto check = [&problems](QWidget *panel) {
+        const QList<QWidget *> children = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QList<QWidget *> shown;
+        for (QWidget *c : children)
+            if (!c->isHidden() && !c->isWindow())
+                shown.append(c);
+        const QString name = panel->objectName();
+        for (QWidget *c : shown) {
+            const QString what = name + s(": ") + (c->objectName().isEmpty()
+                                                       ? shownText(c) + s(" ") + s(c->metaObject()->className())
+                                                       : c->objectName());
+            if (!panel->rect().contains(c->geometry()))
+                problems.append(what + s(" outside ") + rect(c->geometry()));
+            // The width a caption needs: the label's or check box's own hint; for a push
+            // button its text and frame (the style hints at least 80 pixels for any button).
+            int needed = 0;
+            if (auto *l = qobject_cast<QLabel *>(c))
+                needed = l->sizeHint().width();
+            else if (auto *b = qobject_cast<QPushButton *>(c))
+                needed = b->fontMetrics().horizontalAdvance(b->text()) + 12;
+            else if (auto *b = qobject_cast<QCheckBox *>(c); b && !b->text().isEmpty())
+                needed = b->sizeHint().width();
+            if (needed > c->width())
+                problems.append(what + s(" cut: needs ") + QString::number(needed) + s(" has ")
+                                + QString::number(c->width()));
+            if (auto *l = qobject_cast<TLEDLabel *>(c)) {
+                const int needed = 15 + l->fontMetrics().horizontalAdvance(l->caption());
+                if (needed > l->width())
+                    problems.append(what + s(" caption cut"));
+            }
+        }
+        // A check box without caption draws its indicator alone: the weekday boxes of the
+        // alarm rows stand 16 pixels apart with a width of 17.
+        auto drawn = [](const QWidget *c) {
+            const auto *box = qobject_cast<const QCheckBox *>(c);
+            if (!box || !box->text().isEmpty())
+                return c->geometry();
+            return QRect(c->pos(), c->size().boundedTo(c->sizeHint()));
+        };
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (drawn(shown[i]).intersects(drawn(shown[j])))
+                    problems.append(name + s(": ") + shown[i]->objectName() + shownText(shown[i])
+                                    + rect(shown[i]->geometry()) + s(" overlaps ")
+                                    + shown[j]->objectName() + shownText(shown[j])
+                                    + rect(shown[j]->geometry()));
+    };
+    for (int tab = 0; tab < 10; ++tab) {
+        w.View1->actions().at(tab)->trigger();
+        QWidget *panel = w.panelOfTab(tab);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->size(), w.TabControl1->client()->contentsRect().size());
+        check(panel);
+    }
+    w.link().setAlarmCount(0);
+    w.AlarmsII1->trigger();
+    check(w.AlarmIIDisablePanel);
+    check(w.findChild<QWidget *>(s("TopRow")));
+    for (const QString &problem : problems)
+        qWarning("%s", qPrintable(problem));
+    QVERIFY(problems.isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_window.moc"
