@@ -15,15 +15,21 @@ enum TCaptionAlignment { caLeft = 0, caRight = 1, caTop = 2, caBottom = 3 };
 class TLED;
 
 // The one lamp strip shared by every lamp ("LED_PICS": 24 x 91, cells 12 x 13, column 0 dark,
-// column 1 lit, rows by colour). Exists exactly while at least one lamp exists.
+// column 1 lit, rows by colour). Exists exactly while at least one lamp exists: the first lamp
+// created loads it, the last one destroyed frees it.
 class TLEDBitmap
 {
 public:
+    static constexpr int CellWidth = 12;
+    static constexpr int CellHeight = 13;
+
     static TLEDBitmap *instance(); // nullptr while no lamp exists
     const QImage &strip() const { return m_strip; }
+    // The colour of the strip's bottom-left pixel; it stands for "no lamp here".
     QColor transparentColor() const { return m_transparent; }
     // The 12 x 13 cell of a lamp with the transparent colour replaced by background.
     QImage cell(bool lit, TLEDColor color, const QColor &background) const;
+    int lampCount() const { return int(m_leds.size()); }
 
 private:
     friend class TLED;
@@ -31,11 +37,13 @@ private:
     static void detach(TLED *led);
     TLEDBitmap();
     QImage m_strip;
+    QImage m_argb; // the strip as 32-bit pixels, for cutting out cells
     QColor m_transparent;
     QList<TLED *> m_leds;
 };
 
-// A round lamp, 12 x 13, lit or dark in one colour.
+// A round lamp, 12 x 13, lit or dark in one colour. Its transparent pixels show the parent's
+// background colour, so it sits on whatever panel or tab page holds it.
 class TLED : public QWidget
 {
     Q_OBJECT
@@ -48,9 +56,14 @@ public:
     bool lit() const { return m_lit; }
     void setLit(bool lit);
     int color() const { return m_color; }
-    void setColor(int color);
+    void setColor(int color); // values outside lcRed..lcWhite are ignored
+
+    // Where the lamp is drawn, in the widget's own coordinates.
+    virtual QRect lampRect() const;
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
+    // After Lit or Color changed, and when the enabled state changes.
     void OnChangeState(QObject *sender);
 
 protected:
@@ -58,14 +71,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
-    // Draws the lamp; TLEDLabel draws it into its lamp rectangle.
+    // Draws the lamp into lampRect().
     virtual void drawLamp(QPainter &painter);
-    virtual QRect lampRect() const;
     QColor backgroundColor() const; // the parent's background colour
     // Repaints the lamp alone, at once.
     void redrawLamp();
 
 private:
+    void keepFixedSize();
     bool m_lit = false;
     int m_color = lcRed;
     bool m_fixedSize = true;
@@ -85,25 +98,23 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
     int alignment() const { return m_alignment; }
-    void setAlignment(int alignment);
+    void setAlignment(int alignment); // values outside caLeft..caBottom are ignored
     bool transparent() const { return m_transparent; }
     void setTransparent(bool transparent);
 
-    QRect lampRect() const override { return m_lampRect; }
-    QRect captionRect() const { return m_captionRect; }
+    // The two rectangles follow the current size and alignment.
+    QRect lampRect() const override;
+    QRect captionRect() const;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     virtual void drawCaption(QPainter &painter);
 
 private:
-    void computeRects();
     QString m_caption;
     int m_alignment = caRight;
     bool m_transparent = false;
-    QRect m_lampRect;
-    QRect m_captionRect;
 };
 
 } // namespace zorvex
