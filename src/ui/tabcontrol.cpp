@@ -1,11 +1,44 @@
 #include "tabcontrol.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace zorvex {
+
+namespace {
+
+// The ten tabs of the main window fill the window's width with the 8 pt font of the window:
+// with the padding Fusion gives a tab (24 pixels around the caption) the last two tabs slid
+// behind the scroll buttons at the design size; 10 pixels keeps them all in view.
+class CompactTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// One style object for every tab control; it lives as long as the application.
+QStyle *compactTabStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CompactTabStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
 
 TTabControl::TTabControl(QWidget *parent)
     : QWidget(parent)
@@ -15,7 +48,8 @@ TTabControl::TTabControl(QWidget *parent)
     m_bar->setObjectName(QStringLiteral("TabBar"));
     m_bar->setExpanding(false);
     m_bar->setDrawBase(false);
-    m_bar->setUsesScrollButtons(true);
+    m_bar->setUsesScrollButtons(true); // when the window is made narrower
+    m_bar->setStyle(compactTabStyle());
     m_client->setObjectName(QStringLiteral("TabClient"));
     m_client->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     m_client->setLineWidth(1);

@@ -1301,6 +1301,11 @@ void TestWindow::panelsAreReadable()
                                     + shown[j]->objectName() + shownText(shown[j])
                                     + rect(shown[j]->geometry()));
     };
+    // All ten tabs are in view side by side, none behind the scroll buttons.
+    const QTabBar *bar = w.TabControl1->tabBar();
+    QVERIFY(bar->tabRect(0).left() >= 0);
+    QVERIFY2(bar->tabRect(9).right() < bar->width(),
+             qPrintable(rect(bar->tabRect(9)) + s(" in ") + QString::number(bar->width())));
     for (int tab = 0; tab < 10; ++tab) {
         w.View1->actions().at(tab)->trigger();
         QWidget *panel = w.panelOfTab(tab);
