@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <limits>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 // What QSerialPort (Qt 6.4, Linux) does that this class is built around, measured on
@@ -148,7 +149,21 @@ TComPort::~TComPort()
 {
     m_serial->disconnect(this);
     if (m_serial->isOpen())
-        m_serial->close();
+        releaseDevice();
+}
+
+void TComPort::releaseDevice()
+{
+    // QSerialPort closes the device first and removes its lock file after. Were the device a
+    // pseudo-terminal whose other side is already gone, its number would be free in between,
+    // and a new pty given that number would look locked to whoever opens it next. A second
+    // descriptor held until the lock is gone closes that gap.
+    const int keep = int(m_serial->handle()) >= 0
+                         ? ::fcntl(int(m_serial->handle()), F_DUPFD_CLOEXEC, 0)
+                         : -1;
+    m_serial->close();
+    if (keep >= 0)
+        ::close(keep);
 }
 
 void TComPort::setSettings(const PortSettings &settings)
@@ -251,7 +266,7 @@ void TComPort::close()
         // Hand the device what is still queued (without waiting), then let go of it.
         m_configuring = true;
         m_serial->flush();
-        m_serial->close();
+        releaseDevice();
         m_serial->clearError();
         m_configuring = false;
         errno = 0;
@@ -323,7 +338,7 @@ void TComPort::serialError(QSerialPort::SerialPortError error)
     m_errorText = text;
     // Stop watching the dead device at once (Qt's own examples close a port from this signal).
     m_configuring = true;
-    m_serial->close();
+    releaseDevice();
     m_serial->clearError();
     m_configuring = false;
     errno = 0;

@@ -46,6 +46,7 @@ public:
 private:
     void applyLineSettings();
     void applyModemLines();
+    void releaseDevice();
     void serialReadyRead();
     void serialError(QSerialPort::SerialPortError error);
 

@@ -29,10 +29,10 @@ public:
         char name[256] = {};
         if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0)
             return;
-        // The slave end stays open here until the fixture goes: the pty's number is then not
-        // given to another test program until the port has also removed its lock file
-        // (QSerialPort closes the device first and removes LCK..pts_N after, so a number freed
-        // in between would look busy to the next program that gets it).
+        // The slave end stays open here until the fixture goes, so the pty's number cannot go
+        // to another test program running alongside while this one's lock file LCK..pts_N may
+        // still stand (QSerialPort closes the device before it removes the lock; TComPort
+        // bridges that gap itself, and this keeps the tests clear of it all the same).
         m_slave = slave;
         ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
         m_slavePath = QString::fromLocal8Bit(name);
