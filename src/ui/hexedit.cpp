@@ -340,33 +340,28 @@ void THexEdit::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool writable = !isReadOnly();
     const bool selected = hasSelectedText();
+    auto entry = [menu](const QString &text, QKeySequence::StandardKey key, bool enabled) {
+        QString label = text;
+        if (key != QKeySequence::UnknownKey)
+            label += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction *action = menu->addAction(label);
+        action->setEnabled(enabled);
+        return action;
+    };
 
-    QAction *cut = menu->addAction(QLineEdit::tr("Cu&t") + QLatin1Char('\t') +
-                                   QKeySequence(QKeySequence::Cut).toString(QKeySequence::NativeText));
-    cut->setEnabled(writable && selected);
-    connect(cut, &QAction::triggered, this, &THexEdit::cutChecked);
-
-    QAction *copyAction =
-        menu->addAction(QLineEdit::tr("&Copy") + QLatin1Char('\t') +
-                        QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
-    copyAction->setEnabled(selected && echoMode() == Normal);
-    connect(copyAction, &QAction::triggered, this, &QLineEdit::copy);
-
-    QAction *paste =
-        menu->addAction(QLineEdit::tr("&Paste") + QLatin1Char('\t') +
-                        QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
-    paste->setEnabled(writable && !QApplication::clipboard()->text().isEmpty());
-    connect(paste, &QAction::triggered, this, &THexEdit::pasteChecked);
-
-    QAction *remove = menu->addAction(QLineEdit::tr("Delete"));
-    remove->setEnabled(writable && selected);
-    connect(remove, &QAction::triggered, this, &THexEdit::deleteChecked);
-
+    connect(entry(QLineEdit::tr("Cu&t"), QKeySequence::Cut, writable && selected),
+            &QAction::triggered, this, &THexEdit::cutChecked);
+    connect(entry(QLineEdit::tr("&Copy"), QKeySequence::Copy, selected), &QAction::triggered,
+            this, &QLineEdit::copy);
+    connect(entry(QLineEdit::tr("&Paste"), QKeySequence::Paste,
+                  writable && !QApplication::clipboard()->text().isEmpty()),
+            &QAction::triggered, this, &THexEdit::pasteChecked);
+    connect(entry(QLineEdit::tr("Delete"), QKeySequence::UnknownKey, writable && selected),
+            &QAction::triggered, this, &THexEdit::deleteChecked);
     menu->addSeparator();
-    QAction *all = menu->addAction(QLineEdit::tr("Select All") + QLatin1Char('\t') +
-                                   QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
-    all->setEnabled(!text().isEmpty() && !(selectionStart() == 0 && selectedText() == text()));
-    connect(all, &QAction::triggered, this, &QLineEdit::selectAll);
+    connect(entry(QLineEdit::tr("Select All"), QKeySequence::SelectAll,
+                  !text().isEmpty() && selectedText() != text()),
+            &QAction::triggered, this, &QLineEdit::selectAll);
 
     menu->popup(event->globalPos());
     event->accept();

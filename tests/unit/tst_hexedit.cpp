@@ -331,8 +331,9 @@ void TestHexEdit::contextMenu()
         if (a->text() == QLatin1String("Delete"))
             remove = a;
     }
-    QVERIFY2(!texts.join(QLatin1Char(' ')).contains(QLatin1String("Undo")), qPrintable(texts.join(QLatin1Char(' '))));
-    QVERIFY(!texts.join(QLatin1Char(' ')).contains(QLatin1String("Redo")));
+    const QString all = texts.join(QLatin1Char(' '));
+    QVERIFY2(!all.contains(QLatin1String("Undo")) && !all.contains(QLatin1String("Redo")),
+             qPrintable(all));
     QVERIFY(paste && remove);
     // "F2" is out of range: refused.
     paste->trigger();

@@ -34,7 +34,8 @@ QRect inkBounds(const QImage &img, const QRect &area, QRgb background)
 }
 
 // Whether the 12 x 13 lamp in img at topLeft is exactly the strip's cell on background.
-bool lampAt(const QImage &img, QPoint topLeft, bool lit, TLEDColor color, const QColor &background)
+bool lampAt(const QImage &img, QPoint topLeft, bool lit, TLEDColor color,
+            const QColor &background)
 {
     const QImage cell = TLEDBitmap::instance()->cell(lit, color, background);
     for (int y = 0; y < cell.height(); ++y)
