@@ -318,7 +318,7 @@ void TestWindow::membersCarryTheirDesignNames()
         QCOMPARE(object->objectName(), s(name));
         // The name is unique in the window.
         const auto same = w.findChildren<QObject *>(s(name));
-        QVERIFY2(same.size() == 1 || (same.size() == 0 && object == w.StatusBar1), name);
+        QVERIFY2(same.size() == 1, name);
     }
 }
 
@@ -660,7 +660,6 @@ void TestWindow::statusBar()
     TForm1 &w = f->form();
     QCOMPARE(w.statusBar(), w.StatusBar1);
     const int widths[] = {100, 150, 100, 100, 50};
-    int left = -1;
     for (int i = 0; i < 5; ++i) {
         QLabel *panel = w.statusPanel(i);
         QVERIFY(panel);
@@ -670,7 +669,6 @@ void TestWindow::statusBar()
         QCOMPARE(panel->minimumWidth(), widths[i]);
         QCOMPARE(panel->maximumWidth(), widths[i]);
         QCOMPARE(w.statusText(i), i == 0 ? s("Not connected") : QString());
-        Q_UNUSED(left);
     }
     // Left to right once laid out.
     showLaidOut(w);
