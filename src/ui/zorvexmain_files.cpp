@@ -1,4 +1,4 @@
-// The File menu: alarm files, parameters files and the infrared history file.
+// The File menu: alarm files.
 
 #include "zorvexmain.h"
 
@@ -14,21 +14,6 @@ void TForm1::LoadAlarmsClick(QObject *)
 void TForm1::SaveAlarmsClick(QObject *)
 {
     // To come: SaveDialog for *.alm; writes the alarm command of rows 0 to AlarmCount - 1.
-}
-
-void TForm1::LoadparametersClick(QObject *)
-{
-    // To come: OpenDialog for *.par; queues every non-empty line of the file.
-}
-
-void TForm1::SaveparametersClick(QObject *)
-{
-    // To come: SaveDialog for *.par; writes the "g", "i", "q" and "m" command lines.
-}
-
-void TForm1::SaveIRcommandhistoryClick(QObject *)
-{
-    // To come: SaveDialog for *.his; writes the lines of IRPacketMemo.
 }
 
 } // namespace zorvex
