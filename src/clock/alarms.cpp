@@ -24,7 +24,7 @@ constexpr int PonBit = 0x40;
 constexpr int PoffBit = 0x20;
 constexpr int SoundBit = 0x10;
 
-bool &box(AlarmRow &values, ActionBox which)
+bool &box(AlarmValues &values, ActionBox which)
 {
     switch (which) {
     case ActionBox::Pon:
@@ -41,7 +41,7 @@ bool &box(AlarmRow &values, ActionBox which)
 
 } // namespace
 
-QString BuildAlarmCommand(int row, const AlarmRow &values)
+QString BuildAlarmCommand(int row, const AlarmValues &values)
 {
     int day = values.enable ? 0x80 : 0;
     for (int i = 0; i < 7; ++i) {
@@ -61,7 +61,7 @@ QString BuildAlarmCommand(int row, const AlarmRow &values)
     return cFormat("k%.2d%.2x%.2d%.2d%.2x", row, unsigned(day), hour, minute, unsigned(action));
 }
 
-AlarmRow applyActionRule(AlarmRow values, ActionBox changed)
+AlarmValues applyActionRule(AlarmValues values, ActionBox changed)
 {
     if (!box(values, changed))
         return values;
@@ -86,7 +86,7 @@ AlarmRow applyActionRule(AlarmRow values, ActionBox changed)
     return values;
 }
 
-AlarmRow AlarmReply::appliedTo(AlarmRow values) const
+AlarmValues AlarmReply::appliedTo(AlarmValues values) const
 {
     if (enable)
         values.enable = *enable;
@@ -143,7 +143,7 @@ AlarmReply DecodeAlarmReply(QStringView line)
     if (!action)
         return reply;
     // Each box the decoder sets runs the action rules, as a click would.
-    AlarmRow boxes;
+    AlarmValues boxes;
     boxes.relOn = (*action & RelayForm) != 0;
     boxes = applyActionRule(boxes, ActionBox::RelOn);
     if (boxes.relOn) {
@@ -172,13 +172,13 @@ QString BuildAlarmReadCommand(int row)
     return cFormat("l%.2d", row);
 }
 
-QStringList sendAlarmsCommands(const AlarmRowArray &rows, int firstRow, bool disable)
+QStringList sendAlarmsCommands(const AlarmValuesArray &rows, int firstRow, bool disable)
 {
     QStringList commands;
     for (int r = firstRow; r < firstRow + AlarmPanelRows; ++r) {
         if (r < 0 || r >= AlarmRowCount)
             continue;
-        AlarmRow values = rows[r];
+        AlarmValues values = rows[r];
         if (disable)
             values.enable = false;
         commands.append(BuildAlarmCommand(r, values));

@@ -28,7 +28,7 @@ inline constexpr int AlarmPanelRows = 20;
 inline constexpr int AlarmSpinMin = 0, AlarmSpinMax = 127;
 
 // The values shown by one row of the alarm table.
-struct AlarmRow
+struct AlarmValues
 {
     bool enable = false;                  // AlmEnableCheckBox
     std::array<bool, 7> weekdays{};       // AlmW1CheckBox ... AlmW7CheckBox (index 0 = weekday 1)
@@ -41,15 +41,15 @@ struct AlarmRow
     bool relOn = false;                   // AlmRelOnCheckBox
     int spin = 0;                         // AlmSpinEdit, 0-127
 
-    friend bool operator==(const AlarmRow &, const AlarmRow &) = default;
+    friend bool operator==(const AlarmValues &, const AlarmValues &) = default;
 };
 
-using AlarmRowArray = std::array<AlarmRow, AlarmRowCount>;
+using AlarmValuesArray = std::array<AlarmValues, AlarmRowCount>;
 
 // The alarm command of a row (0 to 39) showing `values`: "k059f073013" for row 5, enabled on
 // weekdays 1-5, 07:30, sound with count 3. The hour, the minute and the spin value are taken
 // as their fields hold them (clamped into their ranges); the sound count is sent modulo 16.
-QString BuildAlarmCommand(int row, const AlarmRow &values);
+QString BuildAlarmCommand(int row, const AlarmValues &values);
 
 // The boxes of the action columns, for the action rules.
 enum class ActionBox { Pon, Poff, Sound, RelOn };
@@ -58,7 +58,7 @@ enum class ActionBox { Pon, Poff, Sound, RelOn };
 // the same row it excludes are cleared (rotor on clears relay and rotor off; rotor off clears
 // relay and rotor on; sound clears relay; relay clears rotor on, rotor off and sound). A box
 // that became clear changes nothing. Returns the row after the rule.
-AlarmRow applyActionRule(AlarmRow values, ActionBox changed);
+AlarmValues applyActionRule(AlarmValues values, ActionBox changed);
 
 // What a 'K' or 'L' reply sets, in the order it is read; a member is set only when every one
 // before it is. The decoder stops at the first field that does not convert:
@@ -90,7 +90,7 @@ struct AlarmReply
     // The reply names a row of the table (0 to 39); only then may it be applied.
     bool inTable() const { return row && *row >= 0 && *row < AlarmRowCount; }
     // `values` with the members this reply set put in; the rest as they were.
-    AlarmRow appliedTo(AlarmRow values) const;
+    AlarmValues appliedTo(AlarmValues values) const;
 };
 AlarmReply DecodeAlarmReply(QStringView line);
 
@@ -102,7 +102,7 @@ QString BuildAlarmReadCommand(int row);
 // to be queued in one append. With disable the commands carry the enable bit clear; the window
 // first clears AlmEnableCheckBox of those twenty rows, so the table shows what was sent.
 // The rows sent do not depend on the clock's alarm count.
-QStringList sendAlarmsCommands(const AlarmRowArray &rows, int firstRow, bool disable);
+QStringList sendAlarmsCommands(const AlarmValuesArray &rows, int firstRow, bool disable);
 
 // "Reread alarms" from the first row f: "l%.2d" for rows f to f + 19, then "z0190".
 QStringList rereadAlarmsCommands(int firstRow);

@@ -24,7 +24,7 @@ int alarmFileRowCount(int alarmCount)
     return qBound(0, alarmCount, AlarmRowCount);
 }
 
-QStringList alarmFileLines(const AlarmRowArray &rows, int alarmCount)
+QStringList alarmFileLines(const AlarmValuesArray &rows, int alarmCount)
 {
     QStringList lines;
     const int count = alarmFileRowCount(alarmCount);
@@ -52,7 +52,7 @@ bool writeAlarmFileLines(const QString &path, const QStringList &lines)
     return file.commit();
 }
 
-bool saveAlarmFile(const QString &path, const AlarmRowArray &rows, int alarmCount)
+bool saveAlarmFile(const QString &path, const AlarmValuesArray &rows, int alarmCount)
 {
     return writeAlarmFileLines(path, alarmFileLines(rows, alarmCount));
 }

@@ -21,7 +21,7 @@ namespace zorvex {
 int alarmFileRowCount(int alarmCount);
 
 // The lines of a saved file: BuildAlarmCommand of rows 0 to alarmFileRowCount() - 1.
-QStringList alarmFileLines(const AlarmRowArray &rows, int alarmCount);
+QStringList alarmFileLines(const AlarmValuesArray &rows, int alarmCount);
 
 // Writes the lines, each followed by CR LF, to `path` through a temporary file that replaces
 // the file of that name only once everything is written. Returns false when the file cannot
@@ -30,7 +30,7 @@ bool writeAlarmFileLines(const QString &path, const QStringList &lines);
 
 // "&Save Alarms": writes alarmFileLines() to `path` atomically. On false the window shows
 // "File save error " and the file name.
-bool saveAlarmFile(const QString &path, const AlarmRowArray &rows, int alarmCount);
+bool saveAlarmFile(const QString &path, const AlarmValuesArray &rows, int alarmCount);
 
 // What a load does with one line of an alarm file (without its line end), for a clock with
 // `alarmCount` alarms. Characters 2-3 are converted to a decimal number, the row, before

@@ -140,12 +140,12 @@ void TestAlarmFile::rowCount()
     QFETCH(int, alarmCount);
     QFETCH(int, rows);
     QCOMPARE(alarmFileRowCount(alarmCount), rows);
-    QCOMPARE(alarmFileLines(AlarmRowArray{}, alarmCount).size(), rows);
+    QCOMPARE(alarmFileLines(AlarmValuesArray{}, alarmCount).size(), rows);
 }
 
 void TestAlarmFile::savedLines()
 {
-    AlarmRowArray rows{};
+    AlarmValuesArray rows{};
     for (int r = 0; r < AlarmRowCount; ++r)
         rows[r].minute = r;
     const QStringList lines = alarmFileLines(rows, 20);
@@ -275,9 +275,9 @@ void TestAlarmFile::loadMissingOrDirectory()
 // shows the same alarms again: sound counts, relay times and ignore-hour settings included.
 void TestAlarmFile::roundTrip()
 {
-    AlarmRowArray rows{};
+    AlarmValuesArray rows{};
     for (int r = 0; r < AlarmRowCount; ++r) {
-        AlarmRow &a = rows[r];
+        AlarmValues &a = rows[r];
         a.enable = r % 2 == 0;
         for (int d = 0; d < 7; ++d)
             a.weekdays[d] = (r >> d) & 1;
@@ -309,7 +309,7 @@ void TestAlarmFile::roundTrip()
         const AlarmFileLoad load = loadAlarmFile(path("t.alm"), count);
         QVERIFY(!load.readError);
         QCOMPARE(load.accepted.size(), count);
-        AlarmRowArray shown{};
+        AlarmValuesArray shown{};
         for (const QString &line : load.accepted) {
             const AlarmReply reply = DecodeAlarmReply(u'K' + line.mid(1));
             QVERIFY(reply.inTable());
@@ -348,7 +348,7 @@ void TestAlarmFile::failedSaveKeepsOldFile()
         QVERIFY(QDir(m_dir->path()).mkdir(target));
     }
 
-    AlarmRowArray rows{};
+    AlarmValuesArray rows{};
     QVERIFY(!saveAlarmFile(file, rows, 40));
     if (target.startsWith(u"ro/")) {
         QCOMPARE(readAll(file), old);
@@ -370,7 +370,7 @@ void TestAlarmFile::failedWriteKeepsOldFile()
     const QByteArray old = "k0000000000\r\n";
     QVERIFY(writeFile(file, old));
 
-    AlarmRowArray rows{};
+    AlarmValuesArray rows{};
     bool saved = true;
     {
         FileSizeLimit limit(20);

@@ -8,16 +8,16 @@
 
 using namespace zorvex;
 
-Q_DECLARE_METATYPE(zorvex::AlarmRow)
+Q_DECLARE_METATYPE(zorvex::AlarmValues)
 Q_DECLARE_METATYPE(zorvex::ActionBox)
 
 namespace {
 
 // A row from a compact description: weekdays as the digits of the checked days ("12345").
-AlarmRow row(bool enable, const char *days, int hour, int minute, bool ignoreHour, bool pon,
+AlarmValues row(bool enable, const char *days, int hour, int minute, bool ignoreHour, bool pon,
              bool poff, bool sound, bool relOn, int spin)
 {
-    AlarmRow r;
+    AlarmValues r;
     r.enable = enable;
     for (const char *d = days; *d; ++d)
         r.weekdays[*d - '1'] = true;
@@ -96,7 +96,7 @@ private Q_SLOTS:
 void TestAlarms::buildAlarmCommand_data()
 {
     QTest::addColumn<int>("rowNumber");
-    QTest::addColumn<AlarmRow>("values");
+    QTest::addColumn<AlarmValues>("values");
     QTest::addColumn<QString>("command");
 
     QTest::newRow("row 5, weekdays 1-5, 07:30, sound 3")
@@ -112,7 +112,7 @@ void TestAlarms::buildAlarmCommand_data()
         << 2 << row(false, "", 0, 0, false, false, false, false, true, 0) << "k0200000080";
     QTest::newRow("relay form ignores the other boxes")
         << 3 << row(false, "", 0, 0, false, true, false, true, true, 5) << "k0300000085";
-    QTest::newRow("row 0, all clear") << 0 << AlarmRow{} << "k0000000000";
+    QTest::newRow("row 0, all clear") << 0 << AlarmValues{} << "k0000000000";
     QTest::newRow("row 39") << 39 << row(true, "7", 23, 59, false, false, false, false, false, 0)
                             << "k39c0235900";
     QTest::newRow("ignore hour hides the picker's hour")
@@ -130,7 +130,7 @@ void TestAlarms::buildAlarmCommand_data()
 void TestAlarms::buildAlarmCommand()
 {
     QFETCH(int, rowNumber);
-    QFETCH(AlarmRow, values);
+    QFETCH(AlarmValues, values);
     QFETCH(QString, command);
     QCOMPARE(BuildAlarmCommand(rowNumber, values), command);
 }
@@ -214,7 +214,7 @@ void TestAlarms::decodeIgnoresLocale()
 void TestAlarms::sentRowReadsBack_data()
 {
     QTest::addColumn<int>("rowNumber");
-    QTest::addColumn<AlarmRow>("values");
+    QTest::addColumn<AlarmValues>("values");
     QTest::newRow("sound") << 5 << row(true, "12345", 7, 30, false, false, false, true, false, 3);
     QTest::newRow("relay") << 12 << row(true, "1234567", 0, 15, true, false, false, false, true, 10);
     QTest::newRow("relay 127") << 39 << row(false, "4", 23, 59, false, false, false, false, true, 127);
@@ -227,21 +227,21 @@ void TestAlarms::sentRowReadsBack_data()
 void TestAlarms::sentRowReadsBack()
 {
     QFETCH(int, rowNumber);
-    QFETCH(AlarmRow, values);
+    QFETCH(AlarmValues, values);
     const QString command = BuildAlarmCommand(rowNumber, values);
     QCOMPARE(command.size(), 11);
     const AlarmReply reply = DecodeAlarmReply(u'K' + command.mid(1));
     QCOMPARE(reply.row, std::optional<int>(rowNumber));
     QVERIFY(reply.spin); // every field was read
-    QCOMPARE(reply.appliedTo(AlarmRow{}), values);
+    QCOMPARE(reply.appliedTo(AlarmValues{}), values);
 }
 
 void TestAlarms::replyChangesOnlyWhatItRead()
 {
-    const AlarmRow before = row(false, "7", 18, 45, false, false, false, false, true, 99);
+    const AlarmValues before = row(false, "7", 18, 45, false, false, false, false, true, 99);
     // Day byte and hour field read; the minute is missing.
-    const AlarmRow after = DecodeAlarmReply(u"L059f33").appliedTo(before);
-    AlarmRow expected = before;
+    const AlarmValues after = DecodeAlarmReply(u"L059f33").appliedTo(before);
+    AlarmValues expected = before;
     expected.enable = true;
     expected.weekdays = {true, true, true, true, true, false, false};
     expected.ignoreHour = true;
@@ -250,11 +250,11 @@ void TestAlarms::replyChangesOnlyWhatItRead()
 
 void TestAlarms::actionRules_data()
 {
-    QTest::addColumn<AlarmRow>("before");
+    QTest::addColumn<AlarmValues>("before");
     QTest::addColumn<ActionBox>("changed");
-    QTest::addColumn<AlarmRow>("after");
+    QTest::addColumn<AlarmValues>("after");
 
-    const AlarmRow all = row(true, "1", 1, 2, false, true, true, true, true, 9);
+    const AlarmValues all = row(true, "1", 1, 2, false, true, true, true, true, 9);
     QTest::newRow("rotor on clears relay and rotor off")
         << all << ActionBox::Pon << row(true, "1", 1, 2, false, true, false, true, false, 9);
     QTest::newRow("rotor off clears relay and rotor on")
@@ -264,23 +264,23 @@ void TestAlarms::actionRules_data()
     QTest::newRow("relay clears rotor on, rotor off and sound")
         << all << ActionBox::RelOn << row(true, "1", 1, 2, false, false, false, false, true, 9);
 
-    const AlarmRow clearPon = row(false, "", 0, 0, false, false, true, true, true, 0);
+    const AlarmValues clearPon = row(false, "", 0, 0, false, false, true, true, true, 0);
     QTest::newRow("rotor on cleared changes nothing") << clearPon << ActionBox::Pon << clearPon;
-    const AlarmRow clearRel = row(false, "", 0, 0, false, true, true, true, false, 0);
+    const AlarmValues clearRel = row(false, "", 0, 0, false, true, true, true, false, 0);
     QTest::newRow("relay cleared changes nothing") << clearRel << ActionBox::RelOn << clearRel;
 }
 
 void TestAlarms::actionRules()
 {
-    QFETCH(AlarmRow, before);
+    QFETCH(AlarmValues, before);
     QFETCH(ActionBox, changed);
-    QFETCH(AlarmRow, after);
+    QFETCH(AlarmValues, after);
     QCOMPARE(applyActionRule(before, changed), after);
 }
 
 void TestAlarms::sendAndDisableAll()
 {
-    AlarmRowArray rows;
+    AlarmValuesArray rows;
     for (int r = 0; r < AlarmRowCount; ++r)
         rows[r] = row(true, "135", r % 24, r, false, false, false, true, false, r % 16);
 
@@ -295,7 +295,7 @@ void TestAlarms::sendAndDisableAll()
     const QStringList disabled = sendAlarmsCommands(rows, 20, true);
     QCOMPARE(disabled.size(), 21);
     for (int r = 20; r < 40; ++r) {
-        AlarmRow off = rows[r];
+        AlarmValues off = rows[r];
         off.enable = false;
         QCOMPARE(disabled[r - 20], BuildAlarmCommand(r, off));
     }
