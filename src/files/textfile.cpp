@@ -10,17 +10,28 @@ namespace zorvex::files {
 
 bool writeLinesAtomically(const QString &fileName, const QStringList &lines)
 {
+    // Measured with Qt 6.4 and a file size limit standing in for a full disk: a buffered
+    // QSaveFile takes the whole text into its buffer, the flush inside commit() then writes
+    // only part of it without any error being recorded, and commit() puts the cut-short file
+    // in place of the old one. Unbuffered, every write() goes to the file at once and returns
+    // how much of it got there (a short count, again without an error), so the write is
+    // checked here and a shortfall cancels the save before anything replaces the old file.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     QByteArray text;
     for (const QString &line : lines) {
         text += line.toLatin1();
         text += "\r\n";
     }
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
+    // QFileDevice already repeats a write the system took only part of; a short count here
+    // means the system refused the rest.
+    if (!text.isEmpty()) {
+        const qint64 n = file.write(text);
+        if (n != text.size() || file.error() != QFileDevice::NoError) {
+            file.cancelWriting();
+            return false;
+        }
     }
     return file.commit();
 }

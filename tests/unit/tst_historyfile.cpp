@@ -1,5 +1,6 @@
 #include "clock/infrared.h"
 #include "files/historyfile.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void fullHistory();
     void receivedBytesKeptAsTheyCame();
     void failedSaveKeepsTheOldFile();
+    void diskFullHalfwayKeepsTheOldFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -97,6 +99,35 @@ void TestHistoryFile::failedSaveKeepsTheOldFile()
     QVERIFY(!saveHistoryFile(fileName, {QStringLiteral("Addr: 1f Cmd: 0c")}));
     QVERIFY(QFileInfo(fileName).isDir());
     QVERIFY(!saveHistoryFile(path(QStringLiteral("nowhere/x.his")), {}));
+}
+
+// A full history of 101 lines (1818 bytes) meets a disk that is full after 1000 bytes.
+void TestHistoryFile::diskFullHalfwayKeepsTheOldFile()
+{
+    const QString fileName = path(QStringLiteral("kept.his"));
+    const QByteArray old = "Addr: 1f Cmd: 0c\r\n";
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    QStringList history;
+    for (int i = 0; i < 101; ++i)
+        appendHistoryLine(history, rc5HistoryLine(u"05", u"10"));
+    bool saved = true;
+    bool limited = false;
+    {
+        FileSizeLimit limit(1000);
+        limited = limit.ok();
+        saved = saveHistoryFile(fileName, history);
+    }
+    QVERIFY(limited);
+    QVERIFY(!saved);
+    QCOMPARE(contents(fileName), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("kept.his")});
+    QVERIFY(saveHistoryFile(fileName, history));
+    QCOMPARE(QFileInfo(fileName).size(), 101 * 18);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFile)

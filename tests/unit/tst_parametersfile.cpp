@@ -1,5 +1,6 @@
 #include "files/parametersfile.h"
 #include "files/textfile.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,6 +213,7 @@ void TestParametersFile::failedSaveKeepsTheOldFile_data()
     QTest::newRow("read-only directory") << "read-only";
     QTest::newRow("a directory in the file's place") << "directory";
     QTest::newRow("missing directory") << "missing";
+    QTest::newRow("disk full halfway") << "full";
 }
 
 void TestParametersFile::failedSaveKeepsTheOldFile()
@@ -240,6 +242,25 @@ void TestParametersFile::failedSaveKeepsTheOldFile()
         QCOMPARE(contents(fileName + QStringLiteral("/inside")), old);
         // No half-written temporary file is left behind.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    } else if (how == QLatin1String("full")) {
+        // The new file gets 16 of its 30 bytes before the disk is full.
+        const QString fileName = path(QStringLiteral("full.par"));
+        QVERIFY(writeBytes(fileName, old));
+        bool saved = true;
+        bool limited = false;
+        {
+            FileSizeLimit limit(16);
+            limited = limit.ok();
+            saved = saveParametersFile(fileName, exampleFields());
+        }
+        QVERIFY(limited);
+        QVERIFY(!saved);
+        QCOMPARE(contents(fileName), old);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("full.par")});
+        // With room again the same save goes through.
+        QVERIFY(saveParametersFile(fileName, exampleFields()));
+        QCOMPARE(contents(fileName), ExampleBytes);
     } else {
         QVERIFY(!saveParametersFile(path(QStringLiteral("nowhere/x.par")), exampleFields()));
     }
