@@ -260,6 +260,9 @@ public:
     void Alm00SoundCheckBoxClick(QObject *Sender);
     void Alm00RelOnCheckBoxClick(QObject *Sender);
     // -- members the alarm tabs add go below --
+    // The alarm command ("k...") of row 0 to 39 as the row's controls show it, the text its
+    // Send button queues and the alarm file holds.
+    QString alarmCommand(int row) const;
     // ==== end of tabs "Alarms I" and "Alarms II" =========================================
 
     // ==== Tab "Mode" (zorvexmain_mode.cpp) ===============================================

@@ -5,6 +5,8 @@
 #include "formbuilder.h"
 #include "spinedit.h"
 
+#include "clock/alarms.h"
+
 #include <QCheckBox>
 #include <QFont>
 #include <QFrame>
@@ -222,49 +224,177 @@ void TForm1::createAlarmRows()
     }
 }
 
+namespace {
+
+// The values row shows, as BuildAlarmCommand reads them.
+AlarmValues alarmValues(const TForm1 &window, int row)
+{
+    AlarmValues values;
+    const AlarmRow r = window.alarmRow(row);
+    if (!r.AlmEdit)
+        return values;
+    values.enable = r.AlmEnableCheckBox->isChecked();
+    const auto weekdays = r.weekdays();
+    for (int d = 0; d < 7; ++d)
+        values.weekdays[d] = weekdays[d]->isChecked();
+    const QTime time = r.AlmTimePicker->time();
+    values.hour = time.hour();
+    values.minute = time.minute();
+    values.ignoreHour = r.AlmIgnoreHourCheckBox->isChecked();
+    values.pon = r.AlmPonCheckBox->isChecked();
+    values.poff = r.AlmPoffCheckBox->isChecked();
+    values.sound = r.AlmSoundCheckBox->isChecked();
+    values.relOn = r.AlmRelOnCheckBox->isChecked();
+    values.spin = r.AlmSpinEdit->value();
+    return values;
+}
+
+AlarmValuesArray alarmTableValues(const TForm1 &window)
+{
+    AlarmValuesArray table;
+    for (int row = 0; row < AlarmRowCount; ++row)
+        table[row] = alarmValues(window, row);
+    return table;
+}
+
+void applyAlarmReply(const TForm1 &window, const AlarmReply &reply)
+{
+    // A row number beyond the table's forty rows names no row; such a reply is dropped.
+    if (!reply.inTable())
+        return;
+    const AlarmRow r = window.alarmRow(*reply.row);
+    if (reply.enable)
+        r.AlmEnableCheckBox->setChecked(*reply.enable);
+    if (reply.weekdays) {
+        const auto weekdays = r.weekdays();
+        for (int d = 0; d < 7; ++d)
+            weekdays[d]->setChecked((*reply.weekdays)[d]);
+    }
+    if (reply.ignoreHour)
+        r.AlmIgnoreHourCheckBox->setChecked(*reply.ignoreHour);
+    if (reply.time)
+        r.AlmTimePicker->setTime(*reply.time);
+    // Each box set runs its action rule through its toggled handler. The decoded boxes keep
+    // the rules already, so whatever the row showed before, it ends up showing them.
+    if (reply.relOn)
+        r.AlmRelOnCheckBox->setChecked(*reply.relOn);
+    if (reply.pon)
+        r.AlmPonCheckBox->setChecked(*reply.pon);
+    if (reply.poff)
+        r.AlmPoffCheckBox->setChecked(*reply.poff);
+    if (reply.sound)
+        r.AlmSoundCheckBox->setChecked(*reply.sound);
+    if (reply.spin)
+        r.AlmSpinEdit->setValue(*reply.spin);
+}
+
+// The action rules: a box that becomes checked clears the boxes of its row that it excludes;
+// one that becomes clear changes nothing. They run on every change, clicked or decoded.
+void runActionRule(const TForm1 &window, const QObject *box, ActionBox changed)
+{
+    const int row = TForm1::tagOf(box);
+    if (row < 0 || row >= AlarmRowCount)
+        return;
+    const AlarmValues before = alarmValues(window, row);
+    const AlarmValues after = applyActionRule(before, changed);
+    const AlarmRow r = window.alarmRow(row);
+    // The rules only clear boxes, and a box that becomes clear runs a rule that does nothing.
+    if (before.relOn != after.relOn)
+        r.AlmRelOnCheckBox->setChecked(after.relOn);
+    if (before.pon != after.pon)
+        r.AlmPonCheckBox->setChecked(after.pon);
+    if (before.poff != after.poff)
+        r.AlmPoffCheckBox->setChecked(after.poff);
+    if (before.sound != after.sound)
+        r.AlmSoundCheckBox->setChecked(after.sound);
+}
+
+} // namespace
+
+QString TForm1::alarmCommand(int row) const
+{
+    return BuildAlarmCommand(row, alarmValues(*this, row));
+}
+
 void TForm1::registerAlarmDecoders()
 {
-    // To come: "K" and "L", one alarm row each (DecodeAlarmReply).
+    // 'K' answers "k", 'L' answers "l"; both carry one alarm row.
+    auto alarm = [this](const QString &line) { applyAlarmReply(*this, DecodeAlarmReply(line)); };
+    link().dispatcher().registerDecoder(u'K', alarm);
+    link().dispatcher().registerDecoder(u'L', alarm);
 }
 
-void TForm1::Alm00SendButtonClick(QObject *)
+void TForm1::Alm00SendButtonClick(QObject *Sender)
 {
-    // To come: queues the alarm command of the sender's row (its tag).
+    const int row = tagOf(Sender);
+    if (row < 0 || row >= AlarmRowCount)
+        return;
+    queue(alarmCommand(row));
 }
 
-void TForm1::SendAlarmsButtonClick(QObject *)
+void TForm1::SendAlarmsButtonClick(QObject *Sender)
 {
-    // To come: Send all / Disable all for twenty rows from the sender's tag, then "z0190".
+    // By the button: Send all and Disable all on "Alarms I" work on rows 0 to 19, the two on
+    // "Alarms II" on rows 20 to 39. Any other caller is told apart by its tag (0, 1, 20, 21).
+    int firstRow = 0;
+    bool disable = false;
+    if (Sender == SendAlarmsButton) {
+    } else if (Sender == DisableAlarmsButton) {
+        disable = true;
+    } else if (Sender == SendAlarms2Button) {
+        firstRow = AlarmPanelRows;
+    } else if (Sender == DisableAlarms2Button) {
+        firstRow = AlarmPanelRows;
+        disable = true;
+    } else {
+        const int tag = tagOf(Sender);
+        firstRow = tag >= AlarmPanelRows ? AlarmPanelRows : 0;
+        disable = (tag & 1) != 0;
+    }
+
+    setBusyCursor();
+    if (disable) {
+        for (int row = firstRow; row < firstRow + AlarmPanelRows; ++row)
+            AlarmTable[row].AlmEnableCheckBox->setChecked(false);
+    }
+    // The twenty commands and "z0190" in one append.
+    queue(sendAlarmsCommands(alarmTableValues(*this), firstRow, disable));
 }
 
-void TForm1::RereadAlarmsButtonClick(QObject *)
+void TForm1::RereadAlarmsButtonClick(QObject *Sender)
 {
-    // To come: queues "l" for twenty rows from the sender's tag, then "z0190".
+    int firstRow = 0;
+    if (Sender == RereadAlarms2Button)
+        firstRow = AlarmPanelRows;
+    else if (Sender != RereadAlarmsButton)
+        firstRow = tagOf(Sender) >= AlarmPanelRows ? AlarmPanelRows : 0;
+    setBusyCursor();
+    queue(rereadAlarmsCommands(firstRow));
 }
 
 void TForm1::ClearAlarmSoundButtonClick(QObject *)
 {
-    // To come: queues "~80".
+    queue(clearAlarmSoundCommand());
 }
 
-void TForm1::Alm00PonCheckBoxClick(QObject *)
+void TForm1::Alm00PonCheckBoxClick(QObject *Sender)
 {
-    // To come: rotor on checked clears the row's relay and rotor-off boxes.
+    runActionRule(*this, Sender, ActionBox::Pon);
 }
 
-void TForm1::Alm00PoffCheckBoxClick(QObject *)
+void TForm1::Alm00PoffCheckBoxClick(QObject *Sender)
 {
-    // To come: rotor off checked clears the row's relay and rotor-on boxes.
+    runActionRule(*this, Sender, ActionBox::Poff);
 }
 
-void TForm1::Alm00SoundCheckBoxClick(QObject *)
+void TForm1::Alm00SoundCheckBoxClick(QObject *Sender)
 {
-    // To come: sound checked clears the row's relay box.
+    runActionRule(*this, Sender, ActionBox::Sound);
 }
 
-void TForm1::Alm00RelOnCheckBoxClick(QObject *)
+void TForm1::Alm00RelOnCheckBoxClick(QObject *Sender)
 {
-    // To come: relay checked clears the row's rotor-on, rotor-off and sound boxes.
+    runActionRule(*this, Sender, ActionBox::RelOn);
 }
 
 } // namespace zorvex

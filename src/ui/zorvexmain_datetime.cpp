@@ -5,6 +5,9 @@
 #include "formbuilder.h"
 #include "led.h"
 
+#include "clock/identity.h"
+
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -87,28 +90,92 @@ void TForm1::createDateTimePanel()
 
 void TForm1::registerDateTimeDecoders()
 {
-    // To come: "P" device text, "V" version, "O" identification, "U" and "Z" end of read,
-    // "B" and "D" date, "C", "S" and "T" time.
+    ReplyDispatcher &d = link().dispatcher();
+
+    d.registerDecoder(u'P', [this](const QString &line) {
+        DeviceEdit->setText(DecodeDeviceReply(line));
+    });
+    d.registerDecoder(u'V', [this](const QString &line) {
+        VersionEdit->setText(DecodeVersionReply(line));
+    });
+
+    // Identification: the alarm count, the clock's own RC5 address and the chip; starts the
+    // read of every alarm.
+    d.registerDecoder(u'O', [this](const QString &line) {
+        const IdentReply reply = DecodeIdentReply(line);
+        if (!reply.AlarmCount)
+            return;
+        link().setAlarmCount(*reply.AlarmCount);
+        if (SelfAddressEdit) // on the "Infra RC5 commands" tab
+            SelfAddressEdit->setText(reply.SelfAddressEdit.value_or(QString()));
+        setBusyCursor();
+        queue(reply.commands); // the alarm reads and "z0190" in one append
+        setStatusText(0, str("Connected"));
+        if (reply.DeviceEditAppend)
+            DeviceEdit->setText(DeviceEdit->text() + *reply.DeviceEditAppend);
+    });
+
+    // The end of a read ("Z" answers the "z0190" that closes every alarm batch).
+    auto endOfRead = [this](const QString &) {
+        setArrowCursor();
+        for (QAction *item : {LoadAlarms, SaveAlarms, Loadparameters, Saveparameters,
+                              SaveIRcommandhistory})
+            item->setEnabled(true);
+        link().setInitialRead(false);
+    };
+    d.registerDecoder(u'U', endOfRead);
+    d.registerDecoder(u'Z', endOfRead);
+
+    // The clock's date. The computer-side date follows today's while "Refresh time" is ticked.
+    auto date = [this](const QString &line) {
+        const DateReply reply = DecodeDateReply(line);
+        if (!reply.date)
+            return;
+        ZorvexDatePicker->setDate(*reply.date);
+        DateTimePicker3->setDate(ZorvexDatePicker->date());
+        ZorvexWdayEdit->setText(reply.weekday.value_or(QString()));
+        if (RefreshTimeCheckBox->isChecked())
+            DatePicker->setDate(QDate::currentDate());
+        WdayEdit->setText(weekdayDigit(DatePicker->date()));
+    };
+    d.registerDecoder(u'B', date);
+    d.registerDecoder(u'D', date);
+
+    // The clock's time; the computer-side time follows the computer's clock while "Refresh
+    // time" is ticked.
+    auto time = [this](const QString &line) {
+        const TimeReply reply = DecodeTimeReply(line);
+        if (!reply.time)
+            return;
+        ZorvexTimePicker->setTime(*reply.time);
+        DateTimePicker2->setTime(ZorvexTimePicker->time());
+        if (RefreshTimeCheckBox->isChecked())
+            TimePicker->setTime(QTime::currentTime());
+    };
+    d.registerDecoder(u'C', time);
+    d.registerDecoder(u'S', time);
+    d.registerDecoder(u'T', time);
 }
 
+// The date and time commands carry the clock's fixed layout whatever the pickers show.
 void TForm1::SendDateButtonClick(QObject *)
 {
-    // To come: queues "b", DatePicker's short-date text without dots, "0" and the weekday.
+    queue(BuildDateCommand(DatePicker->date(), WdayEdit->text()));
 }
 
 void TForm1::SendTimeButtonClick(QObject *)
 {
-    // To come: queues "s" and TimePicker's long-time text without colons.
+    queue(BuildTimeCommand(TimePicker->time()));
 }
 
 void TForm1::ClearSecButtonClick(QObject *)
 {
-    // To come: queues "c".
+    queue(BuildClearSecondsCommand());
 }
 
 void TForm1::DatePickerChange(QObject *)
 {
-    // To come: WdayEdit shows the weekday digit of DatePicker's date.
+    WdayEdit->setText(weekdayDigit(DatePicker->date()));
 }
 
 } // namespace zorvex

@@ -4,16 +4,59 @@
 
 #include "filedialog.h"
 
+#include "clock/alarms.h"
+#include "files/alarmfile.h"
+
 namespace zorvex {
 
-void TForm1::LoadAlarmsClick(QObject *)
+namespace {
+
+const char *const kAlarmFilter = "Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*";
+
+void prepareAlarmDialog(TFileDialog &dialog, const char *title)
 {
-    // To come: OpenDialog for *.alm; queues the file's alarm commands and "z0190".
+    dialog.setFilter(QString::fromLatin1(kAlarmFilter));
+    dialog.setDefaultExt(QStringLiteral("alm"));
+    dialog.setTitle(QString::fromLatin1(title));
+    dialog.setInitialDir(QStringLiteral(".")); // the working directory
 }
 
+} // namespace
+
+// Queues the file's alarm commands for the clock; the table fills from the clock's 'K'
+// answers, not from the file.
+void TForm1::LoadAlarmsClick(QObject *)
+{
+    prepareAlarmDialog(*OpenDialog, "Open alarms");
+    if (!OpenDialog->Execute())
+        return;
+    const QString fileName = OpenDialog->fileName();
+    setBusyCursor();
+    const AlarmFileLoad load = loadAlarmFile(fileName, link().alarmCount());
+    // The accepted lines and "z0190" in one append; after a read error the lines before it
+    // are queued all the same, without "z0190".
+    queue(load.commands());
+    if (load.readError) {
+        // No "z0190" went out, so no end-of-read reply will bring the arrow back.
+        setArrowCursor();
+        showFileError(QStringLiteral("File read error ") + fileName);
+    }
+}
+
+// Writes rows 0 to AlarmCount - 1 (at most the table's forty) as the window shows them. The
+// file is replaced only once it is complete, so a failed save leaves the old one as it was.
 void TForm1::SaveAlarmsClick(QObject *)
 {
-    // To come: SaveDialog for *.alm; writes the alarm command of rows 0 to AlarmCount - 1.
+    prepareAlarmDialog(*SaveDialog, "Save alarms");
+    if (!SaveDialog->Execute())
+        return;
+    const QString fileName = SaveDialog->fileName();
+    QStringList lines;
+    const int rows = alarmFileRowCount(link().alarmCount());
+    for (int row = 0; row < rows; ++row)
+        lines.append(alarmCommand(row));
+    if (!writeAlarmFileLines(fileName, lines))
+        showFileError(QStringLiteral("File save error ") + fileName);
 }
 
 } // namespace zorvex
