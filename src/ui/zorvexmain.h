@@ -285,6 +285,13 @@ public:
     void SendASTButtonClick(QObject *Sender = nullptr);
     void SendSoundParButtonClick(QObject *Sender = nullptr);
     // -- members the Mode tab adds go below --
+    // The eight mode boxes as "Send mode" reads them; the parameters file writes the same byte.
+    struct ModeCheckBoxes modeCheckBoxes() const;
+    // The value of a spin field as it goes to the clock or into a file: Value clamped into the
+    // field's range. While the user is still typing, the text may hold a number outside the
+    // range (Value reads it as it stands until the field is left), and such a number must not
+    // widen a command's fixed-width field.
+    static int sentValue(const TSpinEdit *field);
     // ==== end of tab "Mode" ==============================================================
 
     // ==== Tabs "PWM parameters" and "Zorvex" (zorvexmain_pwm.cpp) ========================
@@ -343,6 +350,14 @@ public:
     void RelaisOnIrButtonClick(QObject *Sender = nullptr);
     void RelaisSpinEditChange(QObject *Sender = nullptr);
     // -- members the RC5 and Relais tabs add go below --
+    // The received-packet history, oldest first, at most 101 lines: the lines IRPacketMemo
+    // shows, kept as the clock's characters came so that a saved history holds them unchanged.
+    const QStringList &irHistory() const { return m_irHistory; }
+
+private:
+    QStringList m_irHistory;
+
+public:
     // ==== end of tabs "Infra RC5 commands" and "Relais" ==================================
 
     // ==== Tabs "DCF77 synchron" and "Measurements" (zorvexmain_dcf.cpp) ==================

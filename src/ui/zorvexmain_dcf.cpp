@@ -7,6 +7,8 @@
 #include "led.h"
 #include "spinedit.h"
 
+#include "clock/sensors.h"
+
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,17 +114,77 @@ void TForm1::createDcfPanels()
 
 void TForm1::registerDcfDecoders()
 {
-    // To come: "[" DCF77 state, backslash measurements, "_" sensor offsets.
+    ReplyDispatcher &dispatcher = link().dispatcher();
+
+    // '[' answers "{": the DCF77 decoder's state and the time it decoded last. Each member
+    // read is applied in the decoder's order; the first one missing ends the line.
+    dispatcher.registerDecoder(u'[', [this](const QString &line) {
+        const DcfStateReply r = DecodeDcfStateReply(line);
+        if (!r.DCFSuccessEdit)
+            return;
+        DCFSuccessEdit->setText(*r.DCFSuccessEdit);
+        DCFYearEdit->setText(*r.DCFYearEdit);
+        if (!r.DCFMonthEdit)
+            return;
+        DCFMonthEdit->setText(*r.DCFMonthEdit);
+        if (!r.DCFDayEdit)
+            return;
+        DCFWaitSyncLEDlabel->setLit(*r.DCFWaitSyncLEDlabel);
+        DCFReadyLEDLabel->setLit(*r.DCFReadyLEDLabel);
+        DCFDayEdit->setText(*r.DCFDayEdit);
+        DCFWDayEdit->setText(*r.DCFWDayEdit);
+        if (!r.DCFHourEdit)
+            return;
+        DCFParityErrorLEDLabel->setLit(*r.DCFParityErrorLEDLabel);
+        DCFErrorLEDLabel->setLit(*r.DCFErrorLEDLabel);
+        DCFHourEdit->setText(*r.DCFHourEdit);
+        if (!r.DCFMinuteEdit)
+            return;
+        DCFSummerTimeLEDLabel->setLit(*r.DCFSummerTimeLEDLabel);
+        DCFMinuteEdit->setText(*r.DCFMinuteEdit);
+    });
+
+    // Backslash answers the poll command vertical bar: the four sensor readings.
+    dispatcher.registerDecoder(u'\\', [this](const QString &line) {
+        const MeasurementReply r = DecodeMeasurementReply(line);
+        if (!r.LightEdit)
+            return;
+        LightEdit->setText(*r.LightEdit);
+        if (!r.TemperatureEdit)
+            return;
+        TemperatureEdit->setText(*r.TemperatureEdit);
+        if (!r.HumidityEdit)
+            return;
+        HumidityEdit->setText(*r.HumidityEdit);
+        if (r.AirPressureEdit)
+            AirPressureEdit->setText(*r.AirPressureEdit);
+    });
+
+    // '_' answers DEL: the three offsets, already held within -10..10.
+    dispatcher.registerDecoder(u'_', [this](const QString &line) {
+        const OffsetReply r = DecodeOffsetReply(line);
+        if (!r.TempOffsetSpinEdit)
+            return;
+        TempOffsetSpinEdit->setValue(*r.TempOffsetSpinEdit);
+        if (!r.HumidityOffsetSpinEdit)
+            return;
+        HumidityOffsetSpinEdit->setValue(*r.HumidityOffsetSpinEdit);
+        if (r.PressureOffsetSpinEdit)
+            PressureOffsetSpinEdit->setValue(*r.PressureOffsetSpinEdit);
+    });
 }
 
 void TForm1::DCFButtonClick(QObject *)
 {
-    // To come: queues "{".
+    queue(QString::fromLatin1(DcfStateCommand));
 }
 
-void TForm1::SendTempOffsetButtonClick(QObject *)
+void TForm1::SendTempOffsetButtonClick(QObject *Sender)
 {
-    // To come: queues DEL, the sender's tag and the three offsets as hexadecimal bytes.
+    // One handler for the three "Send" buttons: the pressed button's tag (128, 64 or 32)
+    // tells the clock which offset to take; every command carries all three.
+    queue(BuildOffsetCommand(tagOf(Sender), sentValue(TempOffsetSpinEdit),
+                             sentValue(HumidityOffsetSpinEdit), sentValue(PressureOffsetSpinEdit)));
 }
 
 } // namespace zorvex

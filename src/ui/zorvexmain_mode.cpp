@@ -3,7 +3,10 @@
 #include "zorvexmain.h"
 
 #include "formbuilder.h"
+#include "led.h"
 #include "spinedit.h"
+
+#include "clock/mode.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -62,23 +65,79 @@ void TForm1::createModePanel()
 
 void TForm1::registerModeDecoders()
 {
-    // To come: "G" and "H" mode byte (also DCFEnabledLEDLabel), "I" and "J" auto-standby
-    // time, "Q" and "R" sound hours.
+    ReplyDispatcher &dispatcher = link().dispatcher();
+
+    // 'G' answers "g", 'H' answers "h". Bit 5 is not read back: ZorvexTimeSyncCheckBox stays
+    // as it is. The "Disabled" lamp of the DCF77 tab follows DCF77SyncCheckBox here only.
+    const auto mode = [this](const QString &line) {
+        const ModeReply reply = DecodeModeReply(line);
+        if (!reply.modeByte)
+            return;
+        ASTCheckBox->setChecked(*reply.ASTCheckBox);
+        WURCheckBox->setChecked(*reply.WURCheckBox);
+        NCDCheckBox->setChecked(*reply.NCDCheckBox);
+        HourSoundCheckBox->setChecked(*reply.HourSoundCheckBox);
+        SoundModeCheckBox->setChecked(*reply.SoundModeCheckBox);
+        DCF77SyncCheckBox->setChecked(*reply.DCF77SyncCheckBox);
+        ReInitCheckBox->setChecked(*reply.ReInitCheckBox);
+        DCFEnabledLEDLabel->setLit(!DCF77SyncCheckBox->isChecked());
+    };
+    dispatcher.registerDecoder(u'G', mode);
+    dispatcher.registerDecoder(u'H', mode);
+
+    const auto standbyTime = [this](const QString &line) {
+        if (const auto seconds = DecodeStandbyTimeReply(line).ASTSpinEdit)
+            ASTSpinEdit->setValue(*seconds);
+    };
+    dispatcher.registerDecoder(u'I', standbyTime);
+    dispatcher.registerDecoder(u'J', standbyTime);
+
+    const auto soundHours = [this](const QString &line) {
+        const SoundHoursReply reply = DecodeSoundHoursReply(line);
+        if (reply.FromSpinEdit)
+            FromSpinEdit->setValue(*reply.FromSpinEdit);
+        if (reply.ToSpinEdit)
+            ToSpinEdit->setValue(*reply.ToSpinEdit);
+    };
+    dispatcher.registerDecoder(u'Q', soundHours);
+    dispatcher.registerDecoder(u'R', soundHours);
+}
+
+ModeCheckBoxes TForm1::modeCheckBoxes() const
+{
+    ModeCheckBoxes boxes;
+    boxes.ASTCheckBox = ASTCheckBox->isChecked();
+    boxes.WURCheckBox = WURCheckBox->isChecked();
+    boxes.NCDCheckBox = NCDCheckBox->isChecked();
+    boxes.HourSoundCheckBox = HourSoundCheckBox->isChecked();
+    boxes.SoundModeCheckBox = SoundModeCheckBox->isChecked();
+    boxes.ZorvexTimeSyncCheckBox = ZorvexTimeSyncCheckBox->isChecked();
+    boxes.DCF77SyncCheckBox = DCF77SyncCheckBox->isChecked();
+    boxes.ReInitCheckBox = ReInitCheckBox->isChecked();
+    return boxes;
+}
+
+int TForm1::sentValue(const TSpinEdit *field)
+{
+    const int value = field->value();
+    if (field->minValue() == field->maxValue())
+        return value; // no range, as when writing Value
+    return qBound(field->minValue(), value, field->maxValue());
 }
 
 void TForm1::SendModeButtonClick(QObject *)
 {
-    // To come: queues "g" and the mode byte built from the eight boxes.
+    queue(BuildModeCommand(modeByte(modeCheckBoxes())));
 }
 
 void TForm1::SendASTButtonClick(QObject *)
 {
-    // To come: queues "i" and ASTSpinEdit's seconds as four hexadecimal digits.
+    queue(BuildStandbyTimeCommand(sentValue(ASTSpinEdit)));
 }
 
 void TForm1::SendSoundParButtonClick(QObject *)
 {
-    // To come: queues "q" and the hours of FromSpinEdit and ToSpinEdit.
+    queue(BuildSoundHoursCommand(sentValue(FromSpinEdit), sentValue(ToSpinEdit)));
 }
 
 } // namespace zorvex

@@ -3,22 +3,74 @@
 #include "zorvexmain.h"
 
 #include "filedialog.h"
+#include "spinedit.h"
+
+#include "files/historyfile.h"
+#include "files/parametersfile.h"
 
 namespace zorvex {
 
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// Sets the shared dialog up for one use; the name chosen last stays offered.
+bool choose(TFileDialog *dialog, const char *filter, const char *defaultExt, const char *title)
+{
+    dialog->setFilter(str(filter));
+    dialog->setDefaultExt(str(defaultExt));
+    dialog->setTitle(str(title));
+    return dialog->Execute();
+}
+
+} // namespace
+
 void TForm1::LoadparametersClick(QObject *)
 {
-    // To come: OpenDialog for *.par; queues every non-empty line of the file.
+    if (!choose(OpenDialog, files::ParametersFilter, files::ParametersDefaultExt,
+                files::OpenParametersTitle))
+        return;
+    const QString fileName = OpenDialog->fileName();
+    // The file is not interpreted: every non-empty line is queued as it stands, in one go,
+    // and the clock's replies update the fields. Lines read before a failure stay queued.
+    const files::ParametersLoad load = files::loadParametersFile(fileName);
+    if (!load.lines.isEmpty())
+        queue(load.lines);
+    if (load.readError)
+        showFileError(str("File read error ") + fileName);
 }
 
 void TForm1::SaveparametersClick(QObject *)
 {
-    // To come: SaveDialog for *.par; writes the "g", "i", "q" and "m" command lines.
+    if (!choose(SaveDialog, files::ParametersFilter, files::ParametersDefaultExt,
+                files::SaveParametersTitle))
+        return;
+    const QString fileName = SaveDialog->fileName();
+    // The pulse widths are those the clock reported last, not the new-pulse fields.
+    files::ParametersFields fields;
+    fields.mode = modeCheckBoxes();
+    fields.ASTSpinEdit = sentValue(ASTSpinEdit);
+    fields.FromSpinEdit = sentValue(FromSpinEdit);
+    fields.ToSpinEdit = sentValue(ToSpinEdit);
+    fields.RunPulseSpinEdit = sentValue(RunPulseSpinEdit);
+    fields.SleepPulseSpinEdit = sentValue(SleepPulseSpinEdit);
+    // A failed save leaves a file that was there as it was.
+    if (!files::saveParametersFile(fileName, fields))
+        showFileError(str("File save error ") + fileName);
 }
 
 void TForm1::SaveIRcommandhistoryClick(QObject *)
 {
-    // To come: SaveDialog for *.his; writes the lines of IRPacketMemo.
+    if (!choose(SaveDialog, files::HistoryFilter, files::HistoryDefaultExt,
+                files::SaveHistoryTitle))
+        return;
+    const QString fileName = SaveDialog->fileName();
+    // Saving neither clears nor shortens the history.
+    if (!files::saveHistoryFile(fileName, irHistory()))
+        showFileError(str("File save error ") + fileName);
 }
 
 } // namespace zorvex

@@ -6,10 +6,13 @@
 #include "led.h"
 #include "spinedit.h"
 
+#include "clock/coildrive.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace zorvex {
 
@@ -98,28 +101,92 @@ void TForm1::createPwmPanels()
 
 void TForm1::registerPwmDecoders()
 {
-    // To come: "M" and "N" pulse widths (DecodePwmReply), "W" rotor state
-    // (DecodeRotorStateReply).
+    ReplyDispatcher &dispatcher = link().dispatcher();
+
+    // 'M' answers "m", 'N' the poll command "n". While the first read runs, the new-pulse
+    // fields start from what the clock holds (the reported value after clamping).
+    const auto pwm = [this](const QString &line) {
+        const PwmReply reply = DecodePwmReply(line, link().initialRead());
+        if (!reply.RunPulseSpinEdit)
+            return;
+        RunPulseSpinEdit->setValue(*reply.RunPulseSpinEdit);
+        if (reply.NewRPulseSpinEdit)
+            NewRPulseSpinEdit->setValue(RunPulseSpinEdit->value());
+        if (!reply.SleepPulseSpinEdit)
+            return;
+        SleepPulseSpinEdit->setValue(*reply.SleepPulseSpinEdit);
+        if (reply.NewSPulseSpinEdit)
+            NewSPulseSpinEdit->setValue(SleepPulseSpinEdit->value());
+        if (!reply.CurrentPulseSpinEdit)
+            return;
+        CurrentPulseSpinEdit->setValue(*reply.CurrentPulseSpinEdit);
+        if (reply.CurrentPeriodSpinEdit)
+            CurrentPeriodSpinEdit->setValue(*reply.CurrentPeriodSpinEdit);
+    };
+    dispatcher.registerDecoder(u'M', pwm);
+    dispatcher.registerDecoder(u'N', pwm);
+
+    // 'W' answers "w01", "w00" and the poll command "w80". The check boxes hold the rotor
+    // state; the lamps, Timer2 and the status texts follow them, and only once the remaining
+    // time has read as well.
+    dispatcher.registerDecoder(u'W', [this](const QString &line) {
+        const RotorStateReply reply = DecodeRotorStateReply(line);
+        if (!reply.stateByte)
+            return;
+        StandByCheckBox->setChecked(*reply.StandByCheckBox);
+        SleepCheckBox->setChecked(*reply.SleepCheckBox);
+        CoilCheckBox->setChecked(*reply.CoilCheckBox);
+        IndexCheckBox->setChecked(*reply.IndexCheckBox);
+        DeapSleepCheckBox->setChecked(*reply.DeapSleepCheckBox);
+        InvalidTimeCheckBox->setChecked(*reply.InvalidTimeCheckBox);
+        if (!reply.RemainingTimeEdit)
+            return;
+        RemainingTimeEdit->setText(*reply.RemainingTimeEdit);
+
+        const bool invalid = InvalidTimeCheckBox->isChecked();
+        ErrorLED->setLit(invalid);
+        TimeInvalidLED->setLit(invalid);
+        // QTimer::start() would restart a running timer; switching Timer2 on while it runs
+        // leaves its interval running as it was.
+        if (!invalid)
+            Timer2->stop();
+        else if (!Timer2->isActive())
+            Timer2->start();
+
+        const bool sleep = SleepCheckBox->isChecked();
+        const bool deapSleep = DeapSleepCheckBox->isChecked();
+        IndexLED->setLit(IndexCheckBox->isChecked());
+        CoilHpLED->setLit(CoilCheckBox->isChecked());
+        CoilLpLED->setLit(sleep && !deapSleep);
+        CoilNoLED->setLit(deapSleep);
+        setStatusText(1, rotorModeText(sleep, deapSleep));
+        setStatusText(3, timeValidityText(invalid));
+    });
 }
 
-void TForm1::SendPwmButtonClick(QObject *)
+void TForm1::SendPwmButtonClick(QObject *Sender)
 {
-    // To come: tag 0 queues "m" with the two new pulse widths; any other tag "m283d0c3d".
+    // "Send" (tag 0) sends the new pulse widths, "Dafault" (tag 1) the fixed default drive.
+    queue(pwmButtonCommand(tagOf(Sender), sentValue(NewRPulseSpinEdit),
+                           sentValue(NewSPulseSpinEdit)));
 }
 
 void TForm1::StartButtonClick(QObject *)
 {
-    // To come: queues "w01".
+    queue(QString::fromLatin1(StartRotorCommand));
 }
 
 void TForm1::StopButtonClick(QObject *)
 {
-    // To come: queues "w00".
+    queue(QString::fromLatin1(StopRotorCommand));
 }
 
 void TForm1::Timer2Timer()
 {
-    // To come: ErrorLED and TimeInvalidLED each change to the opposite of their lit state.
+    // The two time-invalid lamps blink together: from program start, and after every rotor
+    // state that reports the time invalid.
+    ErrorLED->setLit(!ErrorLED->lit());
+    TimeInvalidLED->setLit(!TimeInvalidLED->lit());
 }
 
 } // namespace zorvex

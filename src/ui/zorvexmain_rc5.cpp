@@ -7,10 +7,15 @@
 #include "led.h"
 #include "spinedit.h"
 
+#include "clock/infrared.h"
+
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace zorvex {
 
@@ -46,6 +51,10 @@ void TForm1::createRc5Panels()
     IRPacketMemo->setReadOnly(true);
     IRPacketMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     IRPacketMemo->setFocusPolicy(Qt::ClickFocus); // not reached by the Tab key
+    IRPacketMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The history grows for as long as the program runs; an undo record per packet would
+    // grow with it and is of no use in a read-only field.
+    IRPacketMemo->setUndoRedoEnabled(false);
     SaveHistoryButton = form::button(p, str("SaveHistoryButton"), str("Save"), 320, 436);
 
     connect(Rc5Button, &QPushButton::clicked, this, [this] { Rc5ButtonClick(Rc5Button); });
@@ -86,33 +95,73 @@ void TForm1::createRc5Panels()
 
 void TForm1::registerRc5Decoders()
 {
-    // To come: "A" received RC5 packet (DecodeRc5Reply), "@" relay on-time for infrared
-    // commands (DecodeIrOnTimeReply), "X" and "Y" relay state (DecodeRelayReply).
+    ReplyDispatcher &dispatcher = link().dispatcher();
+
+    // 'A': a packet the clock's receiver picked up (or executed for "a"), whenever it comes.
+    dispatcher.registerDecoder(u'A', [this](const QString &line) {
+        const Rc5Reply reply = DecodeRc5Reply(line);
+        RC5AddressEdit->setText(reply.RC5AddressEdit);
+        RC5CommandEdit->setText(reply.RC5CommandEdit);
+        // The oldest line goes when more than 100 stand before the new one comes, so the
+        // history settles at 101 lines. The field is changed by one line at either end
+        // rather than rewritten, so a full history costs no more per packet than a short one.
+        const bool dropOldest = historyDropsOldest(m_irHistory.size());
+        appendHistoryLine(m_irHistory, reply.historyLine);
+        if (dropOldest) {
+            QTextCursor first(IRPacketMemo->document()->firstBlock());
+            first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            first.removeSelectedText();
+        }
+        IRPacketMemo->appendPlainText(reply.historyLine);
+    });
+
+    // '@': the relay on-time for infrared commands. Its change runs RelaisSpinEditChange.
+    dispatcher.registerDecoder(u'@', [this](const QString &line) {
+        if (const auto minutes = DecodeIrOnTimeReply(line).RelOnIrSpinEdit)
+            RelOnIrSpinEdit->setValue(*minutes);
+    });
+
+    // 'X' answers "x", 'Y' the poll command "y": remaining time first, then the state.
+    const auto relay = [this](const QString &line) {
+        const RelayReply reply = DecodeRelayReply(line);
+        if (!reply.RelaisRemainingEdit)
+            return;
+        RelaisRemainingEdit->setText(*reply.RelaisRemainingEdit);
+        if (!reply.RelaisLEDLabel)
+            return;
+        RelaisLEDLabel->setLit(*reply.RelaisLEDLabel);
+        RelaisLED->setLit(RelaisLEDLabel->lit());
+        setStatusText(2, relayText(RelaisLEDLabel->lit()));
+    };
+    dispatcher.registerDecoder(u'X', relay);
+    dispatcher.registerDecoder(u'Y', relay);
 }
 
 void TForm1::Rc5ButtonClick(QObject *)
 {
-    // To come: queues "a" with the address and command of the two hex fields.
+    // The command byte goes as entered: its bit 7 is the RC5 toggle bit.
+    queue(BuildRc5Command(AddressHexEdit->value(), CommandHexEdit->value()));
 }
 
 void TForm1::RelaisOnButtonClick(QObject *)
 {
-    // To come: queues "x01" and RelaisSpinEdit's minutes.
+    queue(BuildRelayOnCommand(sentValue(RelaisSpinEdit)));
 }
 
 void TForm1::relaisOffButtonClick(QObject *)
 {
-    // To come: queues "x0000".
+    queue(BuildRelayOffCommand());
 }
 
 void TForm1::RelaisOnIrButtonClick(QObject *)
 {
-    // To come: queues the grave accent, "00" and RelOnIrSpinEdit's minutes.
+    queue(BuildIrOnTimeCommand(sentValue(RelOnIrSpinEdit)));
 }
 
 void TForm1::RelaisSpinEditChange(QObject *)
 {
-    // To come: RelaisOnButton enabled exactly while RelaisSpinEdit holds more than 0.
+    // Whichever of the two fields changed, the rule is RelaisSpinEdit's.
+    RelaisOnButton->setEnabled(relayOnButtonEnabled(sentValue(RelaisSpinEdit)));
 }
 
 } // namespace zorvex
