@@ -1,0 +1,283 @@
+// The "DCF77 synchron" and "Measurements" tabs in the window: the DCF77 decoder state, the
+// sensor readings and the offsets as the clock's replies set them, and the commands of
+// "Get state", "Clear" and the three offset buttons.
+
+#include "openwindow.h"
+
+#include "ui/led.h"
+#include "ui/spinedit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zorvex;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString lamp(const TLED *led)
+{
+    return led->lit() ? s("lit") : s("dark");
+}
+
+// Everything a "[" reply can set, in one text: success|year|month|day|weekday|hour|minute|
+// wait|ready|error|parity|summer.
+QString dcfFields(TForm1 &w)
+{
+    return QStringList{w.DCFSuccessEdit->text(),
+                       w.DCFYearEdit->text(),
+                       w.DCFMonthEdit->text(),
+                       w.DCFDayEdit->text(),
+                       w.DCFWDayEdit->text(),
+                       w.DCFHourEdit->text(),
+                       w.DCFMinuteEdit->text(),
+                       lamp(w.DCFWaitSyncLEDlabel),
+                       lamp(w.DCFReadyLEDLabel),
+                       lamp(w.DCFErrorLEDLabel),
+                       lamp(w.DCFParityErrorLEDLabel),
+                       lamp(w.DCFSummerTimeLEDLabel)}
+        .join(QLatin1Char('|'));
+}
+
+// light|temperature|humidity|air pressure
+QString measurements(TForm1 &w)
+{
+    return QStringList{w.LightEdit->text(), w.TemperatureEdit->text(), w.HumidityEdit->text(),
+                       w.AirPressureEdit->text()}
+        .join(QLatin1Char('|'));
+}
+
+QList<int> offsets(TForm1 &w)
+{
+    return {w.TempOffsetSpinEdit->value(), w.HumidityOffsetSpinEdit->value(),
+            w.PressureOffsetSpinEdit->value()};
+}
+
+// A state every field of the "[" reply differs from: 10 synchronisations, year 23, weekday 1,
+// month 15, data ready, day 45, error and parity error, hour 0, summer time, minute 85.
+const char *const Before = "[0a2379fd03ff";
+const char *const BeforeState = " 10|23|15|45| 1|00|85|dark|lit|lit|lit|lit";
+
+} // namespace
+
+class TestWindowDcf : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void dcfState_data();
+    void dcfState();
+    void getStateAndClear();
+
+    void measurementReply_data();
+    void measurementReply();
+
+    void offsetReply_data();
+    void offsetReply();
+    void offsetCommand_data();
+    void offsetCommand();
+
+private:
+    std::unique_ptr<OpenWindow> f;
+};
+
+void TestWindowDcf::init()
+{
+    f = std::make_unique<OpenWindow>();
+    QVERIFY(f->queued().isEmpty());
+}
+
+void TestWindowDcf::cleanup()
+{
+    f.reset();
+}
+
+void TestWindowDcf::dcfState_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("state"); // after Before and then line
+    QTest::newRow("the worked example") << s("[0509a5c2c7a3")
+                                        << s("  5|09|14|30| 5|31|51|lit|dark|lit|lit|lit");
+    QTest::newRow("all clear") << s("[0000000000") + s("00")
+                               << s("  0|00|00|00|  |00|00|dark|dark|dark|dark|dark");
+    QTest::newRow("upper case") << s("[FF99A5C2C7A3") << s("255|99|14|30| 5|31|51|lit|dark|lit|lit|lit");
+    QTest::newRow("characters after position 13 ignored")
+        << s("[0509a5c2c7a3zz") << s("  5|09|14|30| 5|31|51|lit|dark|lit|lit|lit");
+    // The first field that fails ends the line; what came before it stays set.
+    QTest::newRow("minute broken") << s("[0509a5c2c7x3")
+                                   << s("  5|09|14|30| 5|31|85|lit|dark|lit|lit|lit");
+    QTest::newRow("hour byte missing") << s("[0509a5c2")
+                                       << s("  5|09|14|30| 5|00|85|lit|dark|lit|lit|lit");
+    // The weekday comes from the byte at 6-7 but only once the day byte has read.
+    QTest::newRow("day byte broken") << s("[0509a5zz")
+                                     << s("  5|09|14|45| 1|00|85|dark|lit|lit|lit|lit");
+    QTest::newRow("month byte missing: the year never fails")
+        << s("[0509") << s("  5|09|15|45| 1|00|85|dark|lit|lit|lit|lit");
+    QTest::newRow("year cut short") << s("[051") << s("  5|1|15|45| 1|00|85|dark|lit|lit|lit|lit");
+    QTest::newRow("no year") << s("[05") << s("  5||15|45| 1|00|85|dark|lit|lit|lit|lit");
+    QTest::newRow("success count broken: nothing") << s("[x509a5c2c7a3") << s(BeforeState);
+    QTest::newRow("no fields: nothing") << s("[") << s(BeforeState);
+    QTest::newRow("one digit of the minute byte") << s("[0509a5c2c7a")
+                                                  << s("  5|09|14|30| 5|31|05|lit|dark|lit|lit|dark");
+}
+
+void TestWindowDcf::dcfState()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, state);
+    TForm1 &w = f->form();
+    QCOMPARE(dcfFields(w), s("|||||||dark|dark|dark|dark|dark")); // the start state
+    f->feed(s(Before));
+    QCOMPARE(dcfFields(w), s(BeforeState));
+    f->feed(line);
+    QCOMPARE(dcfFields(w), state);
+    QVERIFY(f->queued().isEmpty());
+}
+
+void TestWindowDcf::getStateAndClear()
+{
+    TForm1 &w = f->form();
+    f->feed(s(Before));
+    f->feed({"\\80f3400100", "_00fd0002"});
+    const QString dcf = dcfFields(w);
+    const QString readings = measurements(w);
+    // "Clear" has no action at all.
+    QTest::mouseClick(w.DCFClearButton, Qt::LeftButton);
+    QVERIFY(f->queued().isEmpty());
+    QCOMPARE(dcfFields(w), dcf);
+    QCOMPARE(measurements(w), readings);
+    QCOMPARE(offsets(w), (QList<int>{-3, 0, 2}));
+    QTest::mouseClick(w.DCFButton, Qt::LeftButton);
+    QCOMPARE(f->queued(), QStringList{s("{")});
+    QCOMPARE(dcfFields(w), dcf);
+}
+
+void TestWindowDcf::measurementReply_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("readings"); // the four fields hold "0" before
+    QTest::newRow("the worked example") << s("\\80f3400100") << s("128|-13| 64| 256");
+    QTest::newRow("1013 hPa") << s("\\8c152d03f5") << s("140| 21| 45|1013");
+    QTest::newRow("extremes") << s("\\ff80ffffff") << s("255|-128|255|65535");
+    QTest::newRow("-5 degrees") << s("\\00fb000000") << s("  0| -5|  0|   0");
+    QTest::newRow("upper case") << s("\\8CFB2D03F5") << s("140| -5| 45|1013");
+    QTest::newRow("characters after position 11 ignored") << s("\\80f3400100zz")
+                                                          << s("128|-13| 64| 256");
+    // The pressure needs both its bytes.
+    QTest::newRow("ends after position 9") << s("\\80f34001") << s("128|-13| 64|0");
+    QTest::newRow("low byte cut to one digit") << s("\\80f340010") << s("128|-13| 64| 256");
+    QTest::newRow("low byte broken") << s("\\80f34001z0") << s("128|-13| 64|0");
+    QTest::newRow("humidity broken") << s("\\80f3x00100") << s("128|-13|0|0");
+    QTest::newRow("light only") << s("\\0a") << s(" 10|0|0|0");
+    QTest::newRow("light broken: nothing") << s("\\zzf3400100") << s("0|0|0|0");
+    QTest::newRow("no fields: nothing") << s("\\") << s("0|0|0|0");
+}
+
+void TestWindowDcf::measurementReply()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, readings);
+    TForm1 &w = f->form();
+    QCOMPARE(measurements(w), s("0|0|0|0"));
+    f->feed(line);
+    QCOMPARE(measurements(w), readings);
+}
+
+void TestWindowDcf::offsetReply_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QList<int>>("values"); // the fields hold 1, 2, 3 before
+    using L = QList<int>;
+    QTest::newRow("-3, 0, 2") << s("_00fd0002") << L{-3, 0, 2};
+    QTest::newRow("f6 is -10") << s("_00f6f6f6") << L{-10, -10, -10};
+    QTest::newRow("f0 clamped to -10, 7f to 10, 80 to -10") << s("_00f07f80") << L{-10, 10, -10};
+    QTest::newRow("0b clamped to 10") << s("_000b0a0b") << L{10, 10, 10};
+    QTest::newRow("positions 2-3 not read") << s("_zz050607") << L{5, 6, 7};
+    QTest::newRow("upper case") << s("_80FDFEFF") << L{-3, -2, -1};
+    QTest::newRow("characters after position 9 ignored") << s("_00fd000299") << L{-3, 0, 2};
+    QTest::newRow("pressure missing") << s("_00fd00") << L{-3, 0, 3};
+    QTest::newRow("humidity broken") << s("_00fdx002") << L{-3, 2, 3};
+    QTest::newRow("one digit of the pressure") << s("_00fd000") << L{-3, 0, 0};
+    QTest::newRow("temperature broken: nothing") << s("_00zz0002") << L{1, 2, 3};
+    QTest::newRow("no offsets: nothing") << s("_00") << L{1, 2, 3};
+}
+
+void TestWindowDcf::offsetReply()
+{
+    QFETCH(QString, line);
+    QFETCH(QList<int>, values);
+    TForm1 &w = f->form();
+    w.TempOffsetSpinEdit->setValue(1);
+    w.HumidityOffsetSpinEdit->setValue(2);
+    w.PressureOffsetSpinEdit->setValue(3);
+    f->feed(line);
+    QCOMPARE(offsets(w), values);
+    QVERIFY(f->queued().isEmpty());
+}
+
+void TestWindowDcf::offsetCommand_data()
+{
+    QTest::addColumn<QString>("temperature"); // the spin fields' texts
+    QTest::addColumn<QString>("humidity");
+    QTest::addColumn<QString>("pressure");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("command"); // after DEL
+    const char *const buttons[][2] = {{"SendTempOffsetButton", "80"},
+                                      {"SendHumidityOffsetButton", "40"},
+                                      {"SendPressureOffsetButton", "20"}};
+    for (const auto &[button, tag] : buttons) {
+        const QString b = s(button);
+        const QString t = s(tag);
+        QTest::addRow("%s -3 0 2", button) << s("-3") << s("0") << s("2") << b << t + s("fd0002");
+        QTest::addRow("%s all 0", button) << s("0") << s("0") << s("0") << b << t + s("000000");
+        QTest::addRow("%s -10 and 10", button) << s("10") << s("-10") << s("-1") << b
+                                               << t + s("0af6ff");
+        // An emptied field counts as its minimum, -10.
+        QTest::addRow("%s emptied", button) << QString() << s("0") << s("-") << b
+                                            << t + s("f600f6");
+        // Typed beyond the range, not yet left: clamped, so each stays one byte.
+        QTest::addRow("%s typed -99 and 999", button) << s("-99") << s("999") << s("0") << b
+                                                      << t + s("f60a00");
+    }
+}
+
+void TestWindowDcf::offsetCommand()
+{
+    QFETCH(QString, temperature);
+    QFETCH(QString, humidity);
+    QFETCH(QString, pressure);
+    QFETCH(QString, button);
+    QFETCH(QString, command);
+    TForm1 &w = f->form();
+    w.TempOffsetSpinEdit->setText(temperature);
+    w.HumidityOffsetSpinEdit->setText(humidity);
+    w.PressureOffsetSpinEdit->setText(pressure);
+    auto *b = w.findChild<QPushButton *>(button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(f->queued(), QStringList{QChar(0x7f) + command});
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestWindowDcf test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_window_dcf.moc"

@@ -1,0 +1,377 @@
+// The "Infra RC5 commands" and "Relais" tabs in the window: the packet and relay commands the
+// buttons queue, "Turn On" following the on-time, the received packets and their bounded
+// history, the infrared on-time and the relay state as the clock's replies set them.
+
+#include "openwindow.h"
+
+#include "ui/hexedit.h"
+#include "ui/led.h"
+#include "ui/spinedit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace zorvex;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The lines IRPacketMemo shows, block by block.
+QStringList memoLines(const QPlainTextEdit *memo)
+{
+    QStringList lines;
+    if (memo->document()->isEmpty())
+        return lines;
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
+        lines.append(b.text());
+    return lines;
+}
+
+QString packet(int i)
+{
+    return QStringLiteral("A%1%2").arg(i % 32, 2, 16, QLatin1Char('0')).arg(i % 256, 2, 16, QLatin1Char('0'));
+}
+
+QString historyLine(int i)
+{
+    return QStringLiteral("Addr: %1 Cmd: %2")
+        .arg(i % 32, 2, 16, QLatin1Char('0'))
+        .arg(i % 256, 2, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestWindowRc5 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void sendPacket_data();
+    void sendPacket();
+    void relayCommands_data();
+    void relayCommands();
+    void turnOnFollowsTheOnTime_data();
+    void turnOnFollowsTheOnTime();
+    void otherOnTimeReappliesTheRule();
+
+    void packetReply_data();
+    void packetReply();
+    void historyHolds101Lines();
+    void historyIsNotEditable();
+
+    void irOnTimeReply_data();
+    void irOnTimeReply();
+    void relayReply_data();
+    void relayReply();
+
+private:
+    std::unique_ptr<OpenWindow> f;
+};
+
+void TestWindowRc5::init()
+{
+    f = std::make_unique<OpenWindow>();
+    QVERIFY(f->queued().isEmpty());
+}
+
+void TestWindowRc5::cleanup()
+{
+    f.reset();
+}
+
+void TestWindowRc5::sendPacket_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("queued");
+    QTest::newRow("1F and 8C") << 0x1f << 0x8c << s("a1f8c");
+    QTest::newRow("zeros") << 0 << 0 << s("a0000");
+    QTest::newRow("one digit each") << 5 << 0xc << s("a050c");
+    // Validate is off: an address beyond 31 goes as entered, and bit 7 of the command too.
+    QTest::newRow("FF and FF") << 0xff << 0xff << s("affff");
+}
+
+void TestWindowRc5::sendPacket()
+{
+    QFETCH(int, address);
+    QFETCH(int, command);
+    QFETCH(QString, queued);
+    TForm1 &w = f->form();
+    w.AddressHexEdit->setValue(address);
+    w.CommandHexEdit->setValue(command);
+    QTest::mouseClick(w.Rc5Button, Qt::LeftButton);
+    QCOMPARE(f->queued(), QStringList{queued});
+}
+
+void TestWindowRc5::relayCommands_data()
+{
+    QTest::addColumn<QString>("field");  // the spin field whose text is set
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("queued");
+    QTest::newRow("Turn On 10 minutes") << s("RelaisSpinEdit") << s("10") << s("RelaisOnButton")
+                                        << s("x010a");
+    QTest::newRow("Turn On 255 minutes") << s("RelaisSpinEdit") << s("255") << s("RelaisOnButton")
+                                         << s("x01ff");
+    // Typed beyond the range and not yet left: the clamped value, two digits.
+    QTest::newRow("Turn On typed 999") << s("RelaisSpinEdit") << s("999") << s("RelaisOnButton")
+                                       << s("x01ff");
+    QTest::newRow("Turn Off") << s("RelaisSpinEdit") << s("10") << s("relaisOffButton")
+                              << s("x0000");
+    QTest::newRow("Turn Off whatever the field") << s("RelaisSpinEdit") << s("")
+                                                 << s("relaisOffButton") << s("x0000");
+    QTest::newRow("IR on-time 255") << s("RelOnIrSpinEdit") << s("255") << s("RelaisOnIrButton")
+                                    << s("`00ff");
+    QTest::newRow("IR on-time 0") << s("RelOnIrSpinEdit") << s("0") << s("RelaisOnIrButton")
+                                  << s("`0000");
+    QTest::newRow("IR on-time typed 300") << s("RelOnIrSpinEdit") << s("300")
+                                          << s("RelaisOnIrButton") << s("`00ff");
+    QTest::newRow("IR on-time typed -1") << s("RelOnIrSpinEdit") << s("-1")
+                                         << s("RelaisOnIrButton") << s("`0000");
+    QTest::newRow("IR on-time emptied") << s("RelOnIrSpinEdit") << s("") << s("RelaisOnIrButton")
+                                        << s("`0000");
+}
+
+void TestWindowRc5::relayCommands()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, button);
+    QFETCH(QString, queued);
+    TForm1 &w = f->form();
+    auto *spin = w.findChild<TSpinEdit *>(field);
+    auto *b = w.findChild<QPushButton *>(button);
+    QVERIFY(spin && b);
+    spin->setText(text);
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(f->queued(), QStringList{queued});
+}
+
+void TestWindowRc5::turnOnFollowsTheOnTime_data()
+{
+    QTest::addColumn<QString>("text"); // RelaisSpinEdit's text
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("0") << s("0") << false;
+    QTest::newRow("1") << s("1") << true;
+    QTest::newRow("255") << s("255") << true;
+    QTest::newRow("typed 999") << s("999") << true;
+    QTest::newRow("emptied") << QString() << false;
+    QTest::newRow("a lone minus") << s("-") << false;
+    QTest::newRow("-3") << s("-3") << false;
+    QTest::newRow("not a number") << s("1.5") << false;
+}
+
+void TestWindowRc5::turnOnFollowsTheOnTime()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    TForm1 &w = f->form();
+    QVERIFY(!w.RelaisOnButton->isEnabled()); // disabled at start, with the field at 0
+    w.RelaisSpinEdit->setValue(7);
+    QVERIFY(w.RelaisOnButton->isEnabled());
+    w.RelaisSpinEdit->setText(text);
+    QCOMPARE(w.RelaisOnButton->isEnabled(), enabled);
+    if (!enabled) {
+        QTest::mouseClick(w.RelaisOnButton, Qt::LeftButton);
+        QVERIFY(f->queued().isEmpty());
+    }
+}
+
+void TestWindowRc5::otherOnTimeReappliesTheRule()
+{
+    TForm1 &w = f->form();
+    {
+        // The field changes without its change handler running.
+        const QSignalBlocker blocker(w.RelaisSpinEdit);
+        w.RelaisSpinEdit->setValue(5);
+    }
+    QVERIFY(!w.RelaisOnButton->isEnabled());
+    w.RelOnIrSpinEdit->setValue(7);
+    QVERIFY(w.RelaisOnButton->isEnabled());
+    {
+        const QSignalBlocker blocker(w.RelaisSpinEdit);
+        w.RelaisSpinEdit->setValue(0);
+    }
+    QVERIFY(w.RelaisOnButton->isEnabled());
+    // The on-time reply changes RelOnIrSpinEdit, and that change runs the handler too.
+    f->feed({"@800f"});
+    QCOMPARE(w.RelOnIrSpinEdit->value(), 15);
+    QVERIFY(!w.RelaisOnButton->isEnabled());
+}
+
+void TestWindowRc5::packetReply_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("history");
+    QTest::newRow("A1f0c") << s("A1f0c") << s("1f") << s("0c") << s("Addr: 1f Cmd: 0c");
+    QTest::newRow("characters after position 5 ignored") << s("A1f0c99") << s("1f") << s("0c")
+                                                         << s("Addr: 1f Cmd: 0c");
+    // Taken as text: no conversion, nothing fails.
+    QTest::newRow("not hexadecimal") << s("AZZ#x") << s("ZZ") << s("#x") << s("Addr: ZZ Cmd: #x");
+    QTest::newRow("upper case kept") << s("A1F8C") << s("1F") << s("8C") << s("Addr: 1F Cmd: 8C");
+    QTest::newRow("A alone") << s("A") << QString() << QString() << s("Addr:  Cmd: ");
+    QTest::newRow("three characters") << s("A1f0") << s("1f") << s("0") << s("Addr: 1f Cmd: 0");
+    QTest::newRow("one character") << s("A1") << s("1") << QString() << s("Addr: 1 Cmd: ");
+}
+
+void TestWindowRc5::packetReply()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, address);
+    QFETCH(QString, command);
+    QFETCH(QString, history);
+    TForm1 &w = f->form();
+    w.RC5AddressEdit->setText(s("xx"));
+    w.RC5CommandEdit->setText(s("yy"));
+    f->feed({"A0510"});
+    f->feed(line);
+    QCOMPARE(w.RC5AddressEdit->text(), address);
+    QCOMPARE(w.RC5CommandEdit->text(), command);
+    const QStringList expected{s("Addr: 05 Cmd: 10"), history};
+    QCOMPARE(memoLines(w.IRPacketMemo), expected);
+    QCOMPARE(w.irHistory(), expected);
+    QVERIFY(f->queued().isEmpty());
+}
+
+void TestWindowRc5::historyHolds101Lines()
+{
+    TForm1 &w = f->form();
+    QVERIFY(w.irHistory().isEmpty());
+    QCOMPARE(memoLines(w.IRPacketMemo), QStringList());
+    QStringList expected;
+    for (int i = 0; i < 101; ++i) {
+        f->feed(packet(i));
+        expected.append(historyLine(i));
+    }
+    QCOMPARE(w.irHistory(), expected);
+    QCOMPARE(memoLines(w.IRPacketMemo), expected);
+    // The 102nd packet takes the place of the oldest: 101 lines, not 100.
+    f->feed(packet(101));
+    expected.removeFirst();
+    expected.append(historyLine(101));
+    QCOMPARE(w.irHistory().size(), 101);
+    QCOMPARE(w.irHistory(), expected);
+    QCOMPARE(memoLines(w.IRPacketMemo), expected);
+    QCOMPARE(w.IRPacketMemo->toPlainText(), expected.join(QLatin1Char('\n')));
+    // And so on for as long as packets come.
+    for (int i = 102; i < 400; ++i) {
+        f->feed(packet(i));
+        expected.removeFirst();
+        expected.append(historyLine(i));
+    }
+    QCOMPARE(w.irHistory(), expected);
+    QCOMPARE(memoLines(w.IRPacketMemo), expected);
+    QCOMPARE(w.IRPacketMemo->document()->blockCount(), 101);
+}
+
+void TestWindowRc5::historyIsNotEditable()
+{
+    TForm1 &w = f->form();
+    f->feed({"A1f0c"});
+    QVERIFY(w.IRPacketMemo->isReadOnly());
+    QCOMPARE(w.IRPacketMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    // Nothing to undo: the packets leave no undo records behind.
+    QVERIFY(!w.IRPacketMemo->document()->isUndoAvailable());
+}
+
+void TestWindowRc5::irOnTimeReply_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("value"); // RelOnIrSpinEdit holds 33 before
+    QTest::newRow("@800f") << s("@800f") << 15;
+    QTest::newRow("@00ff, the answer to a set") << s("@00ff") << 255;
+    QTest::newRow("positions 2-3 not read") << s("@zz0a") << 10;
+    QTest::newRow("one digit") << s("@80a") << 10;
+    QTest::newRow("no on-time") << s("@80") << 33;
+    QTest::newRow("broken on-time") << s("@80x1") << 33;
+}
+
+void TestWindowRc5::irOnTimeReply()
+{
+    QFETCH(QString, line);
+    QFETCH(int, value);
+    TForm1 &w = f->form();
+    w.RelOnIrSpinEdit->setValue(33);
+    f->feed(line);
+    QCOMPARE(w.RelOnIrSpinEdit->value(), value);
+}
+
+void TestWindowRc5::relayReply_data()
+{
+    QTest::addColumn<QString>("before"); // a reply first, "" for none
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("remaining");
+    QTest::addColumn<bool>("lit"); // RelaisLEDLabel and RelaisLED alike
+    QTest::addColumn<QString>("panel2");
+    QTest::newRow("Y0105") << QString() << s("Y0105") << s("  5") << true << s("Relais is on");
+    QTest::newRow("Y0000") << s("Y0105") << s("Y0000") << s("  0") << false << s("Relais is off");
+    QTest::newRow("X010a, the answer to x010a") << QString() << s("X010a") << s(" 10") << true
+                                                << s("Relais is on");
+    QTest::newRow("Y02ff: only bit 0 is the relay") << s("Y0105") << s("Y02ff") << s("255")
+                                                    << false << s("Relais is off");
+    QTest::newRow("Yff01: other bits ignored") << QString() << s("Yff01") << s("  1") << true
+                                               << s("Relais is on");
+    QTest::newRow("characters after position 5 ignored") << QString() << s("Y0105zz") << s("  5")
+                                                         << true << s("Relais is on");
+    // The remaining time is read first: without it nothing changes.
+    QTest::newRow("Y01") << s("Y0105") << s("Y01") << s("  5") << true << s("Relais is on");
+    QTest::newRow("remaining time broken") << s("Y0000") << s("Y01x5") << s("  0") << false
+                                           << s("Relais is off");
+    QTest::newRow("remaining time cut to one digit") << s("Y0000") << s("Y017") << s("  7")
+                                                     << true << s("Relais is on");
+    // A broken state byte leaves the lamps and the text as they were.
+    QTest::newRow("state byte broken") << s("Y0103") << s("Yzz09") << s("  9") << true
+                                       << s("Relais is on");
+    QTest::newRow("no fields at all") << QString() << s("Y") << s("0") << false << QString();
+}
+
+void TestWindowRc5::relayReply()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, line);
+    QFETCH(QString, remaining);
+    QFETCH(bool, lit);
+    QFETCH(QString, panel2);
+    TForm1 &w = f->form();
+    QCOMPARE(w.statusText(2), QString()); // empty until the first relay reply
+    QCOMPARE(w.RelaisRemainingEdit->text(), s("0"));
+    if (!before.isEmpty())
+        f->feed(before);
+    f->feed(line);
+    QCOMPARE(w.RelaisRemainingEdit->text(), remaining);
+    QCOMPARE(w.RelaisLEDLabel->lit(), lit);
+    QCOMPARE(w.RelaisLED->lit(), lit);
+    QCOMPARE(w.statusText(2), panel2);
+    QVERIFY(f->queued().isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestWindowRc5 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_window_rc5.moc"
