@@ -84,6 +84,11 @@ AlarmRow makeAlarmRow(QWidget *panel, int row, const QTimeEdit *timeTemplate)
     r.AlmSoundCheckBox = rowBox(panel, row, "SoundCheckBox", 512, top);
     r.AlmRelOnCheckBox = rowBox(panel, row, "RelOnCheckBox", 576, top);
     r.AlmSpinEdit = form::spinEdit(panel, rowName(row, "SpinEdit"), 0, 127, 0, 3, 600, top, 41);
+    // 41 pixels leave the text beside the arrows room for two digits of the usual font; the
+    // relay's on-time needs three ("127"), which fit in its condensed face.
+    QFont narrow = r.AlmSpinEdit->font();
+    narrow.setStretch(QFont::Condensed);
+    r.AlmSpinEdit->setFont(narrow);
     r.AlmSendButton = form::button(panel, rowName(row, "SendButton"), str("Send"), 656, top, 65, 21);
 
     // The row number tells the shared handlers which row fired them.
