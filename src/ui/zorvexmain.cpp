@@ -28,6 +28,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +49,19 @@ QString str(const char *text)
 QString settingsPath()
 {
     return QDir::current().absoluteFilePath(str("ZorvexClock.ini"));
+}
+
+// Commands as the lines of CommandMemo, one line each. A character the text document takes
+// for a line break, such as a carriage return inside a line of a binary parameters file,
+// would split a command's line in two; it is shown as a symbol instead (U+240D for the
+// carriage return, U+FFFD for the others). The queue itself keeps every character.
+QString memoLines(const QStringList &commands)
+{
+    QString text = commands.join(QLatin1Char('\n'));
+    text.replace(QLatin1Char('\r'), QChar(0x240D));
+    for (const char16_t breaking : {u'\u2029', u'\ufdd0', u'\ufdd1'})
+        text.replace(QChar(breaking), QChar::ReplacementCharacter);
+    return text;
 }
 
 const char *const kNotConnected = "Not connected";
@@ -280,6 +296,8 @@ void TForm1::createHiddenMembers(QWidget *central)
 {
     // The two queues are fields of the window that FormCreate hides.
     CommandMemo = form::memo(central, str("CommandMemo"), 8, 40, 185, 89);
+    // Changed only by mirrorQueue(); an undo history would grow with every tick.
+    CommandMemo->setUndoRedoEnabled(false);
     ReceiveMemo = form::memo(central, str("ReceiveMemo"), 200, 40, 185, 89);
     connect(ReceiveMemo, &QPlainTextEdit::textChanged, this, &TForm1::ReceiveMemoChange);
 
@@ -424,7 +442,43 @@ QWidget *TForm1::panelOfTab(int index) const
 
 void TForm1::mirrorQueue()
 {
-    CommandMemo->setPlainText(m_link->commands().join(QLatin1Char('\n')));
+    // The memo follows the queue change by change: the tick only ever takes the head, senders
+    // only append, and every change is signalled on its own. Rewriting the whole memo on each
+    // change cost a tick about 3.5 s once a 10 MB alarm file had queued 800,000 lines; taking
+    // out the first line costs some 10 us. Measured with Qt 6.4: the edit goes through an
+    // edit block and setPosition(), because a cursor moved outside one (movePosition(), or
+    // setPosition() alone) lays out the line it lands on, and when that line was the widest
+    // the layout measures every line of the memo again (14 ms a tick at 800,000 lines).
+    // The memo holds one line per command (see memoLines()); should it ever not, it is
+    // rewritten, as it is for anything but a head taken or lines appended.
+    const QStringList &commands = m_link->commands();
+    const qsizetype shown = m_mirroredCommands;
+    const qsizetype now = commands.size();
+    m_mirroredCommands = now;
+    QTextDocument *document = CommandMemo->document();
+    const bool lineForLine = shown > 0 && document->blockCount() == shown;
+    if (now == 0) {
+        CommandMemo->clear();
+        return;
+    }
+    if (lineForLine && now == shown - 1) {
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        cursor.setPosition(document->firstBlock().next().position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        if (document->blockCount() == now)
+            return;
+    } else if (lineForLine && now > shown) {
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        cursor.setPosition(document->characterCount() - 1);
+        cursor.insertText(QLatin1Char('\n') + memoLines(commands.sliced(shown)));
+        cursor.endEditBlock();
+        if (document->blockCount() == now)
+            return;
+    }
+    CommandMemo->setPlainText(memoLines(commands));
 }
 
 // ---- Connection handlers -------------------------------------------------------------------

@@ -441,6 +441,7 @@ private:
     std::array<QLabel *, 5> m_statusPanels{};
     QPointer<QMessageBox> m_errorBox;
     bool m_receiveMemoBusy = false;
+    qsizetype m_mirroredCommands = 0; // the number of commands CommandMemo shows
 };
 
 } // namespace zorvex
