@@ -117,6 +117,19 @@ struct PanelOnSim
     qsizetype m_mark = 0;
 };
 
+// With ZORVEX_E2E_GRAB_DIR set, saves a picture of the window showing the tab of index as
+// name.png there; otherwise does nothing.
+void grabTab(PanelOnSim &panel, int index, const char *name)
+{
+    const QString out = qEnvironmentVariable("ZORVEX_E2E_GRAB_DIR");
+    if (out.isEmpty())
+        return;
+    QDir().mkpath(out);
+    panel.showTab(index);
+    QTest::qWait(100);
+    panel.form->grab().save(QDir(out).filePath(s(name) + s(".png")));
+}
+
 int remainingSeconds(const TForm1 &w)
 {
     return w.RemainingTimeEdit->text().trimmed().toInt();
@@ -188,6 +201,7 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     QVERIFY(remainingSeconds(w) > 0);
     QCOMPARE(w.CurrentPulseSpinEdit->value(), 0x28);
     QCOMPARE(w.CurrentPeriodSpinEdit->value(), 0x3d);
+    grabTab(*a, 6, "zorvex-running-time-invalid");
 
     a->showTab(6);
     QTest::mouseClick(w.StopButton, Qt::LeftButton);
@@ -200,6 +214,7 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     QVERIFY(!w.IndexLED->lit());
     QCOMPARE(w.RemainingTimeEdit->text(), s("       0"));
     QCOMPARE(w.statusText(1), s("Zorvex in run mode")); // stand-by is not the sleep bit
+    grabTab(*a, 6, "zorvex-stopped");
     // The drive is off: the PWM tab shows no pulse now.
     QVERIFY(waitUntil([&w] { return w.CurrentPulseSpinEdit->value() == 0; }, kReplyMs));
     QCOMPARE(w.CurrentPeriodSpinEdit->value(), 0);
@@ -225,6 +240,8 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     QVERIFY(!w.CoilNoLED->lit());
     QCOMPARE(w.ASTSpinEdit->value(), 2);
     QVERIFY(waitUntil([&w] { return w.CurrentPulseSpinEdit->value() == 0x0c; }, kReplyMs));
+    grabTab(*a, 4, "pwm-sleep");
+    grabTab(*a, 6, "zorvex-sleep");
 
     // Deep sleep once the coil drive is off in sleep mode.
     QVERIFY(!w.NCDCheckBox->isChecked());
@@ -237,6 +254,8 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     QVERIFY(w.DeapSleepCheckBox->isChecked());
     QVERIFY(w.CoilNoLED->lit());
     QVERIFY(!w.CoilLpLED->lit());
+    grabTab(*a, 4, "pwm-deep-sleep");
+    grabTab(*a, 6, "zorvex-deep-sleep");
 
     // Back to the clock's settings, and running.
     w.NCDCheckBox->setChecked(false);
