@@ -2,12 +2,24 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace zorvex {
 
 namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
+
+// UTF-8 to text, every character kept: QString::fromUtf8 would drop a U+FEFF that starts the
+// bytes (taking it for a byte order mark), so a value starting with one would not read back.
+// The file's own byte order mark is taken off its first line before any of this. Stateless:
+// a sequence cut off at the end becomes U+FFFD, as with fromUtf8, instead of vanishing.
+QString decoded(const QByteArray &utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    return decoder.decode(utf8);
+}
 
 bool isComment(const QByteArray &trimmed)
 {
@@ -23,7 +35,7 @@ QString sectionName(const QByteArray &text)
     qsizetype close = trimmed.indexOf(']');
     if (close < 0)
         close = trimmed.size();
-    return QString::fromUtf8(trimmed.mid(1, close - 1)).trimmed();
+    return decoded(trimmed.mid(1, close - 1)).trimmed();
 }
 
 bool isSectionHeader(const QByteArray &text)
@@ -45,16 +57,24 @@ qsizetype equalsSign(const QByteArray &text)
 
 QString keyName(const QByteArray &text, qsizetype equals)
 {
-    return QString::fromUtf8(text.left(equals)).trimmed();
+    return decoded(text.left(equals)).trimmed();
 }
 
-QString keyValue(const QByteArray &text, qsizetype equals)
+// A value as reading gives it: white space trimmed, then one pair of enclosing quotes taken off.
+QString unquoted(const QString &text)
 {
-    QString value = QString::fromUtf8(text.mid(equals + 1)).trimmed();
+    QString value = text.trimmed();
     if (value.size() >= 2 && value.front() == value.back()
         && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);
     return value;
+}
+
+// A carriage return inside a line (one not before its line feed) is no part of the value:
+// values are written without line breaks, so what is read is what a store can write back.
+QString keyValue(const QByteArray &text, qsizetype equals)
+{
+    return unquoted(decoded(text.mid(equals + 1)).remove(QLatin1Char('\r')));
 }
 
 QByteArray singleLine(const QString &text)
@@ -201,7 +221,12 @@ void IniFile::insertLine(qsizetype index, const QByteArray &text)
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     const QByteArray keyText = singleLine(key.trimmed());
-    const QByteArray valueText = singleLine(value);
+    const QString wanted = decoded(singleLine(value));
+    // A value that reading would change (white space at either end, or enclosed in a pair of
+    // quotes) is written in double quotes, which reading takes off again.
+    QByteArray valueText = wanted.toUtf8();
+    if (unquoted(wanted) != wanted)
+        valueText = '"' + valueText + '"';
     const QByteArray newLine = keyText + '=' + valueText;
 
     qsizetype header = findSection(section);
@@ -219,7 +244,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     if (index >= 0) {
         const QByteArray text = parsedText(index);
         const qsizetype equals = equalsSign(text);
-        if (keyValue(text, equals) == QString::fromUtf8(valueText))
+        if (keyValue(text, equals) == wanted)
             return;
         // Keep the key as written and the spacing around the '='; replace what follows.
         const QByteArray &raw = m_lines.at(index).text;

@@ -15,7 +15,8 @@ namespace zorvex {
 // Reading follows the Windows rules: section and key names compare ignoring letter case; the
 // first section of a name and the first key of a name in it count; a key's name and value are
 // trimmed of white space, and a value enclosed in a pair of double or single quotes loses
-// them; lines starting with ";" are comments. The file is UTF-8 (a byte order mark is kept).
+// them; a carriage return inside a line is no part of a value; lines starting with ";" are
+// comments. The file is UTF-8 (a byte order mark is kept).
 class IniFile
 {
 public:
@@ -36,7 +37,9 @@ public:
     QString value(const QString &section, const QString &key,
                   const QString &defaultValue = QString()) const;
     // Sets the value of key in section (see above for where it goes). Line breaks in the key
-    // or value are dropped, so a value can never add lines of its own.
+    // or value are dropped, so a value can never add lines of its own. A value that reading
+    // would change (white space at either end, or enclosed in quotes) is written enclosed in
+    // double quotes, so value() gives back what was set.
     void setValue(const QString &section, const QString &key, const QString &value);
 
     // The line ending of lines this document adds: CR LF for a new file, otherwise the one
