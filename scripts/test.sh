@@ -15,3 +15,31 @@ ctest --preset release
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan
+
+# The fuzz targets (libFuzzer, clang, address and undefined-behaviour sanitizers), each for a
+# bounded time on a copy of its committed corpus, so what a run finds does not grow the
+# corpus. A crash, a sanitizer report, a broken invariant or an input slower than the timeout
+# fails the run; the input is kept under build/fuzz/artifacts/ and printed in the log.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+fuzz_seconds="${ZORVEX_FUZZ_SECONDS:-60}"
+fuzz_work="$(mktemp -d)"
+trap 'rm -rf "$fuzz_work"' EXIT
+mkdir -p build/fuzz/artifacts
+for target in replies alarmfile parametersfile settingsfile; do
+  cp -r "tests/fuzz/corpus/$target" "$fuzz_work/$target"
+  options=(-max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048
+           -artifact_prefix="build/fuzz/artifacts/fuzz_$target-")
+  # The window's stream may hold lines past the 4096-character bound; the leak check that
+  # libFuzzer runs after inputs would cost the window target nine tenths of its speed (the
+  # leak check at exit still runs).
+  [[ "$target" == replies ]] && options+=(-max_len=8192 -detect_leaks=0)
+  echo "fuzz_$target: ${fuzz_seconds}s"
+  if ! "build/fuzz/tests/fuzz/fuzz_$target" "${options[@]}" "$fuzz_work/$target" \
+       > "$fuzz_work/$target.log" 2>&1; then
+    tail -n 80 "$fuzz_work/$target.log"
+    echo "fuzz_$target FAILED (inputs kept in build/fuzz/artifacts/)"
+    exit 1
+  fi
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$fuzz_work/$target.log" || tail -n 3 "$fuzz_work/$target.log"
+done
