@@ -1,22 +1,14 @@
 #include "alarms.h"
 
 #include "identity.h"
+#include "numbers.h"
 #include "link/fields.h"
 
 #include <QtGlobal>
-#include <cstdio>
 
 namespace zorvex {
 
 namespace {
-
-template<typename... Args>
-QString cFormat(const char *format, Args... args)
-{
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
-}
 
 constexpr int IgnoreHourFlag = 0x20; // bit 5 of the hour field
 constexpr int RelayForm = 0x80;      // bit 7 of the action byte

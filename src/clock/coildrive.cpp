@@ -1,29 +1,9 @@
 #include "coildrive.h"
 
+#include "numbers.h"
 #include "link/fields.h"
 
-#include <QtGlobal>
-#include <cstdio>
-
 namespace zorvex {
-
-namespace {
-
-// C printf formatting of one number (Qt's asprintf differs from C in corner cases).
-template <typename T>
-QString cFormat(const char *format, T value)
-{
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, format, value);
-    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
-}
-
-QString hexByte(int value)
-{
-    return cFormat("%.2x", unsigned(value));
-}
-
-} // namespace
 
 QString BuildPwmCommand(int run, int sleep)
 {
@@ -40,29 +20,22 @@ QString pwmButtonCommand(int tag, int newRun, int newSleep)
 PwmReply DecodePwmReply(QStringView line, bool initialRead)
 {
     PwmReply reply;
-    const auto run = fields::hex(line, 2, 2);
-    if (!run)
+    reply.RunPulseSpinEdit = hexInRange(line, 2, 2, PulseWidthMin, PulseWidthMax);
+    if (!reply.RunPulseSpinEdit)
         return reply;
-    reply.RunPulseSpinEdit = qBound(PulseWidthMin, *run, PulseWidthMax);
     if (initialRead)
         reply.NewRPulseSpinEdit = reply.RunPulseSpinEdit;
 
-    const auto sleep = fields::hex(line, 6, 2);
-    if (!sleep)
+    reply.SleepPulseSpinEdit = hexInRange(line, 6, 2, PulseWidthMin, PulseWidthMax);
+    if (!reply.SleepPulseSpinEdit)
         return reply;
-    reply.SleepPulseSpinEdit = qBound(PulseWidthMin, *sleep, PulseWidthMax);
     if (initialRead)
         reply.NewSPulseSpinEdit = reply.SleepPulseSpinEdit;
 
-    const auto pulse = fields::hex(line, 10, 2);
-    if (!pulse)
+    reply.CurrentPulseSpinEdit = hexInRange(line, 10, 2, CurrentPulseMin, CurrentPulseMax);
+    if (!reply.CurrentPulseSpinEdit)
         return reply;
-    reply.CurrentPulseSpinEdit = qBound(CurrentPulseMin, *pulse, CurrentPulseMax);
-
-    const auto period = fields::hex(line, 12, 2);
-    if (!period)
-        return reply;
-    reply.CurrentPeriodSpinEdit = qBound(CurrentPeriodMin, *period, CurrentPeriodMax);
+    reply.CurrentPeriodSpinEdit = hexInRange(line, 12, 2, CurrentPeriodMin, CurrentPeriodMax);
     return reply;
 }
 

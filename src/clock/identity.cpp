@@ -1,24 +1,9 @@
 #include "identity.h"
 
+#include "numbers.h"
 #include "link/fields.h"
 
-#include <QtGlobal>
-#include <cstdio>
-
 namespace zorvex {
-
-namespace {
-
-// C printf formatting of whole numbers, never the computer's regional format.
-template<typename... Args>
-QString cFormat(const char *format, Args... args)
-{
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
-}
-
-} // namespace
 
 QString weekdayDigit(QDate date)
 {

@@ -1,29 +1,9 @@
 #include "infrared.h"
 
+#include "numbers.h"
 #include "link/fields.h"
 
-#include <QtGlobal>
-#include <cstdio>
-
 namespace zorvex {
-
-namespace {
-
-// C printf formatting of one number (Qt's asprintf differs from C in corner cases).
-template <typename T>
-QString cFormat(const char *format, T value)
-{
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, format, value);
-    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
-}
-
-QString hexByte(int value)
-{
-    return cFormat("%.2x", unsigned(value));
-}
-
-} // namespace
 
 QString BuildRc5Command(int address, int command)
 {
@@ -76,8 +56,7 @@ void appendHistoryLine(QStringList &history, const QString &line)
 IrOnTimeReply DecodeIrOnTimeReply(QStringView line)
 {
     IrOnTimeReply reply;
-    if (const auto minutes = fields::hex(line, 4, 2))
-        reply.RelOnIrSpinEdit = qBound(RelayMinutesMin, *minutes, RelayMinutesMax);
+    reply.RelOnIrSpinEdit = hexInRange(line, 4, 2, RelayMinutesMin, RelayMinutesMax);
     return reply;
 }
 

@@ -1,23 +1,9 @@
 #include "mode.h"
 
+#include "numbers.h"
 #include "link/fields.h"
 
-#include <QtGlobal>
-#include <cstdio>
-
 namespace zorvex {
-
-namespace {
-
-// C printf formatting of one number (Qt's asprintf differs from C in corner cases).
-QString cFormat(const char *format, unsigned value)
-{
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, format, value);
-    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
-}
-
-} // namespace
 
 int modeByte(const ModeCheckBoxes &boxes)
 {
@@ -53,9 +39,7 @@ QString BuildStandbyTimeCommand(int seconds)
 
 QString BuildSoundHoursCommand(int from, int to)
 {
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "q%.2d%.2d", from, to);
-    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
+    return cFormat("q%.2d%.2d", from, to);
 }
 
 ModeReply DecodeModeReply(QStringView line)
@@ -80,22 +64,17 @@ ModeReply DecodeModeReply(QStringView line)
 StandbyTimeReply DecodeStandbyTimeReply(QStringView line)
 {
     StandbyTimeReply reply;
-    if (const auto seconds = fields::hex(line, 2, 4))
-        reply.ASTSpinEdit = qBound(StandbyTimeMin, *seconds, StandbyTimeMax);
+    reply.ASTSpinEdit = hexInRange(line, 2, 4, StandbyTimeMin, StandbyTimeMax);
     return reply;
 }
 
 SoundHoursReply DecodeSoundHoursReply(QStringView line)
 {
     SoundHoursReply reply;
-    const auto from = fields::dec(line, 2, 2);
-    if (!from)
+    reply.FromSpinEdit = decInRange(line, 2, 2, SoundHourMin, SoundHourMax);
+    if (!reply.FromSpinEdit)
         return reply;
-    reply.FromSpinEdit = qBound(SoundHourMin, *from, SoundHourMax);
-    const auto to = fields::dec(line, 4, 2);
-    if (!to)
-        return reply;
-    reply.ToSpinEdit = qBound(SoundHourMin, *to, SoundHourMax);
+    reply.ToSpinEdit = decInRange(line, 4, 2, SoundHourMin, SoundHourMax);
     return reply;
 }
 

@@ -1,20 +1,13 @@
 #include "sensors.h"
 
+#include "numbers.h"
 #include "link/fields.h"
 
 #include <QtGlobal>
-#include <cstdio>
 
 namespace zorvex {
 
 namespace {
-
-QString hexByte(int value)
-{
-    char buffer[16];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.2x", unsigned(value));
-    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
-}
 
 // A negative value travels as value + 256.
 int offsetByte(int value)
@@ -23,13 +16,6 @@ int offsetByte(int value)
 }
 
 } // namespace
-
-QString printfNumber(const char *format, int value)
-{
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, format, value);
-    return QString::fromLatin1(buffer, qBound(0, n, int(sizeof buffer) - 1));
-}
 
 DcfStateReply DecodeDcfStateReply(QStringView line)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -87,9 +89,5 @@ inline constexpr int SendPressureOffsetButtonTag = 0x20;
 QString BuildOffsetCommand(int selection, int temperature, int humidity, int pressure);
 // The read form: DEL followed by "00000000".
 QString BuildOffsetReadCommand();
-
-// C printf formatting of one int, exactly as C formats it (Qt's asprintf does not: it prints
-// "%2.d" of 0 as " 0" where C prints two blanks).
-QString printfNumber(const char *format, int value);
 
 } // namespace zorvex
