@@ -22,7 +22,6 @@
 
 namespace {
 
-QTemporaryDir *workDir = nullptr;
 QString filePath;
 
 } // namespace
@@ -34,9 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_alarmfile";
     static char *argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
-    workDir = zorvex::fuzz::makeScratchDir();
-    FUZZ_CHECK(workDir->isValid());
-    filePath = workDir->filePath(QStringLiteral("alarms.alm"));
+    filePath = zorvex::fuzz::scratchDir().filePath(QStringLiteral("alarms.alm"));
     return 0;
 }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-QTemporaryDir *workDir = nullptr;
 QString loadPath;
 QString savePath;
 
@@ -39,10 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_parametersfile";
     static char *argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
-    workDir = zorvex::fuzz::makeScratchDir();
-    FUZZ_CHECK(workDir->isValid());
-    loadPath = workDir->filePath(QStringLiteral("loaded.par"));
-    savePath = workDir->filePath(QStringLiteral("saved.par"));
+    loadPath = zorvex::fuzz::scratchDir().filePath(QStringLiteral("loaded.par"));
+    savePath = zorvex::fuzz::scratchDir().filePath(QStringLiteral("saved.par"));
     return 0;
 }
 

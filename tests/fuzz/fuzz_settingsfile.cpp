@@ -26,7 +26,6 @@
 
 namespace {
 
-QTemporaryDir *workDir = nullptr;
 QString iniPath;
 zorvex::TComPort *port = nullptr;
 zorvex::TComPort *freshPort = nullptr; // loads the stored file from the start values
@@ -218,9 +217,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_settingsfile";
     static char *argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
-    workDir = zorvex::fuzz::makeScratchDir();
-    FUZZ_CHECK(workDir->isValid());
-    iniPath = workDir->filePath(QStringLiteral("ZorvexClock.ini"));
+    iniPath = zorvex::fuzz::scratchDir().filePath(QStringLiteral("ZorvexClock.ini"));
     port = new zorvex::TComPort;
     freshPort = new zorvex::TComPort;
     return 0;

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 // A broken invariant: say which, then stop the way libFuzzer records as a crash.
 #define FUZZ_CHECK(condition)                                                                  \
@@ -33,34 +32,34 @@
 namespace zorvex::fuzz {
 
 // The platform and runtime directory a target runs with: offscreen unless the caller chose
-// a platform, and a private XDG_RUNTIME_DIR so Qt does not complain about a missing one.
+// a platform, and a private XDG_RUNTIME_DIR (removed at exit) so Qt does not complain about a
+// missing one.
 inline void setUpEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/zorvex-fuzz-runtime-"
-                               + QByteArray::number(qint64(getpid()));
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        QFile::setPermissions(QString::fromLocal8Bit(dir),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir);
+        static QTemporaryDir runtimeDir(QDir::tempPath() + QStringLiteral("/zorvex-fuzz-runtime-XXXXXX"));
+        if (runtimeDir.isValid()) {
+            QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner
+                                                         | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+        }
     }
 }
 
-// A fresh directory for the files a target writes on every input: in memory (/dev/shm) where
-// the machine has it, since saving syncs the file to disk and a disk makes that the cost of
-// the whole run; else in the usual temporary directory.
-inline QTemporaryDir *makeScratchDir()
+// The directory for the files a target writes on every input, removed at exit: in memory
+// (/dev/shm) where the machine has it, since saving syncs the file to disk and a disk makes
+// that the cost of the whole run; else in the usual temporary directory.
+inline const QTemporaryDir &scratchDir()
 {
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-    auto *dir = new QTemporaryDir(base + QStringLiteral("/zorvex-fuzz-XXXXXX"));
-    if (!dir->isValid()) {
-        delete dir;
-        dir = new QTemporaryDir;
-    }
+    static const QTemporaryDir dir([] {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+        return base + QStringLiteral("/zorvex-fuzz-XXXXXX");
+    }());
+    FUZZ_CHECK(dir.isValid());
     return dir;
 }
 
