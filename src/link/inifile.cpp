@@ -104,11 +104,17 @@ bool IniFile::load(const QString &path)
 
 bool IniFile::save(const QString &path) const
 {
+    // Unbuffered, so that the write below reports what reached the disk. Measured with Qt 6.4
+    // and a file size limit standing in for a full disk: a buffered QSaveFile takes the whole
+    // text, the flush inside commit() then writes only part of it without recording an error,
+    // and commit() put the cut-short file in place of the old one. A short count or an error
+    // here cancels the save, and the old file stays whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray contents = toByteArray();
-    if (file.write(contents) != contents.size()) {
+    if (!contents.isEmpty()
+        && (file.write(contents) != contents.size() || file.error() != QFileDevice::NoError)) {
         file.cancelWriting();
         return false;
     }
