@@ -69,4 +69,12 @@ bool TFileDialog::Execute()
     return true;
 }
 
+bool chooseFile(TFileDialog &dialog, const char *filter, const char *defaultExt, const char *title)
+{
+    dialog.setFilter(QString::fromLatin1(filter));
+    dialog.setDefaultExt(QString::fromLatin1(defaultExt));
+    dialog.setTitle(QString::fromLatin1(title));
+    return dialog.Execute();
+}
+
 } // namespace zorvex

@@ -63,4 +63,9 @@ private:
     QString m_fileName;
 };
 
+// One use of a shared dialog by a File menu operation: sets its filter, default extension and
+// title, then shows it. The dialog keeps its initial directory and the name chosen last, which
+// it offers again. True when the user chose a file.
+bool chooseFile(TFileDialog &dialog, const char *filter, const char *defaultExt, const char *title);
+
 } // namespace zorvex

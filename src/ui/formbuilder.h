@@ -6,6 +6,7 @@
 
 #include "led.h"
 
+#include <QObject>
 #include <QString>
 
 class QCheckBox;
@@ -19,6 +20,13 @@ class QTimeEdit;
 class QWidget;
 
 namespace zorvex {
+
+// The window's object names and texts as they are written in its sources: plain 8-bit
+// literals, taken as Latin-1 like every text the clock sends.
+inline QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 class THexEdit;
 class TSpinEdit;
@@ -53,6 +61,28 @@ QPlainTextEdit *memo(QWidget *parent, const QString &name, int left, int top, in
 
 // Sets the integer tag by which a shared handler tells its controls apart.
 void setTag(QObject *control, int tag);
+
+// The window's handlers take the control that fired as their Sender: runs handler(control) on
+// the window each time the control sends `signal` (a toggle, a changed date, ...).
+template <typename Control, typename Signal, typename Window>
+void connectSender(Control *control, Signal signal, Window *window,
+                   void (Window::*handler)(QObject *))
+{
+    QObject::connect(control, signal, window,
+                     [control, window, handler] { (window->*handler)(control); });
+}
+
+// The same for a button's click and a menu item's trigger.
+template <typename Button, typename Window>
+void onClick(Button *button, Window *window, void (Window::*handler)(QObject *))
+{
+    connectSender(button, &Button::clicked, window, handler);
+}
+template <typename Action, typename Window>
+void onTriggered(Action *action, Window *window, void (Window::*handler)(QObject *))
+{
+    connectSender(action, &Action::triggered, window, handler);
+}
 
 } // namespace form
 } // namespace zorvex

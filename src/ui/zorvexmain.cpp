@@ -39,11 +39,6 @@ namespace zorvex {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // The settings file is ZorvexClock.ini in the directory the program was started from (the
 // current working directory), not the program's own directory.
 QString settingsPath()
@@ -193,15 +188,12 @@ void TForm1::createMenus()
     Settings1->addSeparator();
     Savesettings1 = item(Settings1, "Savesettings1", "&Save settings");
 
-    connect(LoadAlarms, &QAction::triggered, this, [this] { LoadAlarmsClick(LoadAlarms); });
-    connect(SaveAlarms, &QAction::triggered, this, [this] { SaveAlarmsClick(SaveAlarms); });
-    connect(Loadparameters, &QAction::triggered, this,
-            [this] { LoadparametersClick(Loadparameters); });
-    connect(Saveparameters, &QAction::triggered, this,
-            [this] { SaveparametersClick(Saveparameters); });
-    connect(SaveIRcommandhistory, &QAction::triggered, this,
-            [this] { SaveIRcommandhistoryClick(SaveIRcommandhistory); });
-    connect(ExitMenuItem, &QAction::triggered, this, [this] { ExitButtonClick(ExitMenuItem); });
+    form::onTriggered(LoadAlarms, this, &TForm1::LoadAlarmsClick);
+    form::onTriggered(SaveAlarms, this, &TForm1::SaveAlarmsClick);
+    form::onTriggered(Loadparameters, this, &TForm1::LoadparametersClick);
+    form::onTriggered(Saveparameters, this, &TForm1::SaveparametersClick);
+    form::onTriggered(SaveIRcommandhistory, this, &TForm1::SaveIRcommandhistoryClick);
+    form::onTriggered(ExitMenuItem, this, &TForm1::ExitButtonClick);
 
     const std::array<QAction *, 10> tabItems{DateTime1, Alarms1,      AlarmsII1, Mode1,
                                              PWM1,      Rc5commands1, Zorvex1,   Relais1,
@@ -210,13 +202,11 @@ void TForm1::createMenus()
         QAction *action = tabItems[tag];
         form::setTag(action, tag);
         action->setData(tag);
-        connect(action, &QAction::triggered, this, [this, action] { DateTime1Click(action); });
+        form::onTriggered(action, this, &TForm1::DateTime1Click);
     }
-    connect(Refresh1, &QAction::triggered, this, [this] { Refresh1Click(Refresh1); });
-    connect(Communication1, &QAction::triggered, this,
-            [this] { Communication1Click(Communication1); });
-    connect(Savesettings1, &QAction::triggered, this,
-            [this] { Savesettings1Click(Savesettings1); });
+    form::onTriggered(Refresh1, this, &TForm1::Refresh1Click);
+    form::onTriggered(Communication1, this, &TForm1::Communication1Click);
+    form::onTriggered(Savesettings1, this, &TForm1::Savesettings1Click);
 }
 
 void TForm1::createTopRow(QWidget *central)
@@ -260,8 +250,8 @@ void TForm1::createTopRow(QWidget *central)
     row->setFixedHeight(27);
     central->layout()->addWidget(row);
 
-    connect(OpenButton, &QPushButton::clicked, this, [this] { OpenButtonClick(OpenButton); });
-    connect(ExitButton, &QPushButton::clicked, this, [this] { ExitButtonClick(ExitButton); });
+    form::onClick(OpenButton, this, &TForm1::OpenButtonClick);
+    form::onClick(ExitButton, this, &TForm1::ExitButtonClick);
 }
 
 void TForm1::createTabControl(QWidget *central)

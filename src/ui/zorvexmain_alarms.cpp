@@ -20,11 +20,6 @@ namespace zorvex {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 QString rowName(int row, const char *member)
 {
     return QStringLiteral("Alm%1%2").arg(row, 2, 10, QLatin1Char('0')).arg(str(member));
@@ -103,22 +98,16 @@ AlarmRow makeAlarmRow(QWidget *panel, int row, const QTimeEdit *timeTemplate)
 
 void connectAlarmRow(TForm1 *window, const AlarmRow &r)
 {
-    QPushButton *send = r.AlmSendButton;
-    QObject::connect(send, &QPushButton::clicked, window,
-                     [window, send] { window->Alm00SendButtonClick(send); });
+    form::onClick(r.AlmSendButton, window, &TForm1::Alm00SendButtonClick);
     // The action rules run on every change of a box, by a click or by a decoded reply.
-    QCheckBox *pon = r.AlmPonCheckBox;
-    QObject::connect(pon, &QCheckBox::toggled, window,
-                     [window, pon] { window->Alm00PonCheckBoxClick(pon); });
-    QCheckBox *poff = r.AlmPoffCheckBox;
-    QObject::connect(poff, &QCheckBox::toggled, window,
-                     [window, poff] { window->Alm00PoffCheckBoxClick(poff); });
-    QCheckBox *sound = r.AlmSoundCheckBox;
-    QObject::connect(sound, &QCheckBox::toggled, window,
-                     [window, sound] { window->Alm00SoundCheckBoxClick(sound); });
-    QCheckBox *relOn = r.AlmRelOnCheckBox;
-    QObject::connect(relOn, &QCheckBox::toggled, window,
-                     [window, relOn] { window->Alm00RelOnCheckBoxClick(relOn); });
+    form::connectSender(r.AlmPonCheckBox, &QCheckBox::toggled, window,
+                        &TForm1::Alm00PonCheckBoxClick);
+    form::connectSender(r.AlmPoffCheckBox, &QCheckBox::toggled, window,
+                        &TForm1::Alm00PoffCheckBoxClick);
+    form::connectSender(r.AlmSoundCheckBox, &QCheckBox::toggled, window,
+                        &TForm1::Alm00SoundCheckBoxClick);
+    form::connectSender(r.AlmRelOnCheckBox, &QCheckBox::toggled, window,
+                        &TForm1::Alm00RelOnCheckBoxClick);
 }
 
 // The one line of column labels above the rows. It is set a little narrower than the rest of
@@ -197,10 +186,10 @@ void TForm1::createAlarmPanels()
         form::setTag(disable, disableTag);
         form::setTag(clear, clearTag);
         form::setTag(send, sendTag);
-        connect(reread, &QPushButton::clicked, this, [this, reread] { RereadAlarmsButtonClick(reread); });
-        connect(disable, &QPushButton::clicked, this, [this, disable] { SendAlarmsButtonClick(disable); });
-        connect(clear, &QPushButton::clicked, this, [this, clear] { ClearAlarmSoundButtonClick(clear); });
-        connect(send, &QPushButton::clicked, this, [this, send] { SendAlarmsButtonClick(send); });
+        form::onClick(reread, this, &TForm1::RereadAlarmsButtonClick);
+        form::onClick(disable, this, &TForm1::SendAlarmsButtonClick);
+        form::onClick(clear, this, &TForm1::ClearAlarmSoundButtonClick);
+        form::onClick(send, this, &TForm1::SendAlarmsButtonClick);
         return std::array<QPushButton *, 4>{reread, disable, clear, send};
     };
     const auto first = bulkButtons(AlarmPanel, "", 0, 1, -10, 0);

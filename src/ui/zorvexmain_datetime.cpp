@@ -21,11 +21,6 @@ namespace zorvex {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // The pickers show dates and times in the computer's short date and long time formats. A
 // time zone in the long format ("t") is left out: the clock's time carries none.
 QString dateDisplayFormat()
@@ -77,15 +72,11 @@ void TForm1::createDateTimePanel()
     for (QTimeEdit *picker : {ZorvexTimePicker, TimePicker, DateTimePicker2})
         picker->setDisplayFormat(timeDisplayFormat());
 
-    connect(SendDateButton, &QPushButton::clicked, this,
-            [this] { SendDateButtonClick(SendDateButton); });
-    connect(SendTimeButton, &QPushButton::clicked, this,
-            [this] { SendTimeButtonClick(SendTimeButton); });
-    connect(ClearSecButton, &QPushButton::clicked, this,
-            [this] { ClearSecButtonClick(ClearSecButton); });
-    connect(DatePicker, &QDateEdit::dateChanged, this, [this] { DatePickerChange(DatePicker); });
-    connect(DateTimePicker3, &QDateEdit::dateChanged, this,
-            [this] { DatePickerChange(DateTimePicker3); });
+    form::onClick(SendDateButton, this, &TForm1::SendDateButtonClick);
+    form::onClick(SendTimeButton, this, &TForm1::SendTimeButtonClick);
+    form::onClick(ClearSecButton, this, &TForm1::ClearSecButtonClick);
+    form::connectSender(DatePicker, &QDateEdit::dateChanged, this, &TForm1::DatePickerChange);
+    form::connectSender(DateTimePicker3, &QDateEdit::dateChanged, this, &TForm1::DatePickerChange);
 }
 
 void TForm1::registerDateTimeDecoders()

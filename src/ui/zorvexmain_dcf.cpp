@@ -15,13 +15,6 @@
 
 namespace zorvex {
 
-namespace {
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-} // namespace
-
 void TForm1::createDcfPanels()
 {
     DCF77Panel = createPanel(str("DCF77Panel"));
@@ -64,7 +57,7 @@ void TForm1::createDcfPanels()
     form::label(p, str("Number of successfull synchronizations:"), 320, top + 19);
     DCFSuccessEdit = form::displayEdit(p, str("DCFSuccessEdit"), QString(), 320, top + 36, 41);
 
-    connect(DCFButton, &QPushButton::clicked, this, [this] { DCFButtonClick(DCFButton); });
+    form::onClick(DCFButton, this, &TForm1::DCFButtonClick);
     // DCFClearButton has no action.
 
     MeasurementPanel = createPanel(str("MeasurementPanel"));
@@ -108,8 +101,7 @@ void TForm1::createDcfPanels()
     form::setTag(SendPressureOffsetButton, 32);
     for (QPushButton *button :
          {SendTempOffsetButton, SendHumidityOffsetButton, SendPressureOffsetButton})
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { SendTempOffsetButtonClick(button); });
+        form::onClick(button, this, &TForm1::SendTempOffsetButtonClick);
 }
 
 void TForm1::registerDcfDecoders()

@@ -12,14 +12,7 @@ namespace zorvex {
 namespace {
 
 const char *const kAlarmFilter = "Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*";
-
-void prepareAlarmDialog(TFileDialog &dialog, const char *title)
-{
-    dialog.setFilter(QString::fromLatin1(kAlarmFilter));
-    dialog.setDefaultExt(QStringLiteral("alm"));
-    dialog.setTitle(QString::fromLatin1(title));
-    dialog.setInitialDir(QStringLiteral(".")); // the working directory
-}
+const char *const kAlarmDefaultExt = "alm";
 
 } // namespace
 
@@ -27,8 +20,7 @@ void prepareAlarmDialog(TFileDialog &dialog, const char *title)
 // answers, not from the file.
 void TForm1::LoadAlarmsClick(QObject *)
 {
-    prepareAlarmDialog(*OpenDialog, "Open alarms");
-    if (!OpenDialog->Execute())
+    if (!chooseFile(*OpenDialog, kAlarmFilter, kAlarmDefaultExt, "Open alarms"))
         return;
     const QString fileName = OpenDialog->fileName();
     setBusyCursor();
@@ -47,8 +39,7 @@ void TForm1::LoadAlarmsClick(QObject *)
 // file is replaced only once it is complete, so a failed save leaves the old one as it was.
 void TForm1::SaveAlarmsClick(QObject *)
 {
-    prepareAlarmDialog(*SaveDialog, "Save alarms");
-    if (!SaveDialog->Execute())
+    if (!chooseFile(*SaveDialog, kAlarmFilter, kAlarmDefaultExt, "Save alarms"))
         return;
     const QString fileName = SaveDialog->fileName();
     QStringList lines;

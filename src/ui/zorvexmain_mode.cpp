@@ -14,13 +14,6 @@
 
 namespace zorvex {
 
-namespace {
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-} // namespace
-
 void TForm1::createModePanel()
 {
     ModePanel = createPanel(str("ModePanel"));
@@ -55,12 +48,9 @@ void TForm1::createModePanel()
     SendSoundParButton = form::button(p, str("SendSoundParButton"), str("Send times"), 408, 99,
                                       89);
 
-    connect(SendModeButton, &QPushButton::clicked, this,
-            [this] { SendModeButtonClick(SendModeButton); });
-    connect(SendASTButton, &QPushButton::clicked, this,
-            [this] { SendASTButtonClick(SendASTButton); });
-    connect(SendSoundParButton, &QPushButton::clicked, this,
-            [this] { SendSoundParButtonClick(SendSoundParButton); });
+    form::onClick(SendModeButton, this, &TForm1::SendModeButtonClick);
+    form::onClick(SendASTButton, this, &TForm1::SendASTButtonClick);
+    form::onClick(SendSoundParButton, this, &TForm1::SendSoundParButtonClick);
 }
 
 void TForm1::registerModeDecoders()

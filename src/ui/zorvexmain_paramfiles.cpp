@@ -3,6 +3,7 @@
 #include "zorvexmain.h"
 
 #include "filedialog.h"
+#include "formbuilder.h"
 #include "spinedit.h"
 
 #include "files/historyfile.h"
@@ -10,28 +11,10 @@
 
 namespace zorvex {
 
-namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
-// Sets the shared dialog up for one use; the name chosen last stays offered.
-bool choose(TFileDialog *dialog, const char *filter, const char *defaultExt, const char *title)
-{
-    dialog->setFilter(str(filter));
-    dialog->setDefaultExt(str(defaultExt));
-    dialog->setTitle(str(title));
-    return dialog->Execute();
-}
-
-} // namespace
-
 void TForm1::LoadparametersClick(QObject *)
 {
-    if (!choose(OpenDialog, files::ParametersFilter, files::ParametersDefaultExt,
-                files::OpenParametersTitle))
+    if (!chooseFile(*OpenDialog, files::ParametersFilter, files::ParametersDefaultExt,
+                    files::OpenParametersTitle))
         return;
     const QString fileName = OpenDialog->fileName();
     // The file is not interpreted: every non-empty line is queued as it stands, in one go,
@@ -45,8 +28,8 @@ void TForm1::LoadparametersClick(QObject *)
 
 void TForm1::SaveparametersClick(QObject *)
 {
-    if (!choose(SaveDialog, files::ParametersFilter, files::ParametersDefaultExt,
-                files::SaveParametersTitle))
+    if (!chooseFile(*SaveDialog, files::ParametersFilter, files::ParametersDefaultExt,
+                    files::SaveParametersTitle))
         return;
     const QString fileName = SaveDialog->fileName();
     // The pulse widths are those the clock reported last, not the new-pulse fields.
@@ -64,8 +47,8 @@ void TForm1::SaveparametersClick(QObject *)
 
 void TForm1::SaveIRcommandhistoryClick(QObject *)
 {
-    if (!choose(SaveDialog, files::HistoryFilter, files::HistoryDefaultExt,
-                files::SaveHistoryTitle))
+    if (!chooseFile(*SaveDialog, files::HistoryFilter, files::HistoryDefaultExt,
+                    files::SaveHistoryTitle))
         return;
     const QString fileName = SaveDialog->fileName();
     // Saving neither clears nor shortens the history.

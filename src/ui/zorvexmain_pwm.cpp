@@ -16,13 +16,6 @@
 
 namespace zorvex {
 
-namespace {
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-} // namespace
-
 void TForm1::createPwmPanels()
 {
     PWMPanel = createPanel(str("PWMPanel"));
@@ -60,11 +53,10 @@ void TForm1::createPwmPanels()
     Button2 = form::button(p, str("Button2"), str("Start"), 16, 196);
     Button3 = form::button(p, str("Button3"), str("Stop"), 104, 196);
 
-    connect(SendPwmButton, &QPushButton::clicked, this,
-            [this] { SendPwmButtonClick(SendPwmButton); });
-    connect(Button1, &QPushButton::clicked, this, [this] { SendPwmButtonClick(Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { StartButtonClick(Button2); });
-    connect(Button3, &QPushButton::clicked, this, [this] { StopButtonClick(Button3); });
+    form::onClick(SendPwmButton, this, &TForm1::SendPwmButtonClick);
+    form::onClick(Button1, this, &TForm1::SendPwmButtonClick);
+    form::onClick(Button2, this, &TForm1::StartButtonClick);
+    form::onClick(Button3, this, &TForm1::StopButtonClick);
 
     ZorvexPanel = createPanel(str("ZorvexPanel"));
     QFrame *z = ZorvexPanel;
@@ -95,8 +87,8 @@ void TForm1::createPwmPanels()
     form::label(z, str("Remaining time [sec]"), 280, 84);
     RemainingTimeEdit = form::displayEdit(z, str("RemainingTimeEdit"), QString(), 280, 102, 89);
 
-    connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(StartButton); });
-    connect(StopButton, &QPushButton::clicked, this, [this] { StopButtonClick(StopButton); });
+    form::onClick(StartButton, this, &TForm1::StartButtonClick);
+    form::onClick(StopButton, this, &TForm1::StopButtonClick);
 }
 
 void TForm1::registerPwmDecoders()

@@ -51,9 +51,8 @@ void TForm1::createRc5Panels()
     IRPacketMemo->setUndoRedoEnabled(false);
     SaveHistoryButton = form::button(p, str("SaveHistoryButton"), str("Save"), 320, 436);
 
-    connect(Rc5Button, &QPushButton::clicked, this, [this] { Rc5ButtonClick(Rc5Button); });
-    connect(SaveHistoryButton, &QPushButton::clicked, this,
-            [this] { SaveIRcommandhistoryClick(SaveHistoryButton); });
+    form::onClick(Rc5Button, this, &TForm1::Rc5ButtonClick);
+    form::onClick(SaveHistoryButton, this, &TForm1::SaveIRcommandhistoryClick);
 
     RelaisPanel = createPanel(str("RelaisPanel"));
     QFrame *r = RelaisPanel;
@@ -77,12 +76,9 @@ void TForm1::createRc5Panels()
     form::label(r, str("[minute]"), 240, 131);
     RelaisOnIrButton = form::button(r, str("RelaisOnIrButton"), str("Send"), 312, 126);
 
-    connect(RelaisOnButton, &QPushButton::clicked, this,
-            [this] { RelaisOnButtonClick(RelaisOnButton); });
-    connect(relaisOffButton, &QPushButton::clicked, this,
-            [this] { relaisOffButtonClick(relaisOffButton); });
-    connect(RelaisOnIrButton, &QPushButton::clicked, this,
-            [this] { RelaisOnIrButtonClick(RelaisOnIrButton); });
+    form::onClick(RelaisOnButton, this, &TForm1::RelaisOnButtonClick);
+    form::onClick(relaisOffButton, this, &TForm1::relaisOffButtonClick);
+    form::onClick(RelaisOnIrButton, this, &TForm1::RelaisOnIrButtonClick);
     connect(RelaisSpinEdit, &TSpinEdit::OnChange, this, &TForm1::RelaisSpinEditChange);
     connect(RelOnIrSpinEdit, &TSpinEdit::OnChange, this, &TForm1::RelaisSpinEditChange);
 }
