@@ -1,11 +1,11 @@
 #include "alarmfile.h"
 
+#include "textfile.h"
 #include "clock/identity.h"
 #include "link/fields.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QtGlobal>
 
 namespace zorvex {
@@ -33,28 +33,9 @@ QStringList alarmFileLines(const AlarmValuesArray &rows, int alarmCount)
     return lines;
 }
 
-bool writeAlarmFileLines(const QString &path, const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-
-    // Measured with Qt 6.4: when the disk takes only part of the data (disk full, file size
-    // limit), the write reports a short count without an error, and commit() then puts the
-    // truncated file in place of the old one; a failed flush() does not stop commit() either.
-    // So the file is written unbuffered, the count is checked, and on a short write the
-    // temporary file is dropped before commit(), which then leaves the old file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        file.cancelWriting();
-    return file.commit();
-}
-
 bool saveAlarmFile(const QString &path, const AlarmValuesArray &rows, int alarmCount)
 {
-    return writeAlarmFileLines(path, alarmFileLines(rows, alarmCount));
+    return files::writeLinesAtomically(path, alarmFileLines(rows, alarmCount));
 }
 
 AlarmLineVerdict classifyAlarmLine(QStringView line, int alarmCount)

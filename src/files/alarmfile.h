@@ -23,13 +23,10 @@ int alarmFileRowCount(int alarmCount);
 // The lines of a saved file: BuildAlarmCommand of rows 0 to alarmFileRowCount() - 1.
 QStringList alarmFileLines(const AlarmValuesArray &rows, int alarmCount);
 
-// Writes the lines, each followed by CR LF, to `path` through a temporary file that replaces
-// the file of that name only once everything is written. Returns false when the file cannot
-// be created, written or replaced; an existing file of that name is then left as it was.
-bool writeAlarmFileLines(const QString &path, const QStringList &lines);
-
-// "&Save Alarms": writes alarmFileLines() to `path` atomically. On false the window shows
-// "File save error " and the file name.
+// "&Save Alarms": writes alarmFileLines(), each followed by CR LF, to `path` with
+// files::writeLinesAtomically() (textfile.h): the file of that name is replaced only once
+// everything is written. On false (the file could not be created, written or replaced, and an
+// existing one was left as it was) the window shows "File save error " and the file name.
 bool saveAlarmFile(const QString &path, const AlarmValuesArray &rows, int alarmCount);
 
 // What a load does with one line of an alarm file (without its line end), for a clock with

@@ -6,6 +6,7 @@
 
 #include "clock/alarms.h"
 #include "files/alarmfile.h"
+#include "files/textfile.h"
 
 namespace zorvex {
 
@@ -46,7 +47,7 @@ void TForm1::SaveAlarmsClick(QObject *)
     const int rows = alarmFileRowCount(link().alarmCount());
     for (int row = 0; row < rows; ++row)
         lines.append(alarmCommand(row));
-    if (!writeAlarmFileLines(fileName, lines))
+    if (!files::writeLinesAtomically(fileName, lines))
         showFileError(QStringLiteral("File save error ") + fileName);
 }
 
