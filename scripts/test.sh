@@ -44,3 +44,9 @@ for target in replies alarmfile parametersfile settingsfile; do
   fi
   grep -E '^#[0-9]+[[:space:]]+DONE' "$fuzz_work/$target.log" || tail -n 3 "$fuzz_work/$target.log"
 done
+
+# ---- Soak ----------------------------------------------------------------------------------
+# The panel against the simulated clock for 60 s in the optimised build (bench/soak.sh runs
+# the full 30 minutes): fails when the resident set grows by more than 1 MB after a 20 s
+# warm-up or the infrared history does not hold 101 lines. See bench/README.md.
+QT_QPA_PLATFORM=offscreen build/release/bench/bench_soak --seconds 60 --warmup 20 --load-every 10
