@@ -157,6 +157,12 @@ QPlainTextEdit *memo(QWidget *parent, const QString &name, int left, int top, in
     return result;
 }
 
+QFont condensed(QFont font, QFont::Stretch stretch)
+{
+    font.setStretch(stretch);
+    return font;
+}
+
 void setTag(QObject *control, int tag)
 {
     control->setProperty("Tag", tag);

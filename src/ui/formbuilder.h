@@ -6,6 +6,7 @@
 
 #include "led.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -58,6 +59,10 @@ QTimeEdit *timePicker(QWidget *parent, const QString &name, int left, int top, i
                       int height = 21);
 QPlainTextEdit *memo(QWidget *parent, const QString &name, int left, int top, int width,
                      int height);
+
+// The font in a narrower face of its family, for a text that would not fit its control in the
+// usual one (QFont::SemiCondensed, QFont::Condensed).
+QFont condensed(QFont font, QFont::Stretch stretch);
 
 // Sets the integer tag by which a shared handler tells its controls apart.
 void setTag(QObject *control, int tag);

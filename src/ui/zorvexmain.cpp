@@ -355,8 +355,20 @@ void TForm1::queue(const QStringList &commands)
 
 void TForm1::setStatusText(int panel, const QString &text)
 {
-    if (QLabel *label = statusPanel(panel))
-        label->setText(text);
+    QLabel *label = statusPanel(panel);
+    if (!label)
+        return;
+    label->setText(text);
+    // The panels keep their widths. DejaVu Sans, which fontconfig gives for MS Sans Serif,
+    // runs wider than it: "Zorvex in deap sleep mode" needs 160 of panel 1's 150 pixels (text,
+    // frame and indents, measured with Qt 6.4) and would show as "...deap sleep mod". A text
+    // that does not fit takes the semi-condensed face (144 pixels), as the alarm column
+    // headings do; the others keep the window's face.
+    const QFont face = StatusBar1->font();
+    if (label->font() != face)
+        label->setFont(face);
+    if (label->sizeHint().width() > label->width())
+        label->setFont(form::condensed(face, QFont::SemiCondensed));
 }
 
 QString TForm1::statusText(int panel) const

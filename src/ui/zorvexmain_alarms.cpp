@@ -81,9 +81,7 @@ AlarmRow makeAlarmRow(QWidget *panel, int row, const QTimeEdit *timeTemplate)
     r.AlmSpinEdit = form::spinEdit(panel, rowName(row, "SpinEdit"), 0, 127, 0, 3, 600, top, 41);
     // 41 pixels leave the text beside the arrows room for two digits of the usual font; the
     // relay's on-time needs three ("127"), which fit in its condensed face.
-    QFont narrow = r.AlmSpinEdit->font();
-    narrow.setStretch(QFont::Condensed);
-    r.AlmSpinEdit->setFont(narrow);
+    r.AlmSpinEdit->setFont(form::condensed(r.AlmSpinEdit->font(), QFont::Condensed));
     r.AlmSendButton = form::button(panel, rowName(row, "SendButton"), str("Send"), 656, top, 65, 21);
 
     // The row number tells the shared handlers which row fired them.
@@ -124,8 +122,7 @@ void addColumnLabels(QWidget *panel)
         {"Ignore hour", 328}, {"Zorvex ", 400}, {"On", 448}, {"Off", 470},
         {"Sound", 506}, {"Relais", 540}, {"On", 576}, {"On time min. / Sound count", 600},
     };
-    QFont font = panel->font();
-    font.setStretch(QFont::SemiCondensed);
+    const QFont font = form::condensed(panel->font(), QFont::SemiCondensed);
     for (const Column &column : columns) {
         QLabel *label = new QLabel(str(column.text), panel);
         label->setFont(font);

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,6 +182,8 @@ private Q_SLOTS:
     void tabs();
     void menus();
     void statusBar();
+    void statusTextsFitTheirPanels_data();
+    void statusTextsFitTheirPanels();
     void hiddenMembers();
     void alarmRows_data();
     void alarmRows();
@@ -677,6 +680,59 @@ void TestWindow::statusBar()
     w.setStatusText(3, s("Time is valid"));
     QCOMPARE(w.statusPanel(3)->text(), s("Time is valid"));
     w.setStatusText(7, s("nowhere")); // out of range: ignored
+}
+
+void TestWindow::statusTextsFitTheirPanels_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QByteArray>("reply"); // the clock's line that sets the text; "" at start
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Not connected") << 0 << QByteArray() << s("Not connected");
+    QTest::newRow("Connected") << 0 << QByteArray("O2000") << s("Connected");
+    QTest::newRow("Zorvex in deap sleep mode")
+        << 1 << QByteArray("W420000") << s("Zorvex in deap sleep mode");
+    QTest::newRow("Zorvex in sleep mode") << 1 << QByteArray("W020000") << s("Zorvex in sleep mode");
+    QTest::newRow("Zorvex in run mode") << 1 << QByteArray("W000000") << s("Zorvex in run mode");
+    QTest::newRow("Relais is on") << 2 << QByteArray("X0105") << s("Relais is on");
+    QTest::newRow("Relais is off") << 2 << QByteArray("X0000") << s("Relais is off");
+    QTest::newRow("Time is invalid") << 3 << QByteArray("W800000") << s("Time is invalid");
+    QTest::newRow("Time is valid") << 3 << QByteArray("W000000") << s("Time is valid");
+}
+
+// Every text the program puts in the status bar shows whole in the window's font, while the
+// panels keep their places and widths.
+void TestWindow::statusTextsFitTheirPanels()
+{
+    QFETCH(int, panel);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, text);
+    TForm1 &w = f->form();
+    showLaidOut(w);
+    QList<QRect> places;
+    for (int i = 0; i < 5; ++i)
+        places.append(w.statusPanel(i)->geometry());
+    if (!reply.isEmpty()) {
+        f->clickOpen();
+        f->reply(reply);
+    }
+    QCOMPARE(w.statusText(panel), text);
+    QCoreApplication::sendPostedEvents(); // any new layout of the status bar
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(w.statusPanel(i)->geometry(), places[i]);
+
+    QLabel *label = w.statusPanel(panel);
+    // Qt's own measure of the room the text needs, frame and indents included.
+    QVERIFY2(label->sizeHint().width() <= label->width(),
+             qPrintable(QString::number(label->sizeHint().width())));
+    // And as drawn: a glyph cut off by the panel's edge leaves ink in the last columns.
+    const QImage image = label->grab().toImage();
+    const QRect area = label->contentsRect();
+    const QRgb background = label->palette().color(label->backgroundRole()).rgb();
+    for (int x = area.right() - 1; x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            QVERIFY2(image.pixel(x, y) == background,
+                     qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+    }
 }
 
 void TestWindow::hiddenMembers()
