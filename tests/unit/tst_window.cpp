@@ -17,6 +17,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
@@ -35,6 +37,8 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+
+#include <functional>
 
 using namespace zorvex;
 
@@ -216,6 +220,7 @@ private Q_SLOTS:
     void settingsLoadedFromTheWorkingDirectory();
     void saveSettingsWritesTheWorkingDirectory();
     void fileDialogs();
+    void fileMenuSetsTheShownDialogUpEachUse();
 
     void panelsAreReadable();
 
@@ -1298,6 +1303,66 @@ void TestWindow::fileDialogs()
     TFileDialog::executeHook = [](TFileDialog &) { return false; };
     QVERIFY(!w.OpenDialog->Execute());
     QVERIFY(w.OpenDialog->fileName().isEmpty());
+}
+
+// The two dialogs are shared by the five File menu items: each use shows the real dialog with
+// its own filter, default extension and title, whatever the use before it set, while the name
+// chosen last is offered again. A name typed without extension gets the use's extension.
+void TestWindow::fileMenuSetsTheShownDialogUpEachUse()
+{
+    TForm1 &w = f->form();
+    f->clickOpen();
+    f->reply("Z"); // the end of the first read enables the File items
+    struct Use
+    {
+        QAction *item;
+        TFileDialog *shared;
+        const char *title;
+        const char *filter; // the first of the dialog's two name filters
+        const char *chosen; // the file name the dialog returns for "x"
+    };
+    const Use uses[] = {
+        {w.SaveAlarms, w.SaveDialog, "Save alarms", "Zorvex clock alarms *.alm (*.alm)", "x.alm"},
+        {w.Saveparameters, w.SaveDialog, "Save parameters",
+         "Zorvex clock parameters *.par (*.par)", "x.par"},
+        {w.LoadAlarms, w.OpenDialog, "Open alarms", "Zorvex clock alarms *.alm (*.alm)", "x.alm"},
+        {w.SaveIRcommandhistory, w.SaveDialog, "Save IR command history",
+         "Zorvex clock IR history *.his (*.his)", "x.his"},
+        {w.Loadparameters, w.OpenDialog, "Open parameters",
+         "Zorvex clock parameters *.par (*.par)", "x.par"},
+        {w.SaveAlarms, w.SaveDialog, "Save alarms", "Zorvex clock alarms *.alm (*.alm)", "x.alm"},
+    };
+    for (const Use &use : uses) {
+        const QString previous = QFileInfo(use.shared->fileName()).fileName();
+        QString title, suffix, offered;
+        QStringList filters;
+        // The dialog runs modally inside the handler: answer it from the event loop.
+        int tries = 0;
+        std::function<void()> answer = [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (++tries < 500)
+                    QTimer::singleShot(10, &w, answer);
+                return;
+            }
+            title = dialog->windowTitle();
+            suffix = dialog->defaultSuffix();
+            filters = dialog->nameFilters();
+            auto *nameField = dialog->findChild<QLineEdit *>(s("fileNameEdit"));
+            offered = nameField ? nameField->text() : s("(no name field)");
+            dialog->selectFile(s("x"));
+            static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
+        };
+        QTimer::singleShot(0, &w, answer);
+        use.item->trigger();
+        f->closeBoxes(); // a load of a file that is not there shows its error box
+        QVERIFY2(tries < 500, use.title);
+        QCOMPARE(title, s(use.title));
+        QCOMPARE(filters, (QStringList{s(use.filter), s("All Files *.* (*.*)")}));
+        QCOMPARE(suffix, s(use.chosen).mid(2));
+        QCOMPARE(offered, previous);
+        QCOMPARE(QFileInfo(use.shared->fileName()).fileName(), s(use.chosen));
+    }
 }
 
 // Every tab at the design size: each control lies inside its panel, no two controls of a
