@@ -2,6 +2,7 @@
 // a load queues for the clock.
 
 #include "files/alarmfile.h"
+#include "filesizelimit.h"
 
 #include "clock/alarms.h"
 
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -54,32 +54,6 @@ QByteArray joined(const QStringList &lines, const char *end)
         bytes += line.toLatin1() + end;
     return bytes;
 }
-
-// While alive, files this process writes cannot grow beyond `bytes` (as root too), so a write
-// past that fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 long maxResidentKiB()
 {

@@ -3,6 +3,7 @@
 // saving and loading alarm files, with the clock's lines fed through the link over the fake
 // port as if they had been received and the file dialogs answered through their test hook.
 
+#include "filesizelimit.h"
 #include "windowfixture.h"
 
 #include "ui/appcursor.h"
@@ -24,9 +25,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace zorvex;
 
@@ -175,31 +174,6 @@ QByteArray crlfLines(const QStringList &lines)
         bytes += line.toLatin1() + "\r\n";
     return bytes;
 }
-
-// Files may grow to `bytes` only while this lives; a write past that fails with EFBIG.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 } // namespace
 
