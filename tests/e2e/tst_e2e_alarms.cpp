@@ -6,6 +6,7 @@
 // 200 ms ticks for forty alarms) happen once and at the same time.
 
 #include "simclock.h"
+#include "windowfixture.h"
 
 #include "ui/filedialog.h"
 #include "ui/spinedit.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -39,56 +39,6 @@ QString s(const char *text)
 // The first read of forty alarms takes about 60 ticks of 200 ms; this leaves room for a slow,
 // busy machine.
 constexpr int kFirstReadMs = 60000;
-
-// A row as text: enable, weekdays, time, ignore-hour, rotor on / off / sound / relay, spin:
-// "E 12345-- 07:30 - --S- 3".
-QString rowText(const AlarmRow &r)
-{
-    QString days;
-    const auto weekdays = r.weekdays();
-    for (int d = 0; d < 7; ++d)
-        days += weekdays[d]->isChecked() ? QChar(u'1' + d) : QChar(u'-');
-    auto mark = [](const QCheckBox *box, char16_t letter) {
-        return box->isChecked() ? QChar(letter) : QChar(u'-');
-    };
-    return QStringList{QString(mark(r.AlmEnableCheckBox, u'E')), days,
-                       r.AlmTimePicker->time().toString(s("HH:mm")),
-                       QString(mark(r.AlmIgnoreHourCheckBox, u'I')),
-                       QString(mark(r.AlmPonCheckBox, u'P')) + mark(r.AlmPoffCheckBox, u'F')
-                           + mark(r.AlmSoundCheckBox, u'S') + mark(r.AlmRelOnCheckBox, u'R'),
-                       QString::number(r.AlmSpinEdit->value())}
-        .join(QLatin1Char(' '));
-}
-
-// Shows a row as written by rowText(), without running the action rules.
-void setRow(const AlarmRow &r, const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '));
-    QVERIFY2(parts.size() == 6 && parts[1].size() == 7 && parts[4].size() == 4, qPrintable(text));
-    auto set = [](QCheckBox *box, bool checked) {
-        const QSignalBlocker block(box);
-        box->setChecked(checked);
-    };
-    set(r.AlmEnableCheckBox, parts[0] == s("E"));
-    const auto weekdays = r.weekdays();
-    for (int d = 0; d < 7; ++d)
-        set(weekdays[d], parts[1][d] != u'-');
-    r.AlmTimePicker->setTime(QTime::fromString(parts[2], s("HH:mm")));
-    set(r.AlmIgnoreHourCheckBox, parts[3] == s("I"));
-    set(r.AlmPonCheckBox, parts[4][0] != u'-');
-    set(r.AlmPoffCheckBox, parts[4][1] != u'-');
-    set(r.AlmSoundCheckBox, parts[4][2] != u'-');
-    set(r.AlmRelOnCheckBox, parts[4][3] != u'-');
-    r.AlmSpinEdit->setValue(parts[5].toInt());
-}
-
-QStringList allRows(const TForm1 &form)
-{
-    QStringList rows;
-    for (int r = 0; r < 40; ++r)
-        rows.append(rowText(form.alarmRow(r)));
-    return rows;
-}
 
 // What no reply of the clock can leave in a row: every box checked at once.
 const char *const kNotRead = "E 1234567 12:34 I PFSR 9";

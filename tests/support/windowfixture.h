@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -55,5 +56,16 @@ private:
     FakePort m_port;
     std::unique_ptr<TForm1> m_form;
 };
+
+// An alarm row as text, for the window tests and the end-to-end tests alike: enable ("E" or
+// "-"), the seven weekdays ("1" to "7" or "-"), the time, ignore-hour ("I" or "-"), the action
+// boxes rotor on, rotor off, sound, relay ("P", "F", "S", "R" or "-") and the spin field:
+// "E 12345-- 07:30 - --S- 3".
+QString rowText(const AlarmRow &row);
+// Puts a row into the state written as rowText() writes it, without running the action rules,
+// so that a test can start from any state. A text of another form fails the test.
+void setRow(const AlarmRow &row, const QString &text);
+// rowText() of the forty rows.
+QStringList allRows(const TForm1 &form);
 
 } // namespace zorvex

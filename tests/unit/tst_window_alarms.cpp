@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -34,58 +33,6 @@ namespace {
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
-}
-
-// A row as text: enable ("E" or "-"), the seven weekdays ("1" to "7" or "-"), the time,
-// ignore-hour ("I" or "-"), the action boxes rotor on, rotor off, sound, relay ("P", "F", "S",
-// "R" or "-") and the spin field: "E 12345-- 07:30 - --S- 3".
-QString rowText(const AlarmRow &r)
-{
-    QString days;
-    const auto weekdays = r.weekdays();
-    for (int d = 0; d < 7; ++d)
-        days += weekdays[d]->isChecked() ? QChar(u'1' + d) : QChar(u'-');
-    auto mark = [](const QCheckBox *box, char16_t letter) {
-        return box->isChecked() ? QChar(letter) : QChar(u'-');
-    };
-    return QStringList{QString(mark(r.AlmEnableCheckBox, u'E')), days,
-                       r.AlmTimePicker->time().toString(s("HH:mm")),
-                       QString(mark(r.AlmIgnoreHourCheckBox, u'I')),
-                       QString(mark(r.AlmPonCheckBox, u'P')) + mark(r.AlmPoffCheckBox, u'F')
-                           + mark(r.AlmSoundCheckBox, u'S') + mark(r.AlmRelOnCheckBox, u'R'),
-                       QString::number(r.AlmSpinEdit->value())}
-        .join(QLatin1Char(' '));
-}
-
-// Puts a row into the state written as rowText() writes it, without running the action
-// rules, so that a test can start from any state.
-void setRow(const AlarmRow &r, const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '));
-    QVERIFY2(parts.size() == 6 && parts[1].size() == 7 && parts[4].size() == 4, qPrintable(text));
-    auto set = [](QCheckBox *box, bool checked) {
-        const QSignalBlocker block(box);
-        box->setChecked(checked);
-    };
-    set(r.AlmEnableCheckBox, parts[0] == s("E"));
-    const auto weekdays = r.weekdays();
-    for (int d = 0; d < 7; ++d)
-        set(weekdays[d], parts[1][d] != u'-');
-    r.AlmTimePicker->setTime(QTime::fromString(parts[2], s("HH:mm")));
-    set(r.AlmIgnoreHourCheckBox, parts[3] == s("I"));
-    set(r.AlmPonCheckBox, parts[4][0] != u'-');
-    set(r.AlmPoffCheckBox, parts[4][1] != u'-');
-    set(r.AlmSoundCheckBox, parts[4][2] != u'-');
-    set(r.AlmRelOnCheckBox, parts[4][3] != u'-');
-    r.AlmSpinEdit->setValue(parts[5].toInt());
-}
-
-QStringList allRows(const TForm1 &form)
-{
-    QStringList rows;
-    for (int r = 0; r < 40; ++r)
-        rows.append(rowText(form.alarmRow(r)));
-    return rows;
 }
 
 // Every row r enabled on weekday r % 7 + 1, at (r % 24):r, with sound and count r % 16.
