@@ -5,7 +5,7 @@
 // Three simulated clocks run side by side from the start, so their first reads (about 12 s of
 // 200 ms ticks for forty alarms) happen once and at the same time.
 
-#include "simclock.h"
+#include "e2e_panel.h"
 #include "windowfixture.h"
 
 #include "ui/filedialog.h"
@@ -44,30 +44,18 @@ constexpr int kFirstReadMs = 60000;
 const char *const kNotRead = "E 1234567 12:34 I PFSR 9";
 const char *const kEmptyAlarm = "- ------- 00:00 - ---- 0";
 
-// One simulated clock and a window whose real port is opened on it.
-struct PanelOnSim
+// One simulated clock and a window whose real port is opened on it, every row showing what
+// no reply can leave in it until the clock's replies fill the rows.
+struct PanelOnSim : e2e::SimPanel
 {
-    explicit PanelOnSim(const QStringList &arguments) : sim(arguments) {}
+    using SimPanel::SimPanel;
 
     void start()
     {
-        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-        QVERIFY(dir.isValid());
-        {
-            QFile ini(dir.filePath(s("ZorvexClock.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[ComPort1]\r\nPort=" + QFile::encodeName(sim.portPath()) + "\r\n");
-        }
-        // The window reads its settings file from the working directory when it is created.
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        form = std::make_unique<TForm1>();
-        QDir::setCurrent(previous);
-        form->show();
-        for (int r = 0; r < 40; ++r)
-            setRow(form->alarmRow(r), s(kNotRead));
-        form->OpenButton->click();
-        QCOMPARE(form->OpenButton->text(), s("Close"));
+        SimPanel::start([](TForm1 &form) {
+            for (int r = 0; r < 40; ++r)
+                setRow(form.alarmRow(r), s(kNotRead));
+        });
     }
 
     bool readDone() const
@@ -76,10 +64,6 @@ struct PanelOnSim
     }
 
     QList<QByteArray> commandsLogged() const { return sim.loggedCommands(); }
-
-    SimClock sim;
-    QTemporaryDir dir;
-    std::unique_ptr<TForm1> form; // goes first, closing its port before the clock stops
 };
 
 } // namespace

@@ -12,7 +12,7 @@
 // there, as the window shows them while connected (run it under Xvfb with
 // QT_QPA_PLATFORM=xcb to see the real platform's drawing).
 
-#include "simclock.h"
+#include "e2e_panel.h"
 
 #include "ui/filedialog.h"
 #include "ui/hexedit.h"
@@ -75,28 +75,9 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs,
 }
 
 // One simulated clock and a window whose real port is opened on it.
-struct PanelOnSim
+struct PanelOnSim : e2e::SimPanel
 {
-    explicit PanelOnSim(const QStringList &arguments) : sim(arguments) {}
-
-    void start()
-    {
-        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
-        QVERIFY(dir.isValid());
-        {
-            QFile ini(dir.filePath(s("ZorvexClock.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[ComPort1]\r\nPort=" + QFile::encodeName(sim.portPath()) + "\r\n");
-        }
-        // The window reads its settings file from the working directory when it is created.
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        form = std::make_unique<TForm1>();
-        QDir::setCurrent(previous);
-        form->show();
-        form->OpenButton->click();
-        QCOMPARE(form->OpenButton->text(), s("Close"));
-    }
+    using SimPanel::SimPanel;
 
     bool readDone() const
     {
@@ -111,9 +92,6 @@ struct PanelOnSim
     // Selects a tab through the View menu, as the user does.
     void showTab(int index) { form->View1->actions().at(index)->trigger(); }
 
-    SimClock sim;
-    QTemporaryDir dir;
-    std::unique_ptr<TForm1> form; // goes first, closing its port before the clock stops
     qsizetype m_mark = 0;
 };
 

@@ -48,19 +48,36 @@ double cpuSeconds()
 
 // ---- Panel ---------------------------------------------------------------------------------
 
-Panel::Panel(const QString &portPath)
+std::unique_ptr<TForm1> windowOnPort(const QString &directory, const QString &portPath)
 {
     {
-        QFile ini(m_dir.filePath(QStringLiteral("ZorvexClock.ini")));
+        QFile ini(QDir(directory).filePath(QStringLiteral("ZorvexClock.ini")));
         if (ini.open(QIODevice::WriteOnly))
             ini.write("[ComPort1]\r\nPort=" + QFile::encodeName(portPath) + "\r\n");
     }
     // The window reads its settings file from the working directory while it is created.
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
-    m_form = std::make_unique<TForm1>();
+    QDir::setCurrent(directory);
+    auto form = std::make_unique<TForm1>();
     QDir::setCurrent(previous);
-    m_form->show();
+    form->show();
+    return form;
+}
+
+void SimPanel::start(const std::function<void(TForm1 &)> &beforeOpen)
+{
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QVERIFY(dir.isValid());
+    form = windowOnPort(dir.path(), sim.portPath());
+    if (beforeOpen)
+        beforeOpen(*form);
+    form->OpenButton->click();
+    QCOMPARE(form->OpenButton->text(), QStringLiteral("Close"));
+}
+
+Panel::Panel(const QString &portPath)
+    : m_form(windowOnPort(m_dir.path(), portPath))
+{
 }
 
 Panel::~Panel()

@@ -4,6 +4,8 @@
 // TComPort on a pseudo-terminal, either the simulated clock's (SimClock) or a bare one whose
 // other side the test writes itself (BarePty).
 
+#include "simclock.h"
+
 #include "ui/zorvexmain.h"
 
 #include <QByteArray>
@@ -40,6 +42,10 @@ int runTests(int argc, char **argv, const std::function<int(int, char **)> &exec
 // CPU time (user and system) this process has used so far, in seconds.
 double cpuSeconds();
 
+// The window, created in `directory` after a ZorvexClock.ini there has been written to name
+// portPath, so that the real ComPort1 opens that path when OpenButton is pressed; shown.
+std::unique_ptr<TForm1> windowOnPort(const QString &directory, const QString &portPath);
+
 // The window, created in a temporary working directory whose ZorvexClock.ini names portPath,
 // so that the real ComPort1 opens that path when OpenButton is pressed.
 class Panel
@@ -74,6 +80,21 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TForm1> m_form;
+};
+
+// A simulated clock and a window whose real port is opened on it, for tests that keep several
+// of them running side by side through all their cases.
+struct SimPanel
+{
+    explicit SimPanel(const QStringList &simArguments) : sim(simArguments) {}
+
+    // Starts the clock, creates the window on its port, hands it to beforeOpen and presses
+    // Open. Fails the running test when the clock does not start or the port does not open.
+    void start(const std::function<void(TForm1 &)> &beforeOpen = {});
+
+    SimClock sim;
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form; // goes first, closing its port before the clock stops
 };
 
 // Records every reply line of one letter the dispatcher is handed, with the moment it was
