@@ -6,6 +6,7 @@
 // 200 ms ticks for forty alarms) happen once and at the same time.
 
 #include "e2e_panel.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 #include "ui/filedialog.h"
@@ -263,16 +264,6 @@ void TestE2eAlarms::alarmFileCarriesTheAlarmsToAnotherClock()
     QCOMPARE(logged.mid(first, sent.size()), sent);
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestE2eAlarms test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestE2eAlarms)
 
 #include "tst_e2e_alarms.moc"

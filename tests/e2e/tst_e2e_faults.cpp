@@ -4,6 +4,7 @@
 // line of figures ("fault: ...").
 #include "e2e_panel.h"
 #include "simclock.h"
+#include "testmain.h"
 
 #include "link/clockport.h"
 #include "ui/led.h"
@@ -395,5 +396,5 @@ void TestE2eFaults::garbageWithoutLineFeed()
     QVERIFY(panel.errorBoxes().isEmpty());
 }
 
-ZORVEX_E2E_MAIN(TestE2eFaults)
+ZORVEX_TEST_MAIN(TestE2eFaults)
 #include "tst_e2e_faults.moc"

@@ -13,6 +13,7 @@
 // QT_QPA_PLATFORM=xcb to see the real platform's drawing).
 
 #include "e2e_panel.h"
+#include "testmain.h"
 
 #include "ui/filedialog.h"
 #include "ui/hexedit.h"
@@ -499,16 +500,6 @@ void TestE2eFunctions::lookAtTheTabs()
     QTest::mouseClick(w.relaisOffButton, Qt::LeftButton);
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestE2eFunctions test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestE2eFunctions)
 
 #include "tst_e2e_functions.moc"

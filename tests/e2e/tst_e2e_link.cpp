@@ -3,6 +3,7 @@
 // bytes above 0x7F that a clock's line may carry.
 #include "e2e_panel.h"
 #include "simclock.h"
+#include "testmain.h"
 
 #include "link/clockport.h"
 #include "ui/led.h"
@@ -204,5 +205,5 @@ void TestE2eLink::highBytes()
     QVERIFY(panel.errorBoxes().isEmpty());
 }
 
-ZORVEX_E2E_MAIN(TestE2eLink)
+ZORVEX_TEST_MAIN(TestE2eLink)
 #include "tst_e2e_link.moc"

@@ -23,21 +23,6 @@
 
 namespace zorvex::e2e {
 
-int runTests(int argc, char **argv, const std::function<int(int, char **)> &exec)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QTemporaryDir> runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        runtime = std::make_unique<QTemporaryDir>();
-        QFile::setPermissions(runtime->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
-    }
-    QApplication app(argc, argv);
-    return exec(argc, argv);
-}
-
 double cpuSeconds()
 {
     rusage usage{};

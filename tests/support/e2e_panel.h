@@ -25,20 +25,6 @@ class QMessageBox;
 
 namespace zorvex::e2e {
 
-// Runs a Qt Test object under the offscreen platform with a private runtime directory, unless
-// the caller's environment names others.
-int runTests(int argc, char **argv, const std::function<int(int, char **)> &exec);
-
-#define ZORVEX_E2E_MAIN(TestObject)                                                          \
-    int main(int argc, char **argv)                                                          \
-    {                                                                                        \
-        return zorvex::e2e::runTests(argc, argv, [](int c, char **v) {                       \
-            TestObject tc;                                                                   \
-            QTEST_SET_MAIN_SOURCE_PATH                                                       \
-            return QTest::qExec(&tc, c, v);                                                  \
-        });                                                                                  \
-    }
-
 // CPU time (user and system) this process has used so far, in seconds.
 double cpuSeconds();
 

@@ -2,6 +2,8 @@
 
 #include "ui/led.h"
 
+#include "testmain.h"
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -445,16 +447,6 @@ void TestLed::changeRepaintsOnlyTheLamp()
     QCOMPARE(recorder->regions.size(), 1);
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestLed test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestLed)
 
 #include "tst_led.moc"

@@ -6,6 +6,8 @@
 #include "link/settingsfile.h"
 #include "ui/setupdialog.h"
 
+#include "testmain.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -787,19 +789,6 @@ void TestSettingsFile::showSetupDialogRunsModally()
     QCOMPARE(port.settings(), expected);
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid()) {
-        QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                     | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-    }
-    QApplication app(argc, argv);
-    TestSettingsFile test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestSettingsFile)
 
 #include "tst_settingsfile.moc"

@@ -3,6 +3,8 @@
 
 #include "ui/spinedit.h"
 
+#include "testmain.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -400,16 +402,6 @@ void TestSpinEdit::disabledOnlyDisplays()
     QCOMPARE(w.spin->text(), QStringLiteral("30"));
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestSpinEdit test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestSpinEdit)
 
 #include "tst_spinedit.moc"

@@ -1,6 +1,7 @@
 // The main window: the start state of every field, the menus, the status bar, the alarm rows,
 // the tab switching, and the connection handlers driven over an in-memory port.
 
+#include "testmain.h"
 #include "windowfixture.h"
 
 #include "link/comport.h"
@@ -1441,16 +1442,6 @@ void TestWindow::panelsAreReadable()
     QVERIFY(problems.isEmpty());
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestWindow)
 
 #include "tst_window.moc"

@@ -4,6 +4,7 @@
 // port as if they had been received and the file dialogs answered through their test hook.
 
 #include "filesizelimit.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 #include "ui/appcursor.h"
@@ -715,16 +716,6 @@ void TestWindowAlarms::roundTrip()
     QCOMPARE(allRows(b), expected);
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindowAlarms test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestWindowAlarms)
 
 #include "tst_window_alarms.moc"

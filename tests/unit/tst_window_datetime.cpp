@@ -2,6 +2,7 @@
 // and the commands that set them, with the clock's lines fed through the link over the fake
 // port as if they had been received.
 
+#include "testmain.h"
 #include "windowfixture.h"
 
 #include "ui/appcursor.h"
@@ -521,16 +522,6 @@ void TestWindowDateTime::weekdayAtOpen()
     QCOMPARE(f->WdayEdit->text(), s("7"));
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindowDateTime test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestWindowDateTime)
 
 #include "tst_window_datetime.moc"

@@ -3,6 +3,7 @@
 // "Get state", "Clear" and the three offset buttons.
 
 #include "openwindow.h"
+#include "testmain.h"
 
 #include "ui/led.h"
 #include "ui/spinedit.h"
@@ -268,16 +269,6 @@ void TestWindowDcf::offsetCommand()
     QCOMPARE(f->queued(), QStringList{QChar(0x7f) + command});
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindowDcf test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestWindowDcf)
 
 #include "tst_window_dcf.moc"

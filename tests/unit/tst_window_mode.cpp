@@ -3,6 +3,7 @@
 // DCF77 tab that follows the mode reply.
 
 #include "openwindow.h"
+#include "testmain.h"
 
 #include "ui/led.h"
 #include "ui/spinedit.h"
@@ -282,16 +283,6 @@ void TestWindowMode::soundHoursReply()
     QCOMPARE(w.ToSpinEdit->value(), to);
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindowMode test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestWindowMode)
 
 #include "tst_window_mode.moc"

@@ -4,6 +4,7 @@
 
 #include "filesizelimit.h"
 #include "openwindow.h"
+#include "testmain.h"
 
 #include "link/clocklink.h"
 #include "ui/filedialog.h"
@@ -523,16 +524,6 @@ void TestWindowParamFiles::historyButtonWorksBeforeTheMenuItem()
     QCOMPARE(contents(fileName), QByteArray("Addr: 1f Cmd: 0c\r\n"));
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindowParamFiles test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestWindowParamFiles)
 
 #include "tst_window_paramfiles.moc"

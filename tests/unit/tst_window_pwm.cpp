@@ -3,6 +3,7 @@
 // texts and the blinking of the two time-invalid lamps by Timer2.
 
 #include "openwindow.h"
+#include "testmain.h"
 
 #include "ui/led.h"
 #include "ui/spinedit.h"
@@ -406,16 +407,6 @@ void TestWindowPwm::runningTimer2KeepsItsInterval()
     QCOMPARE(w.Timer2->interval(), 500);
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindowPwm test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestWindowPwm)
 
 #include "tst_window_pwm.moc"

@@ -3,6 +3,7 @@
 // history, the infrared on-time and the relay state as the clock's replies set them.
 
 #include "openwindow.h"
+#include "testmain.h"
 
 #include "ui/hexedit.h"
 #include "ui/led.h"
@@ -362,16 +363,6 @@ void TestWindowRc5::relayReply()
     QVERIFY(f->queued().isEmpty());
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    TestWindowRc5 test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVEX_TEST_MAIN(TestWindowRc5)
 
 #include "tst_window_rc5.moc"
