@@ -1,13 +1,35 @@
 #pragma once
-// A full disk for tests: while a FileSizeLimit lives, this process may not make any regular
+// Files for the file tests: whole-file reads and writes, and a full disk.
+//
+// A full disk: while a FileSizeLimit lives, this process may not make any regular
 // file longer than the given number of bytes, and SIGXFSZ is ignored, so a write that reaches
 // the limit fails after a short write (EFBIG) the way a write to a full disk does (ENOSPC),
 // instead of killing the test. The limit and the signal's handler are restored afterwards.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 
 #include <csignal>
 #include <sys/resource.h>
 
 namespace zorvex {
+
+// The bytes of a file, or "<unreadable>" when it does not open.
+inline QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+// Creates or replaces a file holding exactly these bytes; false when that fails.
+inline bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 class FileSizeLimit
 {

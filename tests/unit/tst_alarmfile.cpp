@@ -24,20 +24,6 @@ Q_DECLARE_METATYPE(zorvex::AlarmLineVerdict)
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<cannot open>";
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QStringList kLines(int first, int last)
 {
     QStringList lines;
@@ -128,7 +114,7 @@ void TestAlarmFile::savedLines()
     QCOMPARE(lines.last(), QStringLiteral("k1900001900"));
 
     QVERIFY(saveAlarmFile(path("a.alm"), rows, 99));
-    const QByteArray bytes = readAll(path("a.alm"));
+    const QByteArray bytes = contents(path("a.alm"));
     QCOMPARE(bytes.count("\r\n"), 40);
     QVERIFY(bytes.startsWith("k0000000000\r\nk0100000100\r\n"));
     QVERIFY(bytes.endsWith("k3900003900\r\n"));
@@ -214,7 +200,7 @@ void TestAlarmFile::load()
     QFETCH(QStringList, accepted);
     QFETCH(bool, readError);
 
-    QVERIFY(writeFile(path("in.alm"), content));
+    QVERIFY(writeBytes(path("in.alm"), content));
     const AlarmFileLoad load = loadAlarmFile(path("in.alm"), alarmCount);
     QCOMPARE(load.accepted, accepted);
     QCOMPARE(load.readError, readError);
@@ -293,7 +279,7 @@ void TestAlarmFile::roundTrip()
         for (int r = 0; r < count; ++r)
             QCOMPARE(shown[r], rows[r]);
     }
-    QVERIFY(readAll(path("t.alm")).contains("k0080320080\r\n")); // row 0: ignore hour, relay 0
+    QVERIFY(contents(path("t.alm")).contains("k0080320080\r\n")); // row 0: ignore hour, relay 0
 }
 
 void TestAlarmFile::failedSaveKeepsOldFile_data()
@@ -311,7 +297,7 @@ void TestAlarmFile::failedSaveKeepsOldFile()
     const QByteArray old = "k0000000000\r\nk0100000000\r\n";
     if (target.startsWith(u"ro/")) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ro")));
-        QVERIFY(writeFile(file, old));
+        QVERIFY(writeBytes(file, old));
         QVERIFY(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
         if (QFile probe(path("ro/probe")); probe.open(QIODevice::WriteOnly)) {
             probe.remove();
@@ -325,7 +311,7 @@ void TestAlarmFile::failedSaveKeepsOldFile()
     AlarmValuesArray rows{};
     QVERIFY(!saveAlarmFile(file, rows, 40));
     if (target.startsWith(u"ro/")) {
-        QCOMPARE(readAll(file), old);
+        QCOMPARE(contents(file), old);
         QCOMPARE(QDir(path("ro")).entryList(QDir::Files), QStringList{"a.alm"});
         QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     } else if (target == u"dir.alm") {
@@ -342,7 +328,7 @@ void TestAlarmFile::failedWriteKeepsOldFile()
 {
     const QString file = path("a.alm");
     const QByteArray old = "k0000000000\r\n";
-    QVERIFY(writeFile(file, old));
+    QVERIFY(writeBytes(file, old));
 
     AlarmValuesArray rows{};
     bool saved = true;
@@ -352,12 +338,12 @@ void TestAlarmFile::failedWriteKeepsOldFile()
         saved = saveAlarmFile(file, rows, 40);
     }
     QVERIFY(!saved);
-    QCOMPARE(readAll(file), old);
+    QCOMPARE(contents(file), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.alm"});
 
     // Without the limit the same save goes through and replaces the file.
     QVERIFY(saveAlarmFile(file, rows, 40));
-    QCOMPARE(readAll(file).size(), 40 * 13);
+    QCOMPARE(contents(file).size(), 40 * 13);
 }
 
 void TestAlarmFile::hugeFiles_data()

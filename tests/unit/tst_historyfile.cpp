@@ -11,18 +11,6 @@
 using namespace zorvex;
 using namespace zorvex::files;
 
-namespace {
-
-QByteArray contents(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-} // namespace
-
 class TestHistoryFile : public QObject
 {
     Q_OBJECT

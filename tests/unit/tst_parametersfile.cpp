@@ -15,20 +15,6 @@ using namespace zorvex::files;
 
 namespace {
 
-QByteArray contents(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // The fields of the worked example: five boxes, 300 s, 7 to 22, pulse widths 40 and 12.
 ParametersFields exampleFields()
 {

@@ -102,19 +102,6 @@ struct DialogAnswer
 
 const char *const kAlarmFilter = "Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*";
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray crlfLines(const QStringList &lines)
 {
     QByteArray bytes;
@@ -508,7 +495,7 @@ void TestWindowAlarms::saveAlarms()
     setPattern(w.form());
     w.form().link().setAlarmCount(alarmCount);
     const QString path = QDir(w.f().directory()).filePath(s("clock.alm"));
-    writeFile(path, "an older file, replaced without a question\r\n");
+    QVERIFY(writeBytes(path, "an older file, replaced without a question\r\n"));
 
     DialogAnswer answer(path);
     w.form().SaveAlarms->setEnabled(true);
@@ -523,7 +510,7 @@ void TestWindowAlarms::saveAlarms()
     QStringList expected;
     for (int r = 0; r < lines; ++r)
         expected.append(patternCommand(r));
-    QCOMPARE(readAll(path), crlfLines(expected));
+    QCOMPARE(contents(path), crlfLines(expected));
     QVERIFY(w.f().messageBoxes().isEmpty());
     // Saving sends nothing and leaves the cursor alone.
     QCOMPARE(w.f().commandMemoLines(), QStringList());
@@ -549,7 +536,7 @@ void TestWindowAlarms::failedSaveKeepsTheOldFile()
     w.form().link().setAlarmCount(40);
     const QString path = QDir(w.f().directory()).filePath(s("kept.alm"));
     const QByteArray old = crlfLines({s("k0080000000"), s("k0181000000")});
-    writeFile(path, old);
+    QVERIFY(writeBytes(path, old));
 
     DialogAnswer answer(path);
     {
@@ -558,7 +545,7 @@ void TestWindowAlarms::failedSaveKeepsTheOldFile()
         QVERIFY(limit.ok());
         w.form().SaveAlarmsClick(w.form().SaveAlarms);
     }
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(contents(path), old);
     const QList<QMessageBox *> boxes = w.f().messageBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->text(), s("File save error ") + path);
@@ -630,7 +617,7 @@ void TestWindowAlarms::loadAlarms()
     w.form().link().setAlarmCount(alarmCount);
     const QString path = QDir(w.f().directory()).filePath(s("load.alm"));
     if (content != "<none>")
-        writeFile(path, content);
+        QVERIFY(writeBytes(path, content));
 
     DialogAnswer answer(path);
     w.form().LoadAlarms->setEnabled(true);
