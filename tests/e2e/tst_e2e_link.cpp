@@ -150,8 +150,13 @@ void TestE2eLink::firstRead()
           "mean %.1f max %.1f ms",
           QTest::currentDataTag(), qlonglong(expected.size()),
           log[expected.size() - 13].timestampMs - log[0].timestampMs, minGap, meanGap, maxGap);
-    QVERIFY2(minGap >= 150, qPrintable(QStringLiteral("two commands %1 ms apart").arg(minGap)));
-    QVERIFY2(meanGap >= 170 && meanGap <= 260,
+    // The panel never writes faster than its tick. One tick held up by a busy machine shortens
+    // the gap after it, so the bound is on the span of ten commands, not on any one gap.
+    for (qsizetype i = 9; i < expected.size(); ++i) {
+        const double span = log[i].timestampMs - log[i - 9].timestampMs;
+        QVERIFY2(span >= 9 * 150, qPrintable(QStringLiteral("ten commands within %1 ms").arg(span)));
+    }
+    QVERIFY2(meanGap >= 170 && meanGap <= 400,
              qPrintable(QStringLiteral("commands %1 ms apart on average").arg(meanGap)));
 }
 

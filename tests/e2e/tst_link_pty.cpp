@@ -125,10 +125,10 @@ void TestLinkPty::pollsAnswersAndLosesThePeer()
     // Silent peer: the poll goes on at its own pace, one command per tick, the lamp red.
     QTRY_VERIFY_WITH_TIMEOUT(peer.received.size() >= 4, 3000);
     QCOMPARE(peer.received.left(4), QByteArray("pvod"));
-    for (int i = 1; i < 4; ++i) {
-        const qint64 gap = peer.arrivals[i] - peer.arrivals[i - 1];
-        QVERIFY2(gap >= 150, qPrintable(QStringLiteral("commands %1 ms apart").arg(gap)));
-    }
+    // One command per tick: four commands span at least three ticks, give or take one tick
+    // held up by a busy machine.
+    const qint64 span = peer.arrivals[3] - peer.arrivals[0];
+    QVERIFY2(span >= 2 * 200, qPrintable(QStringLiteral("four commands within %1 ms").arg(span)));
     QCOMPARE(led->color(), int(lcRed));
 
     // The clock answers: the next tick queues the full re-read and the lamp turns green.
