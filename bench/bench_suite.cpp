@@ -5,7 +5,8 @@
 //     window (shown on the offscreen platform), against the bare link with trivial decoders
 //     and against the 80 lines/s that 9600 baud carries.
 //  2. Timer1 while the window polls the simulated clock: mean interval, p99 and worst
-//     deviation from 200 ms, idle and with every core busy (one spinning process per core).
+//     deviation from 200 ms, idle and with every core busy (one spinning process per core),
+//     the spinners once in a session of their own (as other programs) and once in ours.
 //  3. The program zorvex-clock itself connected to the simulated clock for 60 s: CPU time in
 //     per cent of one core and resident set size, against the same program idle before it
 //     was connected. The program takes no options and only opens the port when "Open" is
@@ -252,16 +253,22 @@ long statusKiB(pid_t pid, const char *key)
     return -1;
 }
 
-// One spinning process per core while alive.
+// One spinning process per core while alive. With ownSession the spinners run in a session of
+// their own, as other programs started elsewhere do; without, in ours. It matters where the
+// kernel groups processes by session (sched_autogroup_enabled, on in Debian's kernels): the
+// processes of one session then share one group's CPU time, so spinners in our session take
+// the panel's time directly, while spinners of another session leave our group its share.
 class BusyCores
 {
 public:
-    explicit BusyCores(int count)
+    BusyCores(int count, bool ownSession)
     {
         for (int i = 0; i < count; ++i) {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (ownSession)
+                    ::setsid();
                 volatile unsigned long spin = 0;
                 for (;;)
                     spin = spin + 1;
@@ -508,7 +515,8 @@ std::vector<qint64> timerTicks(TForm1 &form, int ticks)
 struct TimerPair
 {
     TimerFigures idle;
-    TimerFigures busy;
+    TimerFigures busy;      // spinners in a session of their own
+    TimerFigures busyOurs;  // spinners in our session
     QString error;
 };
 
@@ -532,11 +540,12 @@ TimerPair measureTimer(int ticks)
     }
     runEventsFor(3000); // past the first ticks of the read
     result.idle = timerFigures(timerTicks(*form, ticks));
-    {
-        BusyCores busy(int(std::thread::hardware_concurrency()));
+    for (const bool ownSession : {true, false}) {
+        BusyCores busy(int(std::thread::hardware_concurrency()), ownSession);
         runEventsFor(500);
-        result.busy = timerFigures(timerTicks(*form, ticks));
-        result.busy.busyProcesses = busy.count();
+        TimerFigures &figures = ownSession ? result.busy : result.busyOurs;
+        figures = timerFigures(timerTicks(*form, ticks));
+        figures.busyProcesses = busy.count();
     }
     form->OpenButtonClick(form->OpenButton);
     return result;
@@ -1096,8 +1105,8 @@ int main(int argc, char *argv[])
                         qPrintable(grouped(l.linesPerSecond)), 100.0 * l.share, 1e6 / l.linesPerSecond);
     }
     if (wanted(2)) {
-        std::printf("2. Timer1, %d intervals idle and %d with every core busy (about %d s)...\n",
-                    o.ticks, o.ticks, 2 * o.ticks / 5 + 4);
+        std::printf("2. Timer1, %d intervals idle and twice %d with every core busy (about %d s)...\n",
+                    o.ticks, o.ticks, 3 * o.ticks / 5 + 5);
         std::fflush(stdout);
         const TimerPair t = measureTimer(o.ticks);
         if (!t.error.isEmpty()) {
@@ -1105,10 +1114,10 @@ int main(int argc, char *argv[])
         } else {
             const auto add = [&rows](const QString &n, const QString &what, const TimerFigures &f,
                                      double p99Target) {
-                const bool busy = n == u"busy";
-                const QString first = busy ? str("2d") : str("2a");
-                const QString second = busy ? str("2e") : str("2b");
-                const QString third = busy ? str("2f") : str("2c");
+                const QString letters = n == u"busy" ? str("def") : n == u"ours" ? str("ghi") : str("abc");
+                const QString first = str("2") + letters[0];
+                const QString second = str("2") + letters[1];
+                const QString third = str("2") + letters[2];
                 rows.append({first, str("Timer1 ") + what + str(": mean interval"),
                              num(f.mean, 3) + str(" ms"), str("200 ms nominal"), str("200 +- 0.1 ms"),
                              std::fabs(f.mean - 200.0) <= 0.1});
@@ -1122,7 +1131,10 @@ int main(int argc, char *argv[])
                              QString::number(f.intervals) + str(" intervals"), str(""), {}});
             };
             add(str("idle"), str("idle"), t.idle, 3.5);
-            add(str("busy"), QStringLiteral("busy (%1 spinners)").arg(t.busy.busyProcesses), t.busy, 6.0);
+            add(str("busy"), QStringLiteral("busy (%1 spinners, other session)").arg(t.busy.busyProcesses),
+                t.busy, 6.0);
+            add(str("ours"), QStringLiteral("busy (%1 spinners, our session)").arg(t.busyOurs.busyProcesses),
+                t.busyOurs, 6.0);
         }
     }
     std::unique_ptr<XServer> x;
