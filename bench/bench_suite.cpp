@@ -855,6 +855,8 @@ struct Burst
     std::vector<double> ptyMs;
     std::vector<double> directMs;
     qint64 bytes = 0;
+    qint64 events = 0; // receive events over the measured bursts
+    qint64 arrivalToAppliedUs = 0; // summed: last byte taken by the terminal to last line applied
     QString error;
 };
 
@@ -911,12 +913,17 @@ Burst measureBurst(int lines, int bursts)
     });
     runEventsFor(500);
 
+    qint64 events = 0;
+    QObject::connect(form->ComPort1, &ClockPort::rxChar, form.get(), [&events](int) { ++events; });
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < bursts + 1; ++i) {
+        if (i == 1)
+            events = 0;
         form->RC5AddressEdit->clear();
         std::atomic<qint64> started{0};
         std::atomic<qint64> written{0};
+        std::atomic<qint64> writtenAt{0};
         qint64 appliedAt = 0;
         QEventLoop loop;
         const QMetaObject::Connection connection = QObject::connect(
@@ -932,6 +939,7 @@ Burst measureBurst(int lines, int bursts)
         std::thread writer([&] {
             started = clock.nsecsElapsed();
             written = ::write(master, stream.constData(), size_t(stream.size()));
+            writtenAt = clock.nsecsElapsed();
         });
         loop.exec();
         QObject::disconnect(connection);
@@ -944,8 +952,11 @@ Burst measureBurst(int lines, int bursts)
                                .arg(appliedAt ? str("applied") : str("not applied"));
             break;
         }
-        if (i > 0)
+        if (i > 0) {
             result.ptyMs.push_back(msBetween(started, appliedAt));
+            result.arrivalToAppliedUs += (appliedAt - writtenAt) / 1000;
+            result.events = events;
+        }
         runEventsFor(300);
     }
     form->OpenButtonClick(form->OpenButton);
@@ -1222,6 +1233,14 @@ int main(int argc, char *argv[])
                          str("no pty ") + num(median(b.directMs), 1) + str(" ms; worst ")
                              + num(*std::max_element(b.ptyMs.begin(), b.ptyMs.end()), 1) + str(" ms"),
                          str("<= 50 ms"), m <= 50.0});
+            const double n = double(b.ptyMs.size());
+            rows.append({str("5b"),
+                         str("  the same: receive events per burst, last byte taken to last line applied"),
+                         num(double(b.events) / n, 0),
+                         QStringLiteral("%1 B per event; %2 ms")
+                             .arg(num(double(b.bytes) * n / double(qMax<qint64>(1, b.events)), 0))
+                             .arg(num(double(b.arrivalToAppliedUs) / n / 1000.0, 1)),
+                         str(""), {}});
         }
     }
     x.reset();

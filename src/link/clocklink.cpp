@@ -103,10 +103,13 @@ void ClockLink::feed(QStringView received)
     // so replies are always decoded in arrival order.
     if (m_dispatching)
         return;
+    if (m_replies.isEmpty())
+        return;
     m_dispatching = true;
     while (!m_replies.isEmpty())
         m_dispatcher.dispatch(m_replies.takeFirst());
     m_dispatching = false;
+    Q_EMIT linesDecoded();
 }
 
 void ClockLink::refresh()

@@ -163,6 +163,30 @@ QFont condensed(QFont font, QFont::Stretch stretch)
     return font;
 }
 
+void setField(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void setField(QDateTimeEdit *picker, QDate date)
+{
+    if (picker->date() != date)
+        picker->setDate(date);
+}
+
+void setField(QDateTimeEdit *picker, QTime time)
+{
+    if (picker->time() != time)
+        picker->setTime(time);
+}
+
+void setField(QAbstractButton *box, bool checked)
+{
+    if (box->isChecked() != checked)
+        box->setChecked(checked);
+}
+
 void setTag(QObject *control, int tag)
 {
     control->setProperty("Tag", tag);

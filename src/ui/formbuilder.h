@@ -10,13 +10,17 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractButton;
 class QCheckBox;
+class QDate;
 class QDateEdit;
+class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTime;
 class QTimeEdit;
 class QWidget;
 
@@ -63,6 +67,16 @@ QPlainTextEdit *memo(QWidget *parent, const QString &name, int left, int top, in
 // The font in a narrower face of its family, for a text that would not fit its control in the
 // usual one (QFont::SemiCondensed, QFont::Condensed).
 QFont condensed(QFont font, QFont::Stretch stretch);
+
+// What a decoder shows, written only when it differs from what the control holds. The clock
+// repeats most values poll after poll, and Qt 6.4 does the whole work of a write even when
+// nothing changes: QLineEdit::setText lays its text out again and QDateTimeEdit::setTime
+// reformats and re-validates, several microseconds a field. A hex field keeps its own setText.
+void setField(QLineEdit *edit, const QString &text);
+void setField(THexEdit *edit, const QString &text) = delete;
+void setField(QDateTimeEdit *picker, QDate date);
+void setField(QDateTimeEdit *picker, QTime time);
+void setField(QAbstractButton *box, bool checked);
 
 // Sets the integer tag by which a shared handler tells its controls apart.
 void setTag(QObject *control, int tag);

@@ -351,6 +351,7 @@ void TForm1::connectLink()
             setArrowCursor();
     });
     connect(m_link, &ClockLink::writeFailed, this, &TForm1::showError);
+    connect(m_link, &ClockLink::linesDecoded, this, &TForm1::showIrPackets);
 }
 
 // ---- Helpers -------------------------------------------------------------------------------
@@ -579,6 +580,7 @@ void TForm1::ReceiveMemoChange()
         for (const QString &line : lines)
             m_link->dispatcher().dispatch(line);
     }
+    showIrPackets();
     m_receiveMemoBusy = false;
 }
 

@@ -354,8 +354,17 @@ public:
     // shows, kept as the clock's characters came so that a saved history holds them unchanged.
     const QStringList &irHistory() const { return m_irHistory; }
 
+    // Shows the packets decoded since the last call: the last one in RC5AddressEdit and
+    // RC5CommandEdit, IRPacketMemo brought up to irHistory(). Packets are added to the history
+    // as they are decoded and the fields follow once per receive event.
+    void showIrPackets();
+
 private:
     QStringList m_irHistory;
+    int m_irUnshown = 0;  // packets in m_irHistory that IRPacketMemo does not show yet
+    int m_irMemoLines = 0; // the lines IRPacketMemo shows
+    QString m_irAddress;   // the last packet decoded
+    QString m_irCommand;
 
 public:
     // ==== end of tabs "Infra RC5 commands" and "Relais" ==================================

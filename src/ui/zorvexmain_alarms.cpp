@@ -255,26 +255,26 @@ void applyAlarmReply(const TForm1 &window, const AlarmReply &reply)
         return;
     const AlarmRow r = window.alarmRow(*reply.row);
     if (reply.enable)
-        r.AlmEnableCheckBox->setChecked(*reply.enable);
+        form::setField(r.AlmEnableCheckBox, *reply.enable);
     if (reply.weekdays) {
         const auto weekdays = r.weekdays();
         for (int d = 0; d < 7; ++d)
-            weekdays[d]->setChecked((*reply.weekdays)[d]);
+            form::setField(weekdays[d], (*reply.weekdays)[d]);
     }
     if (reply.ignoreHour)
-        r.AlmIgnoreHourCheckBox->setChecked(*reply.ignoreHour);
+        form::setField(r.AlmIgnoreHourCheckBox, *reply.ignoreHour);
     if (reply.time)
-        r.AlmTimePicker->setTime(*reply.time);
+        form::setField(r.AlmTimePicker, *reply.time);
     // Each box set runs its action rule through its toggled handler. The decoded boxes keep
     // the rules already, so whatever the row showed before, it ends up showing them.
     if (reply.relOn)
-        r.AlmRelOnCheckBox->setChecked(*reply.relOn);
+        form::setField(r.AlmRelOnCheckBox, *reply.relOn);
     if (reply.pon)
-        r.AlmPonCheckBox->setChecked(*reply.pon);
+        form::setField(r.AlmPonCheckBox, *reply.pon);
     if (reply.poff)
-        r.AlmPoffCheckBox->setChecked(*reply.poff);
+        form::setField(r.AlmPoffCheckBox, *reply.poff);
     if (reply.sound)
-        r.AlmSoundCheckBox->setChecked(*reply.sound);
+        form::setField(r.AlmSoundCheckBox, *reply.sound);
     if (reply.spin)
         r.AlmSpinEdit->setValue(*reply.spin);
 }

@@ -5,6 +5,7 @@
 #include "formbuilder.h"
 #include "led.h"
 
+#include "clock/computerclock.h"
 #include "clock/identity.h"
 
 #include <QAction>
@@ -84,10 +85,10 @@ void TForm1::registerDateTimeDecoders()
     ReplyDispatcher &d = link().dispatcher();
 
     d.registerDecoder(u'P', [this](const QString &line) {
-        DeviceEdit->setText(DecodeDeviceReply(line));
+        form::setField(DeviceEdit, DecodeDeviceReply(line));
     });
     d.registerDecoder(u'V', [this](const QString &line) {
-        VersionEdit->setText(DecodeVersionReply(line));
+        form::setField(VersionEdit, DecodeVersionReply(line));
     });
 
     // Identification: the alarm count, the clock's own RC5 address and the chip; starts the
@@ -98,12 +99,12 @@ void TForm1::registerDateTimeDecoders()
             return;
         link().setAlarmCount(*reply.AlarmCount);
         if (SelfAddressEdit) // on the "Infra RC5 commands" tab
-            SelfAddressEdit->setText(reply.SelfAddressEdit.value_or(QString()));
+            form::setField(SelfAddressEdit, reply.SelfAddressEdit.value_or(QString()));
         setBusyCursor();
         queue(reply.commands); // the alarm reads and "z0190" in one append
         setStatusText(0, str("Connected"));
         if (reply.DeviceEditAppend)
-            DeviceEdit->setText(DeviceEdit->text() + *reply.DeviceEditAppend);
+            form::setField(DeviceEdit, DeviceEdit->text() + *reply.DeviceEditAppend);
     });
 
     // The end of a read ("Z" answers the "z0190" that closes every alarm batch).
@@ -122,12 +123,12 @@ void TForm1::registerDateTimeDecoders()
         const DateReply reply = DecodeDateReply(line);
         if (!reply.date)
             return;
-        ZorvexDatePicker->setDate(*reply.date);
-        DateTimePicker3->setDate(ZorvexDatePicker->date());
-        ZorvexWdayEdit->setText(reply.weekday.value_or(QString()));
+        form::setField(ZorvexDatePicker, *reply.date);
+        form::setField(DateTimePicker3, ZorvexDatePicker->date());
+        form::setField(ZorvexWdayEdit, reply.weekday.value_or(QString()));
         if (RefreshTimeCheckBox->isChecked())
-            DatePicker->setDate(QDate::currentDate());
-        WdayEdit->setText(weekdayDigit(DatePicker->date()));
+            form::setField(DatePicker, computerNow().date);
+        form::setField(WdayEdit, weekdayDigit(DatePicker->date()));
     };
     d.registerDecoder(u'B', date);
     d.registerDecoder(u'D', date);
@@ -138,10 +139,16 @@ void TForm1::registerDateTimeDecoders()
         const TimeReply reply = DecodeTimeReply(line);
         if (!reply.time)
             return;
-        ZorvexTimePicker->setTime(*reply.time);
-        DateTimePicker2->setTime(ZorvexTimePicker->time());
-        if (RefreshTimeCheckBox->isChecked())
-            TimePicker->setTime(QTime::currentTime());
+        form::setField(ZorvexTimePicker, *reply.time);
+        form::setField(DateTimePicker2, ZorvexTimePicker->time());
+        if (RefreshTimeCheckBox->isChecked()) {
+            // The picker shows whole seconds; it is written when the second it shows changes.
+            const QTime now = computerNow().time;
+            const QTime shown = TimePicker->time();
+            if (shown.hour() != now.hour() || shown.minute() != now.minute()
+                || shown.second() != now.second())
+                TimePicker->setTime(now);
+        }
     };
     d.registerDecoder(u'C', time);
     d.registerDecoder(u'S', time);

@@ -114,26 +114,26 @@ void TForm1::registerDcfDecoders()
         const DcfStateReply r = DecodeDcfStateReply(line);
         if (!r.DCFSuccessEdit)
             return;
-        DCFSuccessEdit->setText(*r.DCFSuccessEdit);
-        DCFYearEdit->setText(*r.DCFYearEdit);
+        form::setField(DCFSuccessEdit, *r.DCFSuccessEdit);
+        form::setField(DCFYearEdit, *r.DCFYearEdit);
         if (!r.DCFMonthEdit)
             return;
-        DCFMonthEdit->setText(*r.DCFMonthEdit);
+        form::setField(DCFMonthEdit, *r.DCFMonthEdit);
         if (!r.DCFDayEdit)
             return;
         DCFWaitSyncLEDlabel->setLit(*r.DCFWaitSyncLEDlabel);
         DCFReadyLEDLabel->setLit(*r.DCFReadyLEDLabel);
-        DCFDayEdit->setText(*r.DCFDayEdit);
-        DCFWDayEdit->setText(*r.DCFWDayEdit);
+        form::setField(DCFDayEdit, *r.DCFDayEdit);
+        form::setField(DCFWDayEdit, *r.DCFWDayEdit);
         if (!r.DCFHourEdit)
             return;
         DCFParityErrorLEDLabel->setLit(*r.DCFParityErrorLEDLabel);
         DCFErrorLEDLabel->setLit(*r.DCFErrorLEDLabel);
-        DCFHourEdit->setText(*r.DCFHourEdit);
+        form::setField(DCFHourEdit, *r.DCFHourEdit);
         if (!r.DCFMinuteEdit)
             return;
         DCFSummerTimeLEDLabel->setLit(*r.DCFSummerTimeLEDLabel);
-        DCFMinuteEdit->setText(*r.DCFMinuteEdit);
+        form::setField(DCFMinuteEdit, *r.DCFMinuteEdit);
     });
 
     // Backslash answers the poll command vertical bar: the four sensor readings.
@@ -141,15 +141,15 @@ void TForm1::registerDcfDecoders()
         const MeasurementReply r = DecodeMeasurementReply(line);
         if (!r.LightEdit)
             return;
-        LightEdit->setText(*r.LightEdit);
+        form::setField(LightEdit, *r.LightEdit);
         if (!r.TemperatureEdit)
             return;
-        TemperatureEdit->setText(*r.TemperatureEdit);
+        form::setField(TemperatureEdit, *r.TemperatureEdit);
         if (!r.HumidityEdit)
             return;
-        HumidityEdit->setText(*r.HumidityEdit);
+        form::setField(HumidityEdit, *r.HumidityEdit);
         if (r.AirPressureEdit)
-            AirPressureEdit->setText(*r.AirPressureEdit);
+            form::setField(AirPressureEdit, *r.AirPressureEdit);
     });
 
     // '_' answers DEL: the three offsets, already held within -10..10.

@@ -63,13 +63,13 @@ void TForm1::registerModeDecoders()
         const ModeReply reply = DecodeModeReply(line);
         if (!reply.modeByte)
             return;
-        ASTCheckBox->setChecked(*reply.ASTCheckBox);
-        WURCheckBox->setChecked(*reply.WURCheckBox);
-        NCDCheckBox->setChecked(*reply.NCDCheckBox);
-        HourSoundCheckBox->setChecked(*reply.HourSoundCheckBox);
-        SoundModeCheckBox->setChecked(*reply.SoundModeCheckBox);
-        DCF77SyncCheckBox->setChecked(*reply.DCF77SyncCheckBox);
-        ReInitCheckBox->setChecked(*reply.ReInitCheckBox);
+        form::setField(ASTCheckBox, *reply.ASTCheckBox);
+        form::setField(WURCheckBox, *reply.WURCheckBox);
+        form::setField(NCDCheckBox, *reply.NCDCheckBox);
+        form::setField(HourSoundCheckBox, *reply.HourSoundCheckBox);
+        form::setField(SoundModeCheckBox, *reply.SoundModeCheckBox);
+        form::setField(DCF77SyncCheckBox, *reply.DCF77SyncCheckBox);
+        form::setField(ReInitCheckBox, *reply.ReInitCheckBox);
         DCFEnabledLEDLabel->setLit(!DCF77SyncCheckBox->isChecked());
     };
     dispatcher.registerDecoder(u'G', mode);

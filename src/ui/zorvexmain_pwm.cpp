@@ -125,15 +125,15 @@ void TForm1::registerPwmDecoders()
         const RotorStateReply reply = DecodeRotorStateReply(line);
         if (!reply.stateByte)
             return;
-        StandByCheckBox->setChecked(*reply.StandByCheckBox);
-        SleepCheckBox->setChecked(*reply.SleepCheckBox);
-        CoilCheckBox->setChecked(*reply.CoilCheckBox);
-        IndexCheckBox->setChecked(*reply.IndexCheckBox);
-        DeapSleepCheckBox->setChecked(*reply.DeapSleepCheckBox);
-        InvalidTimeCheckBox->setChecked(*reply.InvalidTimeCheckBox);
+        form::setField(StandByCheckBox, *reply.StandByCheckBox);
+        form::setField(SleepCheckBox, *reply.SleepCheckBox);
+        form::setField(CoilCheckBox, *reply.CoilCheckBox);
+        form::setField(IndexCheckBox, *reply.IndexCheckBox);
+        form::setField(DeapSleepCheckBox, *reply.DeapSleepCheckBox);
+        form::setField(InvalidTimeCheckBox, *reply.InvalidTimeCheckBox);
         if (!reply.RemainingTimeEdit)
             return;
-        RemainingTimeEdit->setText(*reply.RemainingTimeEdit);
+        form::setField(RemainingTimeEdit, *reply.RemainingTimeEdit);
 
         const bool invalid = InvalidTimeCheckBox->isChecked();
         ErrorLED->setLit(invalid);

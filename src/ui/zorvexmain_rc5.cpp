@@ -90,33 +90,12 @@ void TForm1::registerRc5Decoders()
     // 'A': a packet the clock's receiver picked up (or executed for "a"), whenever it comes.
     dispatcher.registerDecoder(u'A', [this](const QString &line) {
         const Rc5Reply reply = DecodeRc5Reply(line);
-        RC5AddressEdit->setText(reply.RC5AddressEdit);
-        RC5CommandEdit->setText(reply.RC5CommandEdit);
         // The oldest line goes when more than 100 stand before the new one comes, so the
-        // history settles at 101 lines. The field is changed by one line at either end
-        // rather than rewritten, so a full history costs no more per packet than a short one,
-        // and both ends change in one edit through setPosition(): measured with Qt 6.4,
-        // appendPlainText() and a cursor moved outside an edit lay the field out on every
-        // packet, 55 us a packet with the tab hidden against 6 us this way (8 us showing).
-        // As appendPlainText() does, a field in view whose scroll bar stood at the end keeps
-        // the newest line in view.
-        const bool dropOldest = historyDropsOldest(m_irHistory.size());
+        // history settles at 101 lines. The fields follow after the receive event.
         appendHistoryLine(m_irHistory, reply.historyLine);
-        QTextDocument *document = IRPacketMemo->document();
-        QScrollBar *bar = IRPacketMemo->verticalScrollBar();
-        const bool followNewest = IRPacketMemo->isVisible() && bar->value() == bar->maximum();
-        const bool empty = document->isEmpty();
-        QTextCursor cursor(document);
-        cursor.beginEditBlock();
-        if (dropOldest) {
-            cursor.setPosition(document->firstBlock().next().position(), QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-        cursor.setPosition(document->characterCount() - 1);
-        cursor.insertText(empty ? reply.historyLine : QLatin1Char('\n') + reply.historyLine);
-        cursor.endEditBlock();
-        if (followNewest)
-            bar->setValue(bar->maximum());
+        ++m_irUnshown;
+        m_irAddress = reply.RC5AddressEdit;
+        m_irCommand = reply.RC5CommandEdit;
     });
 
     // '@': the relay on-time for infrared commands. Its change runs RelaisSpinEditChange.
@@ -130,7 +109,7 @@ void TForm1::registerRc5Decoders()
         const RelayReply reply = DecodeRelayReply(line);
         if (!reply.RelaisRemainingEdit)
             return;
-        RelaisRemainingEdit->setText(*reply.RelaisRemainingEdit);
+        form::setField(RelaisRemainingEdit, *reply.RelaisRemainingEdit);
         if (!reply.RelaisLEDLabel)
             return;
         RelaisLEDLabel->setLit(*reply.RelaisLEDLabel);
@@ -139,6 +118,47 @@ void TForm1::registerRc5Decoders()
     };
     dispatcher.registerDecoder(u'X', relay);
     dispatcher.registerDecoder(u'Y', relay);
+}
+
+// The last packet goes into RC5AddressEdit and RC5CommandEdit. IRPacketMemo is changed by the lines at either end rather than rewritten, so a full history
+// costs no more per receive event than a short one, and both ends change in one edit through
+// setPosition(): measured with Qt 6.4, appendPlainText() and a cursor moved outside an edit lay
+// the field out on every change, 55 us a packet with the tab hidden against 6 us this way
+// (8 us showing). Written once per receive event, a burst of packets costs one edit. As
+// appendPlainText() does, a field in view whose scroll bar stood at the end keeps the newest
+// line in view.
+void TForm1::showIrPackets()
+{
+    if (m_irUnshown == 0)
+        return;
+    form::setField(RC5AddressEdit, m_irAddress);
+    form::setField(RC5CommandEdit, m_irCommand);
+    const int history = int(m_irHistory.size());
+    const int fresh = qMin(m_irUnshown, history);
+    m_irUnshown = 0;
+    // The lines shown that the history no longer holds.
+    const int dropped = qMax(0, m_irMemoLines + fresh - history);
+    QTextDocument *document = IRPacketMemo->document();
+    QScrollBar *bar = IRPacketMemo->verticalScrollBar();
+    const bool followNewest = IRPacketMemo->isVisible() && bar->value() == bar->maximum();
+    const QString added = m_irHistory.sliced(history - fresh).join(QLatin1Char('\n'));
+    if (dropped >= m_irMemoLines) {
+        IRPacketMemo->setPlainText(added);
+    } else {
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        if (dropped > 0) {
+            cursor.setPosition(document->findBlockByNumber(dropped).position(),
+                               QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        cursor.setPosition(document->characterCount() - 1);
+        cursor.insertText(QLatin1Char('\n') + added);
+        cursor.endEditBlock();
+    }
+    m_irMemoLines = history;
+    if (followNewest)
+        bar->setValue(bar->maximum());
 }
 
 void TForm1::Rc5ButtonClick(QObject *)

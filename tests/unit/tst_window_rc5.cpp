@@ -72,6 +72,8 @@ private Q_SLOTS:
     void packetReply_data();
     void packetReply();
     void historyHolds101Lines();
+    void packetsInOneReceiveEvent_data();
+    void packetsInOneReceiveEvent();
     void historyIsNotEditable();
 
     void irOnTimeReply_data();
@@ -280,6 +282,58 @@ void TestWindowRc5::historyHolds101Lines()
     QCOMPARE(w.irHistory(), expected);
     QCOMPARE(memoLines(w.IRPacketMemo), expected);
     QCOMPARE(w.IRPacketMemo->document()->blockCount(), 101);
+}
+
+// Packets that arrive together are shown together, after the receive event: the history
+// field then holds what one packet at a time would have left, the fields the last packet.
+void TestWindowRc5::packetsInOneReceiveEvent_data()
+{
+    QTest::addColumn<int>("before"); // packets received one by one first
+    QTest::addColumn<int>("together");
+    QTest::newRow("first packet alone") << 0 << 1;
+    QTest::newRow("into an empty history") << 0 << 60;
+    QTest::newRow("fills it exactly") << 0 << 101;
+    QTest::newRow("one more than it holds") << 0 << 102;
+    QTest::newRow("grows a history") << 50 << 40;
+    QTest::newRow("grows it past full") << 50 << 70;
+    QTest::newRow("one into a full history") << 101 << 1;
+    QTest::newRow("all but one of a full history") << 101 << 100;
+    QTest::newRow("replaces a full history") << 101 << 101;
+    QTest::newRow("many times what it holds") << 101 << 350;
+}
+
+void TestWindowRc5::packetsInOneReceiveEvent()
+{
+    QFETCH(int, before);
+    QFETCH(int, together);
+    TForm1 &w = f->form();
+    QStringList expected;
+    for (int i = 0; i < before; ++i) {
+        f->feed(packet(i));
+        expected.append(historyLine(i));
+    }
+    QByteArray burst;
+    for (int i = before; i < before + together; ++i) {
+        burst += packet(i).toLatin1() + "\r\n";
+        expected.append(historyLine(i));
+    }
+    // Lines of other replies between the packets change nothing of it.
+    burst += "Y003\r\n";
+    f->port().receive(burst);
+    while (expected.size() > 101)
+        expected.removeFirst();
+    QCOMPARE(w.irHistory(), expected);
+    QCOMPARE(memoLines(w.IRPacketMemo), expected);
+    QCOMPARE(w.IRPacketMemo->toPlainText(), expected.join(QLatin1Char('\n')));
+    const int last = before + together - 1;
+    QCOMPARE(w.RC5AddressEdit->text(), QStringLiteral("%1").arg(last % 32, 2, 16, QLatin1Char('0')));
+    QCOMPARE(w.RC5CommandEdit->text(), QStringLiteral("%1").arg(last % 256, 2, 16, QLatin1Char('0')));
+    // And one at a time after it, as before.
+    f->feed(packet(last + 1));
+    expected.append(historyLine(last + 1));
+    if (expected.size() > 101)
+        expected.removeFirst();
+    QCOMPARE(memoLines(w.IRPacketMemo), expected);
 }
 
 void TestWindowRc5::historyIsNotEditable()

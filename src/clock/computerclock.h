@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QTime>
+
+#include <functional>
+
+// The computer's local date and time, shown beside the clock's after every date and time
+// reply. Reading it through QDate/QTime::currentDate/currentTime costs about 3 us a call here:
+// without TZ in the environment, glibc looks at /etc/localtime again on every conversion. The
+// offset from UTC can only change at a whole minute (time zones and their changes fall on
+// minutes), so it is looked up once per minute and the rest is arithmetic on the system clock.
+namespace zorvex {
+
+struct LocalDateTime
+{
+    QDate date;
+    QTime time;
+};
+
+class ComputerClock
+{
+public:
+    // Milliseconds since the epoch, UTC.
+    using UtcSource = std::function<qint64()>;
+    // Seconds east of UTC in force at the given UTC millisecond.
+    using OffsetSource = std::function<int(qint64)>;
+
+    // The system's clock and time zone.
+    ComputerClock();
+    ComputerClock(UtcSource utc, OffsetSource offset);
+
+    LocalDateTime now();
+
+private:
+    UtcSource m_utc;
+    OffsetSource m_offset;
+    qint64 m_minute = 0;
+    qint64 m_offsetMs = 0;
+    bool m_known = false;
+};
+
+// The window's shared reading of the computer's clock.
+LocalDateTime computerNow();
+
+} // namespace zorvex
