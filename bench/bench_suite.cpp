@@ -22,10 +22,11 @@
 //     one piece without a terminal.
 //
 //   bench_suite [--quick] [--only 1,2,3,4,5] [--lines N] [--ticks N] [--seconds N]
-//               [--starts N] [--bursts N]
+//               [--starts N] [--bursts N] [--default-slices]
 //
 // Figures 2 and 3 take about a minute each (idle and busy, idle and connected), 4 and 5 a few
-// seconds. --quick shortens them for a trial run.
+// seconds. --quick shortens them for a trial run. The window's thread asks for short time slices
+// as zorvex-clock's main() does; --default-slices measures it without.
 
 #include "clockmodel.h"
 #include "simclock.h"
@@ -35,6 +36,7 @@
 #include "link/comport.h"
 #include "link/fields.h"
 #include "link/portsettings.h"
+#include "link/timeslice.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -269,6 +272,8 @@ public:
                 ::prctl(PR_SET_PDEATHSIG, SIGKILL);
                 if (ownSession)
                     ::setsid();
+                // Other programs' slices: the kernel's default, not the one this bench asked for.
+                zorvex::requestShortTimeSlices(std::chrono::microseconds(0));
                 volatile unsigned long spin = 0;
                 for (;;)
                     spin = spin + 1;
@@ -512,11 +517,61 @@ std::vector<qint64> timerTicks(TForm1 &form, int ticks)
     return at;
 }
 
+// The reference: a plain precise 200 ms QTimer in a process of its own with nothing else to
+// do (this program run with --plain-timer N), run beside the window under the same load.
+int runPlainTimer(int argc, char *argv[], int ticks)
+{
+    zorvex::requestShortTimeSlices(std::chrono::microseconds(0)); // a plain program's slices
+    QCoreApplication app(argc, argv);
+    std::vector<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(200);
+    QObject::connect(&timer, &QTimer::timeout, &app, [&] {
+        at.push_back(clock.nsecsElapsed());
+        if (qsizetype(at.size()) > ticks)
+            QCoreApplication::quit();
+    });
+    timer.start();
+    QCoreApplication::exec();
+    for (qint64 t : at)
+        std::printf("%lld\n", static_cast<long long>(t));
+    return 0;
+}
+
+class PlainTimer
+{
+public:
+    explicit PlainTimer(int ticks)
+    {
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {str("--plain-timer"), QString::number(ticks)});
+    }
+    // Waits for the reference run to end (it began with the window's measurement).
+    TimerFigures figures()
+    {
+        while (m_process.state() != QProcess::NotRunning)
+            runEventsFor(50);
+        std::vector<qint64> at;
+        for (const QByteArray &line : m_process.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                at.push_back(line.toLongLong());
+        return timerFigures(at);
+    }
+
+private:
+    QProcess m_process;
+};
+
 struct TimerPair
 {
     TimerFigures idle;
     TimerFigures busy;      // spinners in a session of their own
     TimerFigures busyOurs;  // spinners in our session
+    // The plain timer's, under the same three loads.
+    TimerFigures plainIdle, plainBusy, plainBusyOurs;
     QString error;
 };
 
@@ -539,13 +594,19 @@ TimerPair measureTimer(int ticks)
         return result;
     }
     runEventsFor(3000); // past the first ticks of the read
-    result.idle = timerFigures(timerTicks(*form, ticks));
+    {
+        PlainTimer plain(ticks);
+        result.idle = timerFigures(timerTicks(*form, ticks));
+        result.plainIdle = plain.figures();
+    }
     for (const bool ownSession : {true, false}) {
         BusyCores busy(int(std::thread::hardware_concurrency()), ownSession);
         runEventsFor(500);
+        PlainTimer plain(ticks);
         TimerFigures &figures = ownSession ? result.busy : result.busyOurs;
         figures = timerFigures(timerTicks(*form, ticks));
         figures.busyProcesses = busy.count();
+        (ownSession ? result.plainBusy : result.plainBusyOurs) = plain.figures();
     }
     form->OpenButtonClick(form->OpenButton);
     return result;
@@ -1028,12 +1089,17 @@ struct Options
     int bursts = 5;
     int burstLines = 10000;
     QList<int> only{1, 2, 3, 4, 5};
+    bool defaultSlices = false; // measure the window without the short slices main() asks for
 };
 
 bool parseOptions(const QStringList &args, Options &o)
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == u"--default-slices") {
+            o.defaultSlices = true;
+            continue;
+        }
         if (a == u"--quick") {
             o.lines = 200000;
             o.ticks = 50;
@@ -1073,6 +1139,8 @@ bool parseOptions(const QStringList &args, Options &o)
 
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && std::strcmp(argv[1], "--plain-timer") == 0)
+        return runPlainTimer(argc, argv, std::atoi(argv[2]));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime;
@@ -1083,16 +1151,22 @@ int main(int argc, char *argv[])
     Options o;
     if (!parseOptions(QCoreApplication::arguments(), o)) {
         std::fprintf(stderr, "usage: bench_suite [--quick] [--only 1,2,3,4,5] [--lines N] "
-                             "[--ticks N] [--seconds N] [--starts N] [--bursts N]\n");
+                             "[--ticks N] [--seconds N] [--starts N] [--bursts N] "
+                             "[--default-slices]\n");
         return 2;
     }
+    // As zorvex-clock's main() does, the window's thread asks for short time slices (the
+    // threads Qt started meanwhile keep the default).
+    const bool shortSlices =
+        !o.defaultSlices && zorvex::requestShortTimeSlices(std::chrono::milliseconds(1));
     // The windows made here read no settings file of anybody's.
     QTemporaryDir work;
     QDir::setCurrent(work.path());
     const auto wanted = [&o](int n) { return o.only.contains(n); };
     QList<Row> rows;
-    std::printf("Zorvex clock panel, benchmark suite (%s, %u cores)\n",
-                qPrintable(QGuiApplication::platformName()), std::thread::hardware_concurrency());
+    std::printf("Zorvex clock panel, benchmark suite (%s, %u cores, %s time slices)\n",
+                qPrintable(QGuiApplication::platformName()), std::thread::hardware_concurrency(),
+                shortSlices ? "short" : "default");
     std::fflush(stdout);
 
     if (wanted(1)) {
@@ -1124,7 +1198,7 @@ int main(int argc, char *argv[])
             rows.append({str("2"), str("Timer1"), str("not measured"), t.error, str(""), {}});
         } else {
             const auto add = [&rows](const QString &n, const QString &what, const TimerFigures &f,
-                                     double p99Target) {
+                                     const TimerFigures &plain, double p99Target) {
                 const QString letters = n == u"busy" ? str("def") : n == u"ours" ? str("ghi") : str("abc");
                 const QString first = str("2") + letters[0];
                 const QString second = str("2") + letters[1];
@@ -1134,18 +1208,21 @@ int main(int argc, char *argv[])
                              std::fabs(f.mean - 200.0) <= 0.1});
                 rows.append({second, str("Timer1 ") + what + str(": p99 deviation"),
                              num(f.p99, 2) + str(" ms"),
-                             str("shortest ") + num(f.shortest, 2) + str(", longest ") + num(f.longest, 2)
+                             str("plain QTimer ") + num(plain.p99, 2) + str(" ms; shortest ")
+                                 + num(f.shortest, 2) + str(", longest ") + num(f.longest, 2)
                                  + str(" ms"),
                              str("<= ") + num(p99Target, 1) + str(" ms"), f.p99 <= p99Target});
                 rows.append({third, str("Timer1 ") + what + str(": worst deviation"),
                              num(f.worst, 2) + str(" ms"),
-                             QString::number(f.intervals) + str(" intervals"), str(""), {}});
+                             str("plain QTimer ") + num(plain.worst, 2) + str(" ms; ")
+                                 + QString::number(f.intervals) + str(" intervals"),
+                             str(""), {}});
             };
-            add(str("idle"), str("idle"), t.idle, 3.5);
+            add(str("idle"), str("idle"), t.idle, t.plainIdle, 3.5);
             add(str("busy"), QStringLiteral("busy (%1 spinners, other session)").arg(t.busy.busyProcesses),
-                t.busy, 6.0);
+                t.busy, t.plainBusy, 6.0);
             add(str("ours"), QStringLiteral("busy (%1 spinners, our session)").arg(t.busyOurs.busyProcesses),
-                t.busyOurs, 6.0);
+                t.busyOurs, t.plainBusyOurs, 6.0);
         }
     }
     std::unique_ptr<XServer> x;
