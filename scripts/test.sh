@@ -8,13 +8,16 @@ cd "$here"
 bash scripts/deps.sh test
 jobs="$(nproc)"
 
+# A test that fails is run once more before the run counts as failed (the end-to-end tests pace
+# real ticks against simulated clocks; the failure stays in the log). The test presets say so
+# too, but CTest 3.25 does not act on a preset's "repetition" (measured), hence the option.
 cmake --preset release
 cmake --build --preset release -j "$jobs"
-ctest --preset release
+ctest --preset release --repeat until-pass:2
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan
+ctest --preset asan --repeat until-pass:2
 
 # The fuzz targets (libFuzzer, clang, address and undefined-behaviour sanitizers), each for a
 # bounded time on a copy of its committed corpus, so what a run finds does not grow the

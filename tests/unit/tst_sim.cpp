@@ -627,10 +627,14 @@ void TstSim::programLogsAndFallsSilentOnSignal()
     QVERIFY(port.write("\r\nw80"));
     QVERIFY(port.readLines(1).startsWith("W"));
 
+    // The signal is taken between reads: each toggle is awaited as the simulator reports it
+    // before the next command goes out.
     QVERIFY(sim.sendSignal(SIGUSR1));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.standardError().contains("answering off"), 5000);
     QVERIFY(port.write("p"));
     QVERIFY(sim.waitForCommand("p")); // read while silent
     QVERIFY(sim.sendSignal(SIGUSR1));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.standardError().contains("answering on"), 5000);
     QVERIFY(port.write("v"));
     // "p" got no answer: the first line after it answers "v".
     QCOMPARE(port.readLines(1), QByteArray("V3.09 simulated\r\n"));
