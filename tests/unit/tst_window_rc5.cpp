@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void historyHolds101Lines();
     void packetsInOneReceiveEvent_data();
     void packetsInOneReceiveEvent();
+    void historyInViewFollowsTheNewest();
     void historyIsNotEditable();
 
     void irOnTimeReply_data();
@@ -334,6 +337,40 @@ void TestWindowRc5::packetsInOneReceiveEvent()
     if (expected.size() > 101)
         expected.removeFirst();
     QCOMPARE(memoLines(w.IRPacketMemo), expected);
+}
+
+// As a memo's append does: a history in view whose scroll bar stands at the end keeps the
+// newest line in view; one scrolled elsewhere stays where the user put it.
+void TestWindowRc5::historyInViewFollowsTheNewest()
+{
+    TForm1 &w = f->form();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.View1->actions().at(5)->trigger(); // "Infra RC5 commands"
+    QVERIFY(w.IRPacketMemo->isVisible());
+    QScrollBar *bar = w.IRPacketMemo->verticalScrollBar();
+    const auto burst = [this](int from, int count) {
+        QByteArray bytes;
+        for (int i = from; i < from + count; ++i)
+            bytes += packet(i).toLatin1() + "\r\n";
+        f->port().receive(bytes);
+    };
+    for (int i = 0; i < 150; ++i)
+        f->feed(packet(i));
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    burst(150, 30);
+    QCOMPARE(bar->value(), bar->maximum());
+    burst(180, 200); // more than the history holds: rewritten whole
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(w.IRPacketMemo->document()->lastBlock().text(), historyLine(379));
+
+    bar->setValue(0);
+    f->feed(packet(380));
+    QCOMPARE(bar->value(), 0);
+    burst(381, 20);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(w.IRPacketMemo->document()->firstBlock().text(), historyLine(300));
 }
 
 void TestWindowRc5::historyIsNotEditable()
