@@ -36,7 +36,7 @@ for target in replies alarmfile parametersfile settingsfile; do
   # The window's stream may hold lines past the 4096-character bound; the leak check that
   # libFuzzer runs after inputs would cost the window target nine tenths of its speed (the
   # leak check at exit still runs); 8 KB of identification replies queue 200,000 alarm reads,
-  # which the window takes some 10 s to mirror under the sanitizers.
+  # which the window takes 2 to 3 s to mirror under the sanitizers (tests/fuzz/README.md).
   [[ "$target" == replies ]] && options+=(-max_len=8192 -detect_leaks=0 -timeout=30)
   echo "fuzz_$target: ${fuzz_seconds}s"
   if ! "build/fuzz/tests/fuzz/fuzz_$target" "${options[@]}" "$fuzz_work/$target" \
