@@ -89,6 +89,7 @@ private Q_SLOTS:
     void receiveReadsOnlyTheCount();
     void decoderQueuesCommands();
     void decoderFeedingMoreKeepsArrivalOrder();
+    void linesDecodedOncePerReceiveEvent();
 };
 
 void TestClockLink::closedPortTickChangesNothing()
@@ -490,6 +491,30 @@ void TestClockLink::decoderFeedingMoreKeepsArrivalOrder()
     });
     rig.port.receive("A1\nC1\n");
     QCOMPARE(seen, (QStringList{QStringLiteral("A1"), QStringLiteral("C1"), QStringLiteral("B1")}));
+}
+
+// The window shows what a burst changed once its lines are all decoded: one signal per receive
+// event that decoded lines, after the last of them (the lines a decoder fed included), none for
+// an event that completed no line.
+void TestClockLink::linesDecodedOncePerReceiveEvent()
+{
+    Rig rig;
+    QSignalSpy decoded(&rig.link, &ClockLink::linesDecoded);
+    QList<qsizetype> signalsBefore;
+    rig.link.dispatcher().registerDecoder(u'A', [&](const QString &line) {
+        signalsBefore += decoded.count();
+        if (line == u"A2")
+            rig.link.feed(u"A3\n");
+    });
+    rig.port.receive("A1\r\nA2\r\nA");
+    QCOMPARE(decoded.count(), 1);
+    QCOMPARE(signalsBefore, (QList<qsizetype>{0, 0, 0}));
+    rig.port.receive("4"); // no line completed
+    QCOMPARE(decoded.count(), 1);
+    rig.port.receive("\r\n\r\n");
+    QCOMPARE(decoded.count(), 2);
+    rig.port.receive("\r\n"); // an empty line is dropped before decoding
+    QCOMPARE(decoded.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestClockLink)
