@@ -120,13 +120,13 @@ void TForm1::registerRc5Decoders()
     dispatcher.registerDecoder(u'Y', relay);
 }
 
-// The last packet goes into RC5AddressEdit and RC5CommandEdit. IRPacketMemo is changed by the lines at either end rather than rewritten, so a full history
-// costs no more per receive event than a short one, and both ends change in one edit through
-// setPosition(): measured with Qt 6.4, appendPlainText() and a cursor moved outside an edit lay
-// the field out on every change, 55 us a packet with the tab hidden against 6 us this way
-// (8 us showing). Written once per receive event, a burst of packets costs one edit. As
-// appendPlainText() does, a field in view whose scroll bar stood at the end keeps the newest
-// line in view.
+// The last packet goes into RC5AddressEdit and RC5CommandEdit. IRPacketMemo is changed by the
+// lines at either end rather than rewritten, so a full history costs no more per receive event
+// than a short one, and both ends change in one edit through setPosition(): measured with
+// Qt 6.4, appendPlainText() and a cursor moved outside an edit lay the field out on every
+// change, 55 us a packet with the tab hidden against 6 us this way (8 us showing). Written once
+// per receive event, a burst of packets costs one edit. As appendPlainText() does, a field in
+// view whose scroll bar stood at the end keeps the newest line in view.
 void TForm1::showIrPackets()
 {
     if (m_irUnshown == 0)
