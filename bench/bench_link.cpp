@@ -3,6 +3,7 @@
 //
 //   bench_link [--lines N] [--ticks N]
 
+#include "benchsupport.h"
 #include "link/clocklink.h"
 #include "link/clockport.h"
 #include "link/fields.h"
@@ -18,50 +19,10 @@
 #include <vector>
 
 using namespace zorvex;
+using bench::BenchPort;
 
 namespace {
 
-// A port with no device: writes vanish, reads come from a buffer the bench fills.
-class BenchPort : public ClockPort
-{
-public:
-    bool connected() const override { return m_open; }
-    bool open() override
-    {
-        m_open = true;
-        Q_EMIT afterOpen();
-        return true;
-    }
-    void close() override
-    {
-        Q_EMIT beforeClose();
-        m_open = false;
-        Q_EMIT afterClose();
-    }
-    bool writeStr(const QByteArray &text) override
-    {
-        m_written += text.size();
-        return true;
-    }
-    QByteArray readStr(qint64 count) override
-    {
-        const QByteArray taken = m_input.first(qMin<qsizetype>(count, m_input.size()));
-        m_input.remove(0, taken.size());
-        return taken;
-    }
-    QString errorText() const override { return {}; }
-
-    void deliver(const QByteArray &bytes)
-    {
-        m_input.append(bytes);
-        Q_EMIT rxChar(int(m_input.size()));
-    }
-
-private:
-    bool m_open = false;
-    qint64 m_written = 0;
-    QByteArray m_input;
-};
 
 // The replies to one turn of the poll cycle (date, time, relay, coil drive, rotor state,
 // measurements) and an alarm line.

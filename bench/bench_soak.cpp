@@ -13,6 +13,7 @@
 //
 // The warm-up is a third of the run, at most 2 minutes, unless --warmup gives it.
 
+#include "benchsupport.h"
 #include "simclock.h"
 
 #include "link/comport.h"
@@ -143,11 +144,8 @@ QByteArray alarmFile()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    bench::prepareWidgetEnvironment(runtime);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvex Clock"));
 
@@ -182,11 +180,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    auto form = std::make_unique<TForm1>();
-    PortSettings settings = form->ComPort1->settings();
-    settings.Port = sim.portPath();
-    form->ComPort1->setSettings(settings);
-    form->show();
+    auto form = bench::windowOnPort(sim.portPath());
     QApplication::processEvents();
 
     // The history is full from the start, as after 101 packets, so that a short run also

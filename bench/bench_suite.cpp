@@ -28,6 +28,7 @@
 // seconds. --quick shortens them for a trial run. The window's thread asks for short time slices
 // as zorvex-clock's main() does; --default-slices measures it without.
 
+#include "benchsupport.h"
 #include "clockmodel.h"
 #include "simclock.h"
 
@@ -80,6 +81,7 @@
 extern char **environ;
 
 using namespace zorvex;
+using bench::BenchPort;
 
 namespace {
 
@@ -325,48 +327,6 @@ QByteArray replyStream(qint64 lines, const QByteArray &lastLine = QByteArray())
     return stream;
 }
 
-// A port with no device: writes vanish, reads come from a buffer the bench fills.
-class BenchPort : public ClockPort
-{
-public:
-    bool connected() const override { return m_open; }
-    bool open() override
-    {
-        m_open = true;
-        Q_EMIT afterOpen();
-        return true;
-    }
-    void close() override
-    {
-        Q_EMIT beforeClose();
-        m_open = false;
-        Q_EMIT afterClose();
-    }
-    bool writeStr(const QByteArray &) override { return true; }
-    QByteArray readStr(qint64 count) override
-    {
-        const qsizetype n = qMin<qsizetype>(count, m_input.size() - m_at);
-        const QByteArray taken = m_input.mid(m_at, n);
-        m_at += n;
-        if (m_at == m_input.size()) {
-            m_input.clear();
-            m_at = 0;
-        }
-        return taken;
-    }
-    QString errorText() const override { return {}; }
-
-    void deliver(const QByteArray &bytes)
-    {
-        m_input.append(bytes);
-        Q_EMIT rxChar(int(m_input.size() - m_at));
-    }
-
-private:
-    bool m_open = false;
-    QByteArray m_input;
-    qsizetype m_at = 0;
-};
 
 // Seconds to hand stream to the port in pieces of chunk bytes, one receive event each; with
 // events, the event loop (and so the window's painting) runs after every piece.
@@ -583,11 +543,7 @@ TimerPair measureTimer(int ticks)
         result.error = str("simulator: ") + sim.errorString();
         return result;
     }
-    auto form = std::make_unique<TForm1>();
-    PortSettings settings = form->ComPort1->settings();
-    settings.Port = sim.portPath();
-    form->ComPort1->setSettings(settings);
-    form->show();
+    auto form = bench::windowOnPort(sim.portPath());
     form->OpenButtonClick(form->OpenButton);
     if (!form->ComPort1->connected()) {
         result.error = str("the port did not open");
@@ -843,11 +799,7 @@ ProcessFigures measureInProcess(int seconds, int idleSeconds)
         result.error = str("simulator: ") + sim.errorString();
         return result;
     }
-    auto form = std::make_unique<TForm1>();
-    PortSettings settings = form->ComPort1->settings();
-    settings.Port = sim.portPath();
-    form->ComPort1->setSettings(settings);
-    form->show();
+    auto form = bench::windowOnPort(sim.portPath());
     runEventsFor(1000);
     double cpu0 = cpuSecondsOf(0);
     runEventsFor(idleSeconds * 1000);
@@ -952,11 +904,7 @@ Burst measureBurst(int lines, int bursts)
         result.error = str("openpty failed");
         return result;
     }
-    auto form = std::make_unique<TForm1>();
-    PortSettings settings = form->ComPort1->settings();
-    settings.Port = QString::fromLocal8Bit(name);
-    form->ComPort1->setSettings(settings);
-    form->show();
+    auto form = bench::windowOnPort(QString::fromLocal8Bit(name));
     form->OpenButtonClick(form->OpenButton);
     if (!form->ComPort1->connected()) {
         result.error = str("the pty did not open: ") + form->ComPort1->errorText();
@@ -1141,11 +1089,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--plain-timer") == 0)
         return runPlainTimer(argc, argv, std::atoi(argv[2]));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    bench::prepareWidgetEnvironment(runtime);
     QApplication app(argc, argv);
     QApplication::setApplicationName(str("Zorvex Clock"));
     Options o;
