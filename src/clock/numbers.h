@@ -13,7 +13,7 @@ namespace zorvex {
 // two blanks). A result longer than 63 characters is cut there; the commands are far shorter.
 QString cFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// C printf formatting of one int (the window's "%3d", "%.2d" and "%2.d" fields).
+// C printf formatting of one int (the window's "%3d", "%4d" and "%.2d" fields).
 QString printfNumber(const char *format, int value);
 
 // Two lower-case hexadecimal digits: the bytes of most commands ("%.2x").

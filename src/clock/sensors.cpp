@@ -43,7 +43,9 @@ DcfStateReply DecodeDcfStateReply(QStringView line)
     reply.DCFDayEdit = printfNumber("%.2d", *reply.day);
 
     reply.weekday = dcfWeekday(*m);
-    reply.DCFWDayEdit = printfNumber("%2.d", *reply.weekday);
+    // The weekday right-aligned in two characters, 0 too (" 0"): "%2d", not C's "%2.d",
+    // whose precision 0 prints no digit for 0 and leaves two blanks.
+    reply.DCFWDayEdit = printfNumber("%2d", *reply.weekday);
 
     const auto h = fields::hex(line, 10, 2);
     if (!h)

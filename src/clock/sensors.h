@@ -30,7 +30,7 @@ struct DcfStateReply
     std::optional<int> day;
     std::optional<QString> DCFDayEdit;         // from 8-9, "%.2d"
     std::optional<int> weekday;
-    std::optional<QString> DCFWDayEdit;        // 6-7 bits 0-2, "%2.d": 0 shows as two blanks
+    std::optional<QString> DCFWDayEdit;        // 6-7 bits 0-2, right-aligned in two: " 0"
     std::optional<bool> DCFParityErrorLEDLabel; // 10-11 bit 1
     std::optional<bool> DCFErrorLEDLabel;      // 10-11 bit 0
     std::optional<int> hour;

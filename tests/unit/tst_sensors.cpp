@@ -97,8 +97,10 @@ void TestSensors::dcfStateReply_data()
     QTest::addColumn<QString>("result");
     QTest::newRow("worked example")
         << "[0509a5c2c7a3" << "'  5' '09' '14' on off '30' ' 5' on on '31' on '51'";
-    QTest::newRow("all zero: weekday 0 shows two blanks")
-        << "[000000000000" << "'  0' '00' '00' off off '00' '  ' off off '00' off '00'";
+    QTest::newRow("all zero: weekday 0 shows as a right-aligned 0")
+        << "[000000000000" << "'  0' '00' '00' off off '00' ' 0' off off '00' off '00'";
+    QTest::newRow("weekday 0 beside a month")
+        << "[0109c0000000" << "'  1' '09' '18' off off '00' ' 0' off off '00' off '00'";
     QTest::newRow("all bits") << "[ff99ffffffff"
                               << "'255' '99' '25' on on '45' ' 7' on on '45' on '85'";
     QTest::newRow("BCD units above 9 show as the sum")

@@ -110,7 +110,7 @@ void TestWindowDcf::dcfState_data()
     QTest::newRow("the worked example") << s("[0509a5c2c7a3")
                                         << s("  5|09|14|30| 5|31|51|lit|dark|lit|lit|lit");
     QTest::newRow("all clear") << s("[0000000000") + s("00")
-                               << s("  0|00|00|00|  |00|00|dark|dark|dark|dark|dark");
+                               << s("  0|00|00|00| 0|00|00|dark|dark|dark|dark|dark");
     QTest::newRow("upper case") << s("[FF99A5C2C7A3") << s("255|99|14|30| 5|31|51|lit|dark|lit|lit|lit");
     QTest::newRow("characters after position 13 ignored")
         << s("[0509a5c2c7a3zz") << s("  5|09|14|30| 5|31|51|lit|dark|lit|lit|lit");
