@@ -18,9 +18,14 @@ QStringList TFileDialog::nameFilters() const
     QStringList result;
     const QStringList parts = m_filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns));
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'));
+        // "*.*" would also become part of a saved name: choosing a filter in the save dialog
+        // puts the filter's extension in place of the name's, "kept.par" turning "kept.*".
+        // "*" has no extension to put there.
+        for (QString &pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        result.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(QLatin1Char(' '))));
     }
     if (parts.size() % 2 == 1 && !parts.last().isEmpty())
         result.append(parts.last());
@@ -53,6 +58,9 @@ bool TFileDialog::Execute()
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
+    // The list of file types shows each description alone, "All Files *.*", without the
+    // patterns QFileDialog would add in brackets.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setDefaultSuffix(m_defaultExt);
     const QStringList filters = nameFilters();
     if (!filters.isEmpty())

@@ -39,7 +39,10 @@ public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &name) { m_fileName = name; }
 
-    // Filter as the name filters of QFileDialog: "Zorvex clock alarms *.alm (*.alm)".
+    // Filter as the name filters of QFileDialog: "Zorvex clock alarms *.alm (*.alm)". The
+    // pattern "*.*" means every name, as the filters are written; QFileDialog reads it as
+    // names holding a dot and would hide "README", so it is handed on as "*":
+    // "All Files *.* (*)".
     QStringList nameFilters() const;
     // The directory the dialog opens in: the one of FileName when it has one, else InitialDir.
     QString startDirectory() const;

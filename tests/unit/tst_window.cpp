@@ -1286,7 +1286,7 @@ void TestWindow::fileDialogs()
     TFileDialog &dialog = *w.SaveDialog;
     dialog.setFilter(s("Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*"));
     QCOMPARE(dialog.nameFilters(), (QStringList{s("Zorvex clock alarms *.alm (*.alm)"),
-                                                s("All Files *.* (*.*)")}));
+                                                s("All Files *.* (*)")}));
     QCOMPARE(dialog.startDirectory(), QDir::current().absolutePath());
 
     int shown = 0;
@@ -1359,7 +1359,7 @@ void TestWindow::fileMenuSetsTheShownDialogUpEachUse()
         f->closeBoxes(); // a load of a file that is not there shows its error box
         QVERIFY2(tries < 500, use.title);
         QCOMPARE(title, s(use.title));
-        QCOMPARE(filters, (QStringList{s(use.filter), s("All Files *.* (*.*)")}));
+        QCOMPARE(filters, (QStringList{s(use.filter), s("All Files *.* (*)")}));
         QCOMPARE(suffix, s(use.chosen).mid(2));
         QCOMPARE(offered, previous);
         QCOMPARE(QFileInfo(use.shared->fileName()).fileName(), s(use.chosen));
