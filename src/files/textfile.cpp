@@ -17,6 +17,10 @@ bool writeLinesAtomically(const QString &fileName, const QStringList &lines)
     // how much of it got there (a short count, again without an error), so the write is
     // checked here and a shortfall cancels the save before anything replaces the old file.
     QSaveFile file(fileName);
+    // Written in place only when the directory refuses the new file (EACCES) and the old file
+    // may be written; a full disk or a read-only file leaves the old file whole as before
+    // (HACKING.md, "Saving files and the file dialogs").
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     QByteArray text;

@@ -11,6 +11,9 @@ namespace zorvex::files {
 // Writes every line followed by CR LF into a new file that replaces fileName only once it is
 // complete, so a failed save never destroys the file that was there. Returns false when the
 // file could not be created, written or put in place (fileName is then as it was).
+// One exception: where the directory may not be written (so the new file cannot be made
+// beside the old one) but the file itself may, the file is written in place, as a plain
+// replace would; a write that fails there may leave it incomplete.
 bool writeLinesAtomically(const QString &fileName, const QStringList &lines);
 
 // A line longer than this ends the reading as a read error; no line of ours comes near it.

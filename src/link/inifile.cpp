@@ -110,6 +110,9 @@ bool IniFile::save(const QString &path) const
     // and commit() put the cut-short file in place of the old one. A short count or an error
     // here cancels the save, and the old file stays whole.
     QSaveFile file(path);
+    // Written in place only when the directory refuses the new file (EACCES) and the old file
+    // may be written (HACKING.md, "Saving files and the file dialogs").
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray contents = toByteArray();

@@ -25,7 +25,8 @@ public:
     bool load(const QString &path);
 
     // Writes the document to path atomically: the old file is replaced only when the whole new
-    // text has been written, so a failed store leaves it whole. False on any failure.
+    // text has been written, so a failed store leaves it whole. In a directory that may not be
+    // written, a file that may is written in place instead. False on any failure.
     bool save(const QString &path) const;
 
     // The document's text, and setting it as if read from a file.

@@ -13,8 +13,9 @@ inline constexpr char SettingsSection[] = "ComPort1";
 // Writes Port, BaudRate, CustomBaudRate (only for brCustom), StopBits, DataBits, Parity and
 // FlowControl into the section, in that order, replacing values that exist and adding keys
 // that do not; the rest of the file stays as it was. The file is created when missing, and
-// replaced atomically, so a failed store leaves the old file whole. False on failure (a file
-// that exists but cannot be read is left alone).
+// replaced atomically, so a failed store leaves the old file whole; in a directory that may
+// not be written, a file that may is written in place. False on failure (a file that exists
+// but cannot be read is left alone).
 bool storePortSettings(const PortSettings &settings, const QString &iniPath);
 
 // Reads the section into settings: every key with the current value as its default, so a

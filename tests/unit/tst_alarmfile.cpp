@@ -3,6 +3,7 @@
 
 #include "files/alarmfile.h"
 #include "filesizelimit.h"
+#include "unprivileged.h"
 
 #include "clock/alarms.h"
 
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void failedWriteKeepsOldFile();
+    void readOnlyDirectory_data();
+    void readOnlyDirectory();
     void hugeFiles_data();
     void hugeFiles();
 
@@ -286,7 +289,6 @@ void TestAlarmFile::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("target"); // relative to the test directory
     QTest::newRow("directory missing") << "missing/a.alm";
-    QTest::newRow("read-only directory") << "ro/a.alm";
     QTest::newRow("name of a directory") << "dir.alm";
 }
 
@@ -294,27 +296,12 @@ void TestAlarmFile::failedSaveKeepsOldFile()
 {
     QFETCH(QString, target);
     const QString file = path(target);
-    const QByteArray old = "k0000000000\r\nk0100000000\r\n";
-    if (target.startsWith(u"ro/")) {
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ro")));
-        QVERIFY(writeBytes(file, old));
-        QVERIFY(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
-        if (QFile probe(path("ro/probe")); probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("directory permissions do not bind this user (root)");
-        }
-    } else if (target == u"dir.alm") {
+    if (target == u"dir.alm")
         QVERIFY(QDir(m_dir->path()).mkdir(target));
-    }
 
     AlarmValuesArray rows{};
     QVERIFY(!saveAlarmFile(file, rows, 40));
-    if (target.startsWith(u"ro/")) {
-        QCOMPARE(contents(file), old);
-        QCOMPARE(QDir(path("ro")).entryList(QDir::Files), QStringList{"a.alm"});
-        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    } else if (target == u"dir.alm") {
+    if (target == u"dir.alm") {
         QVERIFY(QFileInfo(file).isDir());
         QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
     } else {
@@ -344,6 +331,49 @@ void TestAlarmFile::failedWriteKeepsOldFile()
     // Without the limit the same save goes through and replaces the file.
     QVERIFY(saveAlarmFile(file, rows, 40));
     QCOMPARE(contents(file).size(), 40 * 13);
+}
+
+void TestAlarmFile::readOnlyDirectory_data()
+{
+    QTest::addColumn<QString>("before"); // the file before the save: "writable", "read-only", "none"
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("the file may be written: written in place") << "writable" << true;
+    QTest::newRow("no file, and none can be made") << "none" << false;
+    QTest::newRow("the file may not be written either") << "read-only" << false;
+}
+
+// A directory that may not be written takes no new file beside the old one: a file that may
+// be written is then written in place, and holds what the save writes anywhere else, its longer
+// old text cut off; without such a file the save fails and leaves the directory as it was.
+void TestAlarmFile::readOnlyDirectory()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, saved);
+    AlarmValuesArray rows{};
+    rows[3].ignoreHour = true;
+    QVERIFY(saveAlarmFile(path("elsewhere.alm"), rows, 40));
+    const QByteArray expected = contents(path("elsewhere.alm"));
+    const QByteArray old = joined(kLines(0, 39), "\r\n") + joined(kLines(0, 39), "\r\n");
+    QVERIFY(old.size() > expected.size());
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ro")));
+    const QString file = path("ro/a.alm");
+    if (before != u"none") {
+        QVERIFY(writeBytes(file, old));
+        QVERIFY(QFile::setPermissions(file, before == u"writable" ? QFile::Permissions(0x6666)
+                                                                 : QFile::Permissions(0x4444)));
+    }
+    bool result = !saved;
+    {
+        const ReadOnlyDirectory locked(path("ro"));
+        if (!locked.skipReason().isEmpty())
+            QSKIP(qPrintable(locked.skipReason()));
+        result = saveAlarmFile(file, rows, 40);
+    }
+    QCOMPARE(result, saved);
+    QCOMPARE(contents(file), saved ? expected : before == u"none" ? QByteArray("<unreadable>") : old);
+    QCOMPARE(QDir(path("ro")).entryList(QDir::Files | QDir::Hidden),
+             before == u"none" ? QStringList() : QStringList{"a.alm"});
 }
 
 void TestAlarmFile::hugeFiles_data()

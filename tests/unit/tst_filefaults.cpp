@@ -8,14 +8,13 @@
 // and the file name as the dialog gave it; a failed load or save of the settings file shows
 // nothing at all; a file that was there before a failed save is still there, whole, and no
 // temporary file is left beside it; a failed load queues nothing beyond the lines read before
-// the failure (an alarm load then queues no "z0190"); nothing crashes.
+// the failure (an alarm load then queues no "z0190"); nothing crashes. The one save that
+// cannot keep the old file: in a directory that may not be written, a file that may be is
+// written in place, as a plain replace would.
 //
-// Permissions as root: the tests run as root here and in CI, and the permission bits do not
-// stop root. Measured on Linux: setresuid()/setresgid() to nobody (65534) with the saved ids
-// kept at 0 make the bits bind this process (open() fails with EACCES, access() agrees, so
-// QSaveFile refuses a read-only file as it does for any user), and setresuid(0, 0, 0) takes
-// root's rights back afterwards; glibc applies the change to every thread of the process. The
-// directory of the test is opened to everybody for that time so that nobody can reach it.
+// Permissions as root: the tests run as root here and in CI, and give up root's rights while
+// the permission bits must bind (unprivileged.h). The directory of the test is opened to
+// everybody for that time so that nobody can reach it.
 //
 // A full disk: the file-size limit RLIMIT_FSIZE binds root too. With SIGXFSZ ignored a write
 // beyond the limit stores what fits and then fails with EFBIG, the way a full disk stores what
@@ -23,6 +22,7 @@
 
 #include "fakeport.h"
 #include "filesizelimit.h"
+#include "unprivileged.h"
 #include "windowfixture.h"
 
 #include "link/comport.h"
@@ -45,7 +45,6 @@
 
 #include <memory>
 
-#include <unistd.h>
 
 using namespace zorvex;
 
@@ -91,7 +90,8 @@ enum class Fault {
     Unreadable,        // a file without read permission
     ReadFails,         // a file that opens but cannot be read (/proc/self/mem: EIO)
     Unwritable,        // a file without write permission
-    ReadOnlyDirectory, // the file may be written, its directory not
+    ReadOnlyDirectory, // a directory that may not be written, the file not in it
+    ReadOnlyDirectoryAndFile, // neither the directory nor the file in it may be written
     FullDisk,          // nothing more fits on the disk
     WorkingDirectoryGone, // the settings file's directory was removed while the program ran
     Binary,            // bytes of every value, NUL and lone CRs included
@@ -209,49 +209,12 @@ bool setMode(const QString &path, QFile::Permissions permissions)
 const QFile::Permissions ReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                      | QFile::WriteUser;
 const QFile::Permissions Everything = QFile::Permissions(0x7777);
-
-// While alive, this process has no more rights to files than the user nobody: as root it
-// switches the real and effective user and group ids to 65534 and keeps root in the saved
-// ids, which the destructor takes back. For any other user it changes nothing, since the
-// permission bits bind that user already.
-class Unprivileged
-{
-public:
-    Unprivileged()
-    {
-        if (::geteuid() != 0) {
-            m_ok = true;
-            return;
-        }
-        if (::setresgid(Nobody, Nobody, 0) != 0)
-            return;
-        m_groupChanged = true;
-        if (::setresuid(Nobody, Nobody, 0) != 0)
-            return;
-        m_userChanged = true;
-        m_ok = true;
-    }
-    ~Unprivileged()
-    {
-        bool back = true;
-        if (m_userChanged)
-            back = ::setresuid(0, 0, 0) == 0;
-        if (m_groupChanged)
-            back = ::setresgid(0, 0, 0) == 0 && back;
-        if (!back)
-            qFatal("could not take root's rights back");
-    }
-    Unprivileged(const Unprivileged &) = delete;
-    Unprivileged &operator=(const Unprivileged &) = delete;
-
-    bool ok() const { return m_ok; }
-
-private:
-    static constexpr uid_t Nobody = 65534;
-    bool m_ok = false;
-    bool m_userChanged = false;
-    bool m_groupChanged = false;
-};
+const QFile::Permissions Readable = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup
+                                    | QFile::ReadOther;
+const QFile::Permissions Writable = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
+                                    | QFile::WriteOther;
+const QFile::Permissions Searchable = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
+                                      | QFile::ExeOther;
 
 // The texts of the visible message boxes and error boxes of the window.
 QStringList boxTexts(const QList<QMessageBox *> &boxes)
@@ -355,6 +318,8 @@ private Q_SLOTS:
     void settingsAtStart();
     void failedSave_data();
     void failedSave();
+    void saveInReadOnlyDirectory_data();
+    void saveInReadOnlyDirectory();
     void saveOverOddFile_data();
     void saveOverOddFile();
 };
@@ -626,7 +591,8 @@ void TestFileFaults::failedSave_data()
             QTest::newRow(name + ": missing directory") << kind << Fault::MissingDirectory;
         QTest::newRow(name + ": directory") << kind << Fault::Directory;
         QTest::newRow(name + ": no write permission") << kind << Fault::Unwritable;
-        QTest::newRow(name + ": read-only directory") << kind << Fault::ReadOnlyDirectory;
+        QTest::newRow(name + ": read-only directory, no file in it") << kind << Fault::ReadOnlyDirectory;
+        QTest::newRow(name + ": read-only directory and file") << kind << Fault::ReadOnlyDirectoryAndFile;
         QTest::newRow(name + ": full disk") << kind << Fault::FullDisk;
         if (kind == Kind::Settings) // the settings are updated in place: the old file is read
             QTest::newRow(name + ": no read permission") << kind << Fault::Unreadable;
@@ -663,6 +629,7 @@ void TestFileFaults::failedSave()
     case Fault::Unwritable:
     case Fault::Unreadable:
     case Fault::ReadOnlyDirectory:
+    case Fault::ReadOnlyDirectoryAndFile:
         QVERIFY(dir.mkdir(s("sub")));
         saveDir = dir.absoluteFilePath(s("sub"));
         break;
@@ -672,8 +639,14 @@ void TestFileFaults::failedSave()
         QFAIL("not a save fault");
     }
     const QString path = QDir(saveDir).absoluteFilePath(fileNameOf(kind));
-    if (fault == Fault::Unwritable || fault == Fault::Unreadable || fault == Fault::ReadOnlyDirectory
-        || fault == Fault::FullDisk)
+    const bool permissions = fault == Fault::Unwritable || fault == Fault::Unreadable
+                             || fault == Fault::ReadOnlyDirectory
+                             || fault == Fault::ReadOnlyDirectoryAndFile;
+    const bool readOnlyDirectory = fault == Fault::ReadOnlyDirectory
+                                   || fault == Fault::ReadOnlyDirectoryAndFile;
+    if (permissions && fault != Fault::ReadOnlyDirectory)
+        QVERIFY(writeFile(path, old));
+    if (fault == Fault::FullDisk)
         QVERIFY(writeFile(path, old));
 
     // The settings file is the working directory's.
@@ -693,26 +666,19 @@ void TestFileFaults::failedSave()
         setMode(saveDir, Everything);
     };
     auto restoreOnReturn = qScopeGuard(restore);
-    if (fault == Fault::Unwritable || fault == Fault::Unreadable || fault == Fault::ReadOnlyDirectory) {
-        const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup
-                                            | QFile::ReadOther;
-        const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteUser
-                                            | QFile::WriteGroup | QFile::WriteOther;
-        const QFile::Permissions searchable = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
-                                              | QFile::ExeOther;
-        QVERIFY(setMode(path, fault == Fault::Unwritable ? readable
-                              : fault == Fault::Unreadable ? writable
-                                                           : Everything));
-        QVERIFY(setMode(saveDir, fault == Fault::ReadOnlyDirectory ? readable | searchable : Everything));
+    if (permissions) {
+        if (fault != Fault::ReadOnlyDirectory)
+            QVERIFY(setMode(path, fault == Fault::Unreadable ? Writable : Readable));
+        QVERIFY(setMode(saveDir, readOnlyDirectory ? Readable | Searchable : Everything));
         QVERIFY(setMode(f.directory(), Everything));
         unprivileged = std::make_unique<Unprivileged>();
         if (!unprivileged->ok())
             QSKIP("cannot give up root's rights here (setresuid)");
-        const QString probePath = fault == Fault::ReadOnlyDirectory ? saveDir + s("/probe") : path;
+        const QString probePath = readOnlyDirectory ? saveDir + s("/probe") : path;
         QFile probe(probePath);
         if (fault == Fault::Unreadable ? probe.open(QIODevice::ReadOnly)
                                        : probe.open(QIODevice::ReadWrite)) {
-            if (fault == Fault::ReadOnlyDirectory)
+            if (readOnlyDirectory)
                 probe.remove();
             QSKIP("permission bits do not bind this process");
         }
@@ -740,6 +706,103 @@ void TestFileFaults::failedSave()
     else if (fault == Fault::Directory)
         QCOMPARE(readFile(path + s("/inside")), old);
     // A save sends nothing to the clock.
+    QCOMPARE(f->link().commands(), QStringList{s("d")});
+}
+
+// ---- Saves into a directory that may not be written ----------------------------------------
+
+void TestFileFaults::saveInReadOnlyDirectory_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("fullDisk");
+    for (Kind kind : {Kind::Alarms, Kind::Parameters, Kind::History, Kind::Settings}) {
+        const QByteArray name = kindName(kind).toLatin1();
+        QTest::newRow(name + ": the file may be written") << kind << false;
+        QTest::newRow(name + ": the file may be written, full disk") << kind << true;
+    }
+}
+
+// A file that may be written, in a directory that may not: no new file can be made beside it,
+// so the save writes the file itself, as a plain replace does. It then holds exactly what the
+// same save writes elsewhere, the old text longer than the new one cut off. On a full disk the
+// save is reported (the settings file's silently) and the file holds what fitted.
+void TestFileFaults::saveInReadOnlyDirectory()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, fullDisk);
+    WindowFixture f;
+    prepareWindow(f);
+    QDir dir(f.directory());
+    // The settings go to COM1, much shorter than the old port name.
+    const QByteArray old = kind == Kind::Settings
+                               ? QByteArray("; kept\r\n[ComPort1]\r\nPort=/dev/serial/by-id/")
+                                     + QByteArray(600, 'p') + "\r\n"
+                               : goodLines(Kind::Alarms, 100);
+    const QString previousDir = QDir::currentPath();
+    auto save = [&](const QString &path) {
+        answerDialogsWith(path);
+        if (kind == Kind::Settings) // the settings file is the working directory's
+            QDir::setCurrent(QFileInfo(path).path());
+        runSave(f.form(), kind);
+        QDir::setCurrent(previousDir);
+    };
+
+    // What the save writes where it may make its new file.
+    QVERIFY(dir.mkdir(s("open")));
+    const QString elsewhere = dir.absoluteFilePath(s("open/") + fileNameOf(kind));
+    QVERIFY(writeFile(elsewhere, old));
+    save(elsewhere);
+    const QByteArray expected = readFile(elsewhere);
+    QVERIFY(!expected.isEmpty());
+    QVERIFY(expected.size() < old.size());
+    QCOMPARE(boxTexts(f.messageBoxes()), QStringList());
+
+    QVERIFY(dir.mkdir(s("locked")));
+    const QString locked = dir.absoluteFilePath(s("locked"));
+    const QString path = QDir(locked).absoluteFilePath(fileNameOf(kind));
+    QVERIFY(writeFile(path, old));
+    QVERIFY(setMode(path, Readable | Writable));
+    QVERIFY(setMode(locked, Readable | Searchable));
+    QVERIFY(setMode(f.directory(), Everything));
+    std::unique_ptr<FileSizeLimit> limit;
+    std::unique_ptr<Unprivileged> unprivileged;
+    const auto restore = [&] {
+        limit.reset();
+        unprivileged.reset();
+        QDir::setCurrent(previousDir);
+        setMode(locked, Everything);
+    };
+    auto restoreOnReturn = qScopeGuard(restore);
+    unprivileged = std::make_unique<Unprivileged>();
+    if (!unprivileged->ok())
+        QSKIP("cannot give up root's rights here (setresuid)");
+    if (QFile probe(locked + s("/probe")); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QSKIP("permission bits do not bind this process");
+    }
+    if (fullDisk) {
+        limit = std::make_unique<FileSizeLimit>(8);
+        if (!limit->ok())
+            QSKIP("cannot set a file-size limit here (setrlimit)");
+    }
+    save(path);
+    restoreOnReturn.dismiss();
+    restore();
+
+    QCOMPARE(boxTexts(f.errorBoxes()), QStringList());
+    // Nothing but the file is in the directory.
+    QCOMPARE(QDir(locked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{fileNameOf(kind)});
+    if (!fullDisk) {
+        QCOMPARE(boxTexts(f.messageBoxes()), QStringList());
+        QCOMPARE(readFile(path), expected);
+    } else {
+        if (kind != Kind::Settings)
+            QCOMPARE(boxTexts(f.messageBoxes()), QStringList{s("File save error ") + path});
+        else
+            QCOMPARE(boxTexts(f.messageBoxes()), QStringList());
+        QCOMPARE(readFile(path), expected.left(8));
+    }
     QCOMPARE(f->link().commands(), QStringList{s("d")});
 }
 

@@ -1,14 +1,13 @@
 #include "files/parametersfile.h"
 #include "files/textfile.h"
 #include "filesizelimit.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace zorvex;
 using namespace zorvex::files;
@@ -54,6 +53,8 @@ private Q_SLOTS:
     void tenMegabyteFileLoads();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void readOnlyDirectory_data();
+    void readOnlyDirectory();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -196,7 +197,6 @@ void TestParametersFile::tenMegabyteFileLoads()
 void TestParametersFile::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("read-only directory") << "read-only";
     QTest::newRow("a directory in the file's place") << "directory";
     QTest::newRow("missing directory") << "missing";
     QTest::newRow("disk full halfway") << "full";
@@ -206,20 +206,7 @@ void TestParametersFile::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, how);
     const QByteArray old = "g00\r\ni0000\r\n";
-    if (how == QLatin1String("read-only")) {
-        if (::geteuid() == 0)
-            QSKIP("the superuser writes into read-only directories");
-        const QString dir = path(QStringLiteral("locked"));
-        QVERIFY(QDir().mkdir(dir));
-        const QString fileName = dir + QStringLiteral("/settings.par");
-        QVERIFY(writeBytes(fileName, old));
-        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
-        const bool saved = saveParametersFile(fileName, exampleFields());
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!saved);
-        QCOMPARE(contents(fileName), old);
-        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.par"});
-    } else if (how == QLatin1String("directory")) {
+    if (how == QLatin1String("directory")) {
         const QString fileName = path(QStringLiteral("taken.par"));
         QVERIFY(QDir().mkdir(fileName));
         QVERIFY(writeBytes(fileName + QStringLiteral("/inside"), old));
@@ -250,6 +237,46 @@ void TestParametersFile::failedSaveKeepsTheOldFile()
     } else {
         QVERIFY(!saveParametersFile(path(QStringLiteral("nowhere/x.par")), exampleFields()));
     }
+}
+
+void TestParametersFile::readOnlyDirectory_data()
+{
+    QTest::addColumn<QString>("before"); // the file before the save: "writable", "read-only", "none"
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("the file may be written: written in place") << "writable" << true;
+    QTest::newRow("no file, and none can be made") << "none" << false;
+    QTest::newRow("the file may not be written either") << "read-only" << false;
+}
+
+// In a directory that may not be written, a file that may be is written in place: it holds the
+// four lines and nothing of its longer old text. Without such a file the save fails.
+void TestParametersFile::readOnlyDirectory()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, saved);
+    const QByteArray old = QByteArray("g00\r\n").repeated(20);
+    const QString dir = path(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(dir));
+    const QString fileName = dir + QStringLiteral("/settings.par");
+    if (before != QLatin1String("none")) {
+        QVERIFY(writeBytes(fileName, old));
+        QVERIFY(QFile::setPermissions(fileName, before == QLatin1String("writable")
+                                                    ? QFile::Permissions(0x6666)
+                                                    : QFile::Permissions(0x4444)));
+    }
+    bool result = !saved;
+    {
+        const ReadOnlyDirectory locked(dir);
+        if (!locked.skipReason().isEmpty())
+            QSKIP(qPrintable(locked.skipReason()));
+        result = saveParametersFile(fileName, exampleFields());
+    }
+    QCOMPARE(result, saved);
+    QCOMPARE(contents(fileName), saved                            ? ExampleBytes
+                                 : before == QLatin1String("none") ? QByteArray("<unreadable>")
+                                                                   : old);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden),
+             before == QLatin1String("none") ? QStringList() : QStringList{"settings.par"});
 }
 
 QTEST_GUILESS_MAIN(TestParametersFile)

@@ -7,6 +7,7 @@
 #include "ui/setupdialog.h"
 
 #include "testmain.h"
+#include "unprivileged.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,8 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <unistd.h>
 
 using namespace zorvex;
 
@@ -128,6 +127,8 @@ private Q_SLOTS:
     void storeAndLoadRoundTrip();
     void failedStoreIsSilent_data();
     void failedStoreIsSilent();
+    void readOnlyDirectory_data();
+    void readOnlyDirectory();
     void iniReadRules_data();
     void iniReadRules();
     void valuesCannotAddLines();
@@ -437,7 +438,6 @@ void TestSettingsFile::failedStoreIsSilent_data()
     QTest::newRow("directory is a file") << "notdir";
     QTest::newRow("no room for the new file beside the old one") << "longname";
     QTest::newRow("the path is a directory") << "isdir";
-    QTest::newRow("read-only directory") << "readonly";
 }
 
 void TestSettingsFile::failedStoreIsSilent()
@@ -457,14 +457,6 @@ void TestSettingsFile::failedStoreIsSilent()
     } else if (kind == QLatin1String("isdir")) {
         path = dir.filePath(QStringLiteral("ZorvexClock.ini"));
         QVERIFY(dir.mkdir(QStringLiteral("ZorvexClock.ini")));
-    } else {
-        if (::geteuid() == 0)
-            QSKIP("root writes into read-only directories");
-        QVERIFY(dir.mkdir(QStringLiteral("ro")));
-        path = dir.filePath(QStringLiteral("ro/ZorvexClock.ini"));
-        QVERIFY(writeAll(path, old));
-        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
-                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
 
     TComPort port;
@@ -479,13 +471,58 @@ void TestSettingsFile::failedStoreIsSilent()
         QCOMPARE(readAll(dir.filePath(QStringLiteral("plain"))), old);
     else
         QCOMPARE(readAll(path), old);
-    if (kind == QLatin1String("readonly"))
-        QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
     // Nothing is left behind beside the old file.
     QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden).size(),
              kind == QLatin1String("isdir") ? 0 : 1);
+}
+
+void TestSettingsFile::readOnlyDirectory_data()
+{
+    QTest::addColumn<QString>("before"); // the file before the store: "writable", "read-only", "none"
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("the file may be written: written in place") << "writable" << true;
+    QTest::newRow("no file, and none can be made") << "none" << false;
+    QTest::newRow("the file may not be written either") << "read-only" << false;
+}
+
+// In a directory that may not be written, a settings file that may be is updated in place: it
+// holds what the same store writes anywhere else, the longer old port name cut off with the rest
+// of its old text. Without such a file the store fails.
+void TestSettingsFile::readOnlyDirectory()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, stored);
+    const QByteArray old = "; keep me\r\n[ComPort1]\r\nPort=/dev/serial/by-id/"
+                           + QByteArray(300, 'p') + "\r\n[Other]\r\nKey=1\r\n";
+    QDir dir(m_dir->path());
+    const QString elsewhere = dir.filePath(QStringLiteral("ZorvexClock.ini"));
+    QVERIFY(writeAll(elsewhere, old));
+    QVERIFY(storePortSettings(PortSettings(), elsewhere));
+    const QByteArray expected = readAll(elsewhere);
+    QVERIFY(expected.size() < old.size());
+
+    QVERIFY(dir.mkdir(QStringLiteral("ro")));
+    const QString path = dir.filePath(QStringLiteral("ro/ZorvexClock.ini"));
+    if (before != QLatin1String("none")) {
+        QVERIFY(writeAll(path, old));
+        QVERIFY(QFile::setPermissions(path, before == QLatin1String("writable")
+                                                ? QFile::Permissions(0x6666)
+                                                : QFile::Permissions(0x4444)));
+    }
+    bool result = !stored;
+    {
+        const ReadOnlyDirectory locked(dir.filePath(QStringLiteral("ro")));
+        if (!locked.skipReason().isEmpty())
+            QSKIP(qPrintable(locked.skipReason()));
+        result = storePortSettings(PortSettings(), path);
+    }
+    QCOMPARE(result, stored);
+    if (before == QLatin1String("none"))
+        QVERIFY(!QFile::exists(path));
+    else
+        QCOMPARE(readAll(path), stored ? expected : old);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("ro"))).entryList(QDir::Files | QDir::Hidden).size(),
+             before == QLatin1String("none") ? 0 : 1);
 }
 
 void TestSettingsFile::iniReadRules_data()
