@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace zorvex;
 
@@ -147,15 +148,16 @@ void TestFileDialog::cleanup()
 bool TestFileDialog::runItem(const QString &item, const std::function<void(QFileDialog &)> &answer)
 {
     auto *action = f->form().findChild<QAction *>(item);
-    if (!action)
+    if (!action || !action->isEnabled())
         return false;
     bool came = false;
     int tries = 0;
+    QObject polling; // a poll still waiting when the item returns dies with it
     std::function<void()> poll = [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
             if (++tries < 500)
-                QTimer::singleShot(10, &f->form(), poll);
+                QTimer::singleShot(10, &polling, poll);
             return;
         }
         came = true;
@@ -163,7 +165,7 @@ bool TestFileDialog::runItem(const QString &item, const std::function<void(QFile
         if (dialog->isVisible())
             dialog->reject();
     };
-    QTimer::singleShot(0, &f->form(), poll);
+    QTimer::singleShot(0, &polling, poll);
     action->trigger();
     return came;
 }
@@ -219,8 +221,12 @@ void TestFileDialog::chosenName_data()
     QTest::addColumn<QString>("clicked"); // clicked in the list of files ("" for none)
     QTest::addColumn<QString>("chosen");  // the name the dialog gives back
 
-    for (const char *item : {"SaveAlarms", "Saveparameters", "SaveIRcommandhistory"})
-        QTest::addRow("%s: All Files keeps the offered kept.par", item)
+    const std::pair<const char *, const char *> saves[] = {
+        {"SaveAlarms", "Save alarms"},
+        {"Saveparameters", "Save parameters"},
+        {"SaveIRcommandhistory", "Save IR command history"}};
+    for (const auto &[item, title] : saves)
+        QTest::addRow("%s: All Files keeps the offered kept.par", title)
             << s(item) << s("kept.par") << 1 << QString() << QString() << s("kept.par");
     QTest::newRow("Save parameters: All Files keeps a typed extension")
         << s("Saveparameters") << QString() << 1 << s("notes.txt") << QString() << s("notes.txt");
@@ -290,7 +296,12 @@ void TestFileDialog::chosenName()
         nameField = field->text();
         QTest::mouseClick(accept, Qt::LeftButton);
     }));
-    f->closeBoxes(); // a load of an empty file or a save shows nothing; a failure would
+    // Saving, or loading an empty file, shows no message.
+    QStringList boxes;
+    for (const QMessageBox *box : f->messageBoxes())
+        boxes.append(box->text());
+    f->closeBoxes();
+    QCOMPARE(boxes, QStringList());
     QCOMPARE(problem, QString());
     QVERIFY2(!nameField.contains(u'*'), qPrintable(nameField));
     QCOMPARE(shared.fileName(), inFiles(chosen));
