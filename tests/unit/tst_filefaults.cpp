@@ -45,7 +45,6 @@
 
 #include <memory>
 
-
 using namespace zorvex;
 
 namespace {
