@@ -127,7 +127,7 @@ QStringList changedKeys(const Snapshot &before, const Snapshot &after)
 // coil drive, rotor state, relay, alarm, identification, DCF77 state, measurements, offsets,
 // device text).
 const char *const kBodies[] = {
-    "",         "2012243",      "123456",       "ff",         "800f",
+    "",         "2009051707",   "123456",       "ff",         "800f",
     "1f0c",     "28310c311f40", "ce012c",       "0105",       "05bf073013",
     "401D88",   "0509a5c2c7a3", "80f3400100",   "00fd0002",   "Zorvex 16F88",
 };
