@@ -2,13 +2,16 @@
 // on top of it with the in-place INI updater.
 //
 // Checked on every input:
-//  - the loaded settings are values of their enumerations, with a positive custom rate;
+//  - the loaded settings are values of their enumerations, with a positive custom rate, and
+//    they are what this file's own reading of the INI rules finds in the file (its own line
+//    splitter and key lookup, not the settings file's reader);
 //  - half of the time the settings then change as the setup dialog could change them;
 //  - the store succeeds and keeps every line that is not one of our keys in the first
 //    "ComPort1" section byte for byte, in order; a key of ours there keeps its name and
 //    spacing up to the value; every added line is a key of ours, the section header or the
 //    blank line before a new section;
-//  - loading the stored file into a port with the start values gives the settings stored;
+//  - loading the stored file into a port with the start values gives the settings stored,
+//    and so does the own reading of the stored file;
 //  - storing the same settings again leaves the file byte for byte as it was.
 
 #include "fuzzsupport.h"
@@ -19,10 +22,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <array>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -41,24 +47,30 @@ struct Line
     QByteArray end;  // "\r\n", "\n" or empty
 };
 
+// The lines of a file as the INI rules read them, taken byte by byte: a line feed ends a line,
+// and a carriage return right before it is part of that line end ("\r\n"). Any other carriage
+// return, inside a line or at the very end of the file, is a character of its line (reading
+// leaves it out of a value, see valueOf()). The end of the data ends the last line, which then
+// has no line end; data ending in a line feed has no empty line after it.
 QList<Line> splitLines(const QByteArray &data)
 {
     QList<Line> lines;
-    qsizetype start = 0;
-    while (start < data.size()) {
-        const qsizetype lf = data.indexOf('\n', start);
-        Line line;
-        if (lf < 0) {
-            line.text = data.mid(start);
-            start = data.size();
-        } else {
-            const qsizetype end = (lf > start && data.at(lf - 1) == '\r') ? lf - 1 : lf;
-            line.text = data.mid(start, end - start);
-            line.end = data.mid(end, lf + 1 - end);
-            start = lf + 1;
+    Line line;
+    for (const char c : data) {
+        if (c != '\n') {
+            line.text += c;
+            continue;
         }
-        lines.append(line);
+        if (line.text.endsWith('\r')) {
+            line.text.chop(1);
+            line.end = "\r\n";
+        } else {
+            line.end = "\n";
+        }
+        lines.append(std::exchange(line, Line()));
     }
+    if (!line.text.isEmpty())
+        lines.append(line);
     return lines;
 }
 
@@ -69,18 +81,28 @@ QByteArray parsed(const QList<Line> &lines, qsizetype index)
     return index == 0 && text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
 }
 
+// UTF-8 as the file holds it, every character kept (a U+FEFF inside the file is a character;
+// only the file's first three bytes can be its byte order mark, see parsed()).
+QString utf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom
+                                                     | QStringDecoder::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
 bool isHeader(const QByteArray &text)
 {
     return text.trimmed().startsWith('[');
 }
 
+// A header's name: from the '[' up to the first ']' (or the end of the line), trimmed.
 QString headerName(const QByteArray &text)
 {
     QByteArray trimmed = text.trimmed().mid(1);
     const qsizetype close = trimmed.indexOf(']');
     if (close >= 0)
         trimmed.truncate(close);
-    return QString::fromUtf8(trimmed).trimmed();
+    return utf8(trimmed).trimmed();
 }
 
 bool isOurSection(const QByteArray &text)
@@ -89,7 +111,8 @@ bool isOurSection(const QByteArray &text)
            && headerName(text).compare(QLatin1String("ComPort1"), Qt::CaseInsensitive) == 0;
 }
 
-// The key of a key line, or an empty string.
+// The key of a key line, or an empty string: a line that is not blank, no comment (";") and
+// no header, with a name before its first '='.
 QString keyOf(const QByteArray &text)
 {
     const QByteArray trimmed = text.trimmed();
@@ -98,7 +121,7 @@ QString keyOf(const QByteArray &text)
     const qsizetype equals = text.indexOf('=');
     if (equals < 0)
         return QString();
-    return QString::fromUtf8(text.left(equals)).trimmed();
+    return utf8(text.left(equals)).trimmed();
 }
 
 int ourKeyIndex(const QString &key)
@@ -109,15 +132,73 @@ int ourKeyIndex(const QString &key)
     return -1;
 }
 
+// The index of the first "ComPort1" header, or -1.
+qsizetype ourHeader(const QList<Line> &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (isOurSection(parsed(lines, i)))
+            return i;
+    return -1;
+}
+
+// The value of one of our keys as reading gives it: the first line of the key in the first
+// "ComPort1" section; what follows its first '=', carriage returns left out, trimmed, and one
+// pair of enclosing double or single quotes taken off. Nothing when the key is missing.
+std::optional<QString> valueOf(const QList<Line> &lines, QLatin1String key)
+{
+    const qsizetype header = ourHeader(lines);
+    if (header < 0)
+        return std::nullopt;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        const QByteArray text = parsed(lines, i);
+        if (isHeader(text))
+            break;
+        if (keyOf(text).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = utf8(text.mid(text.indexOf('=') + 1));
+        value.remove(QLatin1Char('\r'));
+        value = value.trimmed();
+        if (value.size() >= 2 && value.front() == value.back()
+            && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+// What loading the file into a port with the start values must give, read by the rules above
+// rather than by the settings file's reader: a key that is there is converted by the text
+// rules, a missing one keeps its start value, and the custom rate is read for "Custom" only.
+zorvex::PortSettings ownReading(const QByteArray &file)
+{
+    using namespace zorvex;
+    const QList<Line> lines = splitLines(file);
+    const auto value = [&lines](const char *key) { return valueOf(lines, QLatin1String(key)); };
+    PortSettings expected;
+    if (const auto v = value("Port"))
+        expected.Port = *v;
+    if (const auto v = value("BaudRate"))
+        expected.BaudRate = strToBaudRate(*v);
+    if (expected.BaudRate == brCustom)
+        expected.CustomBaudRate =
+            parseCustomBaudRate(value("CustomBaudRate").value_or(QStringLiteral("9600")));
+    if (const auto v = value("StopBits"))
+        expected.StopBits = strToStopBits(*v);
+    if (const auto v = value("DataBits"))
+        expected.DataBits = strToDataBits(*v);
+    if (const auto v = value("Parity"))
+        expected.Parity = strToParity(*v);
+    if (const auto v = value("FlowControl"))
+        expected.setFlowControlName(strToFlowControl(*v));
+    return expected;
+}
+
 // Which original lines the store may change: the first line of each of our keys in the first
 // "ComPort1" section.
 QList<bool> replaceableLines(const QList<Line> &lines)
 {
     QList<bool> replaceable(lines.size(), false);
-    qsizetype header = -1;
-    for (qsizetype i = 0; i < lines.size() && header < 0; ++i)
-        if (isOurSection(parsed(lines, i)))
-            header = i;
+    const qsizetype header = ourHeader(lines);
     if (header < 0)
         return replaceable;
     std::array<bool, 7> seen{};
@@ -238,6 +319,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PortSettings loaded = port->settings();
     FUZZ_CHECK(validSettings(loaded));
     FUZZ_CHECK(loaded.flowControlName() != fcCustom);
+    const PortSettings expected = ownReading(original);
+    if (expected != loaded)
+        std::fprintf(stderr, "file:     \"%s\"\nloaded:   %s\nexpected: %s\n",
+                     escaped(original).constData(), qPrintable(describe(loaded)),
+                     qPrintable(describe(expected)));
+    FUZZ_CHECK(expected == loaded);
 
     // Half of the time the settings change before the store, as the setup dialog changes
     // them: any port name without a line break (taken from the input), any rate and line
@@ -309,6 +396,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fprintf(stderr, "stored:   %s\nreloaded: %s\n", qPrintable(describe(loaded)),
                      qPrintable(describe(freshPort->settings())));
     FUZZ_CHECK(freshPort->settings() == loaded);
+
+    const PortSettings readBack = ownReading(stored);
+    if (readBack != loaded)
+        std::fprintf(stderr, "stored file: \"%s\"\nstored:   %s\nread:     %s\n",
+                     escaped(stored).constData(), qPrintable(describe(loaded)),
+                     qPrintable(describe(readBack)));
+    FUZZ_CHECK(readBack == loaded);
 
     // Storing again changes nothing.
     FUZZ_CHECK(port->storeSettings(iniPath));
