@@ -32,7 +32,11 @@ ComputerClock::ComputerClock(UtcSource utc, OffsetSource offset)
 
 LocalDateTime ComputerClock::now()
 {
-    const qint64 utc = m_utc();
+    return at(m_utc());
+}
+
+qint64 ComputerClock::offsetMs(qint64 utc)
+{
     const qint64 minute = floorDiv(utc, kMsPerMinute);
     if (!m_known || minute != m_minute) {
         // At the minute's start: a change of offset at this minute is already in force.
@@ -40,7 +44,12 @@ LocalDateTime ComputerClock::now()
         m_minute = minute;
         m_known = true;
     }
-    const qint64 local = utc + m_offsetMs;
+    return m_offsetMs;
+}
+
+LocalDateTime ComputerClock::at(qint64 utc)
+{
+    const qint64 local = utc + offsetMs(utc);
     const qint64 day = floorDiv(local, kMsPerDay);
     return {QDate(1970, 1, 1).addDays(day), QTime::fromMSecsSinceStartOfDay(int(local - day * kMsPerDay))};
 }

@@ -32,6 +32,12 @@ public:
 
     LocalDateTime now();
 
+    // The same reading in pieces, for setting the clock at a chosen moment: the UTC
+    // milliseconds now, the offset in force at a moment (ms), and the local date and time then.
+    qint64 utcMs() { return m_utc(); }
+    qint64 offsetMs(qint64 utcMs);
+    LocalDateTime at(qint64 utcMs);
+
 private:
     UtcSource m_utc;
     OffsetSource m_offset;

@@ -13,15 +13,23 @@ ClockLink::ClockLink(ClockPort *port, QObject *parent)
     connect(port, &ClockPort::afterOpen, this, [this] {
         Q_EMIT cursorRequested(Cursor::Busy);
         m_lastCommand.clear();
+        m_firstReadPending = true;
     });
     // The lamp is red whenever the port opens, so the first reply after every open brings the
     // full re-read.
-    connect(port, &ClockPort::beforeClose, this, [this] { setAnswering(false); });
+    connect(port, &ClockPort::beforeClose, this, [this] {
+        setAnswering(false);
+        m_tickMoved = false;
+        m_tickIntervalMs = kTickMs;
+    });
+    // 9600 baud, 8 data bits, no parity, one stop bit until told otherwise.
+    m_lineTimeMs = [](int characters) { return lineTimeMs(PortSettings(), characters); };
 }
 
 void ClockLink::queueCommand(const QString &command)
 {
     m_commands.append(command);
+    m_settings.append(ClockSetting::None);
     Q_EMIT queueChanged();
 }
 
@@ -30,6 +38,7 @@ void ClockLink::queueCommands(const QStringList &commands)
     if (commands.isEmpty())
         return;
     m_commands.append(commands);
+    m_settings.append(QList<ClockSetting>(commands.size(), ClockSetting::None));
     Q_EMIT queueChanged();
 }
 
@@ -38,6 +47,7 @@ void ClockLink::clearQueue()
     if (m_commands.isEmpty())
         return;
     m_commands.clear();
+    m_settings.clear();
     Q_EMIT queueChanged();
 }
 
@@ -53,6 +63,9 @@ void ClockLink::tick()
 {
     if (!m_port->connected())
         return;
+    if (moveTickForComputerTime())
+        return;
+    m_tickIntervalMs = kTickMs;
 
     // Has the clock answered since the last write?
     if (!m_replyReceived) {
@@ -65,8 +78,16 @@ void ClockLink::tick()
         setAnswering(true);
     }
 
+    ClockSetting setting = ClockSetting::None;
+    qint64 arrivalMs = 0;
     if (!m_commands.isEmpty()) {
         m_lastCommand = m_commands.takeFirst();
+        setting = m_settings.takeFirst();
+        if (setting != ClockSetting::None && m_computerTime) {
+            // Built for the moment its last character reaches the clock.
+            arrivalMs = m_computerTime->utcNowMs() + m_lineTimeMs(int(m_lastCommand.size()));
+            m_lastCommand = m_computerTime->command(setting, arrivalMs);
+        }
         Q_EMIT queueChanged();
     } else {
         m_lastCommand = successor(m_lastCommand);
@@ -81,6 +102,82 @@ void ClockLink::tick()
         return;
     }
     m_replyReceived = false;
+
+    if (setting != ClockSetting::None && m_computerTime) {
+        const qint64 written = setting == ClockSetting::Time ? nearestSecond(arrivalMs) : arrivalMs;
+        const qint64 day = localDay(written, m_computerTime->localOffsetMs(written));
+        const bool otherDay = m_computerDayKnown && day != m_lastComputerDay;
+        if (setting == ClockSetting::Date) {
+            m_lastComputerDay = day;
+            m_computerDayKnown = true;
+        } else if (otherDay) {
+            // Midnight passed between the date and the time: the date follows at once.
+            m_commands.prepend(m_computerTime->command(ClockSetting::Date, written));
+            m_settings.prepend(ClockSetting::Date);
+            Q_EMIT queueChanged();
+        }
+    }
+}
+
+bool ClockLink::moveTickForComputerTime()
+{
+    if (m_tickMoved) {
+        m_tickMoved = false; // this is the moved tick
+        return false;
+    }
+    if (m_commands.isEmpty() || m_settings.front() == ClockSetting::None || !m_computerTime)
+        return false;
+    const qint64 now = m_computerTime->utcNowMs();
+    const qint64 line = m_lineTimeMs(int(m_commands.front().size()));
+    const TimedWrite plan = m_settings.front() == ClockSetting::Time
+                                ? planTimeWrite(now, line)
+                                : planDateWrite(now, line, m_computerTime->localOffsetMs(now + line));
+    const qint64 delay = plan.writeAtMs - now;
+    if (delay <= 0)
+        return false;
+    m_tickMoved = true;
+    m_tickIntervalMs = int(delay);
+    return true;
+}
+
+void ClockLink::setComputerTime(std::shared_ptr<ComputerTime> computerTime)
+{
+    m_computerTime = std::move(computerTime);
+}
+
+void ClockLink::setLineTime(std::function<qint64(int)> lineTimeMs)
+{
+    m_lineTimeMs = std::move(lineTimeMs);
+}
+
+void ClockLink::queueComputerSetting(ClockSetting setting)
+{
+    if (!m_computerTime)
+        return;
+    m_commands.append(m_computerTime->command(setting, m_computerTime->utcNowMs()));
+    m_settings.append(setting);
+    Q_EMIT queueChanged();
+}
+
+void ClockLink::queueComputerDate()
+{
+    queueComputerSetting(ClockSetting::Date);
+}
+
+void ClockLink::queueComputerTime()
+{
+    queueComputerSetting(ClockSetting::Time);
+}
+
+void ClockLink::readEnded()
+{
+    if (!m_firstReadPending)
+        return;
+    m_firstReadPending = false;
+    if (m_setTimeOnConnect) {
+        queueComputerDate();
+        queueComputerTime();
+    }
 }
 
 void ClockLink::receive(int count)

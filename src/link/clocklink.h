@@ -2,10 +2,14 @@
 
 #include "dispatcher.h"
 #include "framer.h"
+#include "timesync.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace zorvex {
 
@@ -52,6 +56,28 @@ public:
     // One poll tick (Timer1Timer): the link check, then one command written.
     void tick();
 
+    // Commands carrying the computer's date or time ("Send Date" and "Send Time" with "Refresh
+    // time" ticked). Each waits its turn in the queue like any other (the line shows the value
+    // of the moment it was queued) and is built again for the moment it reaches the clock: the
+    // tick that takes it may be moved by up to a second (see timesync.h). A time of another
+    // day than the computer's date written last brings that date again, right after it.
+    void setComputerTime(std::shared_ptr<ComputerTime> computerTime);
+    void queueComputerDate();
+    void queueComputerTime();
+    // The line time of a command of so many characters at the port's settings, in ms.
+    void setLineTime(std::function<qint64(int characters)> lineTimeMs);
+    // The interval to the next tick: 200 ms, or the moved tick's delay. Timer1 restarts with it
+    // whenever it changes, so the 200 ms pace goes on from the moved tick.
+    int tickInterval() const { return m_tickIntervalMs; }
+    static constexpr int kTickMs = 200;
+
+    // "Set clock time on connect": at the end of the first read after each open, the
+    // computer's date and time are queued as above.
+    void setSetTimeOnConnect(bool on) { m_setTimeOnConnect = on; }
+    bool setTimeOnConnect() const { return m_setTimeOnConnect; }
+    // The end-of-read reply was decoded.
+    void readEnded();
+
     // The receive event (ComPort1RxChar): reads count characters, frames them and decodes
     // every complete line waiting, oldest first, before it returns.
     void receive(int count);
@@ -81,6 +107,9 @@ Q_SIGNALS:
     void linesDecoded();
 
 private:
+    bool moveTickForComputerTime();
+    void queueComputerSetting(ClockSetting setting);
+
     ClockPort *m_port;
     ReplyDispatcher m_dispatcher;
     ReplyFramer m_framer;
@@ -92,6 +121,16 @@ private:
     bool m_initialRead = true;
     int m_alarmCount = 0;
     bool m_answering = false;
+    // Beside m_commands, line for line: what a command carrying the computer's clock sets.
+    QList<ClockSetting> m_settings;
+    std::shared_ptr<ComputerTime> m_computerTime;
+    std::function<qint64(int)> m_lineTimeMs;
+    int m_tickIntervalMs = kTickMs;
+    bool m_tickMoved = false;
+    qint64 m_lastComputerDay = 0;
+    bool m_computerDayKnown = false;
+    bool m_setTimeOnConnect = false;
+    bool m_firstReadPending = false;
 };
 
 } // namespace zorvex

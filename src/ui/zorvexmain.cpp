@@ -127,6 +127,7 @@ TForm1::TForm1(ClockPort *port, QWidget *parent)
     registerPwmDecoders();
     registerRc5Decoders();
     registerDcfDecoders();
+    createLinkExtras(settingsPath());
 
     Timer1->start();
     Timer2->start();
@@ -542,7 +543,7 @@ void TForm1::ComPort1AfterOpen()
     OpenButton->setText(str("Close"));
     LED1->setLit(true);
     if (!Timer1->isActive())
-        Timer1->start();
+        Timer1->start(m_link->tickInterval());
     TabControl1->setEnabled(true);
     DatePickerChange(DatePicker);
     setBusyCursor();
@@ -609,6 +610,9 @@ void TForm1::Refresh1Click(QObject *)
 void TForm1::Timer1Timer()
 {
     m_link->tick();
+    // A command carrying the computer's time moves its tick; the pace goes on from there.
+    if (Timer1->isActive() && Timer1->interval() != m_link->tickInterval())
+        Timer1->start(m_link->tickInterval());
 }
 
 void TForm1::Communication1Click(QObject *)

@@ -201,6 +201,12 @@ public:
     // The View menu's ten tab items: selects the tab of the item's tag.
     void DateTime1Click(QObject *Sender);
 
+    // ==== The link's extras (zorvexmain_linkextras.cpp) ==================================
+    // Settings: "Set clock time on connect", "Reconnect automatically"; View: "Traffic
+    // monitor...". The two settings are kept in the settings file's "Panel" section.
+    QAction *SetClockTimeOnConnect1 = nullptr;
+    void SetClockTimeOnConnect1Click(QObject *Sender = nullptr);
+
     // ==== Tab "Date - Time" (zorvexmain_datetime.cpp) ====================================
     TLED *TimeInvalidLED = nullptr;
     QDateEdit *ZorvexDatePicker = nullptr;
@@ -444,6 +450,9 @@ private:
 
     // A panel of the tab control, named name, hidden until its tab is selected.
     QFrame *createPanel(const QString &name);
+    // The menu items and link hooks of zorvexmain_linkextras.cpp, their settings in iniPath.
+    void createLinkExtras(const QString &iniPath);
+    QString m_linkOptionsPath;
 
     ClockPort *m_port = nullptr;
     ClockLink *m_link = nullptr;

@@ -114,6 +114,7 @@ void TForm1::registerDateTimeDecoders()
                               SaveIRcommandhistory})
             item->setEnabled(true);
         link().setInitialRead(false);
+        link().readEnded();
     };
     d.registerDecoder(u'U', endOfRead);
     d.registerDecoder(u'Z', endOfRead);
@@ -156,14 +157,22 @@ void TForm1::registerDateTimeDecoders()
 }
 
 // The date and time commands carry the clock's fixed layout whatever the pickers show.
+// With "Refresh time" ticked they carry the computer's date and time of the moment they reach
+// the clock (see ClockLink::queueComputerTime()).
 void TForm1::SendDateButtonClick(QObject *)
 {
-    queue(BuildDateCommand(DatePicker->date(), WdayEdit->text()));
+    if (RefreshTimeCheckBox->isChecked())
+        link().queueComputerDate();
+    else
+        queue(BuildDateCommand(DatePicker->date(), WdayEdit->text()));
 }
 
 void TForm1::SendTimeButtonClick(QObject *)
 {
-    queue(BuildTimeCommand(TimePicker->time()));
+    if (RefreshTimeCheckBox->isChecked())
+        link().queueComputerTime();
+    else
+        queue(BuildTimeCommand(TimePicker->time()));
 }
 
 void TForm1::ClearSecButtonClick(QObject *)

@@ -647,7 +647,8 @@ void TestWindow::menus()
                           s("Measurements1=M&easurements"), s("-"), s("Refresh1=R&efresh")}));
     QCOMPARE(itemsOf(w.Settings1),
              (QStringList{s("Communication1=&Communication"), s("-"),
-                          s("Savesettings1=&Save settings")}));
+                          s("Savesettings1=&Save settings"), s("-"),
+                          s("SetClockTimeOnConnect1=Set clock &time on connect")}));
 
     // The View items' tags are their tab indexes.
     const QList<QAction *> view = w.View1->actions();

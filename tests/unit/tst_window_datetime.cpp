@@ -436,6 +436,8 @@ void TestWindowDateTime::sendDate()
 
     OpenWindow w(locale);
     TForm1 &form = w.form();
+    // Unticked, the picker's own date is sent (ticked, the computer's: tst_timesync).
+    form.RefreshTimeCheckBox->setChecked(false);
     form.DatePicker->setDate(date);
     QTest::mouseClick(form.SendDateButton, Qt::LeftButton);
     QCOMPARE(w.fixture->commandMemoLines(), QStringList{command});
@@ -466,6 +468,7 @@ void TestWindowDateTime::sendTime()
 
     OpenWindow w(locale);
     TForm1 &form = w.form();
+    form.RefreshTimeCheckBox->setChecked(false);
     form.TimePicker->setTime(time);
     QTest::mouseClick(form.SendTimeButton, Qt::LeftButton);
     QCOMPARE(w.fixture->commandMemoLines(), QStringList{command});

@@ -75,6 +75,10 @@ public:
     // The next packet the infrared receiver picks up from a remote control ("A" line).
     QByteArray remotePacket();
 
+    // The time a command's characters take on the line before the last one arrives: a "s"
+    // starts the clock's new second that much after the command was read (0 unless set).
+    void setCommandLineMs(qint64 ms) { m_commandLineMs = ms; }
+
     Measurements measurements();
     QDateTime clockTime();  // the clock's own date and time (its time zone is not modelled)
     bool timeValid();
@@ -145,6 +149,7 @@ private:
     qint64 m_sensorStepMono = 0;
 
     bool m_remoteToggle = false;
+    qint64 m_commandLineMs = 0;
 };
 
 } // namespace zorvex::sim

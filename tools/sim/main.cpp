@@ -65,6 +65,77 @@ qint64 monotonicMs()
     return monotonicUs() / 1000;
 }
 
+qint64 realtimeUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// The time one character takes at the terminal's settings, in microseconds: start bit, data
+// bits, parity bit, stop bits.
+qint64 characterTimeUs(int fd)
+{
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        return 0;
+    static const std::pair<speed_t, int> rates[] = {
+        {B110, 110},     {B300, 300},     {B600, 600},       {B1200, 1200},    {B2400, 2400},
+        {B4800, 4800},   {B9600, 9600},   {B19200, 19200},   {B38400, 38400},  {B57600, 57600},
+        {B115200, 115200}, {B230400, 230400}, {B460800, 460800}};
+    int rate = 0;
+    for (const auto &[speed, bits] : rates)
+        if (cfgetospeed(&t) == speed)
+            rate = bits;
+    if (rate == 0)
+        return 0;
+    const int size = t.c_cflag & CSIZE;
+    const int data = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
+    const int bits = 1 + data + ((t.c_cflag & PARENB) ? 1 : 0) + ((t.c_cflag & CSTOPB) ? 2 : 1);
+    return (qint64(bits) * 1000000 + rate / 2) / rate;
+}
+
+// The clock's time of day set by a "s" command ("s093015", a blank for a leading zero), in
+// seconds, or -1.
+int timeOfDaySet(const QByteArray &command)
+{
+    if (command.size() != 7 || command[0] != 's')
+        return -1;
+    QByteArray digits = command.mid(1);
+    digits.replace(' ', '0');
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    const int hh = value / 10000, mm = value / 100 % 100, ss = value % 100;
+    if (!ok || hh > 23 || mm > 59 || ss > 59)
+        return -1;
+    return hh * 3600 + mm * 60 + ss;
+}
+
+// How far a clock showing timeOfDay (seconds) at realtime `atUs` is ahead of the computer's
+// local time then, in microseconds, within half a day either way.
+qint64 offsetFromComputerUs(int timeOfDay, qint64 atUs)
+{
+    const time_t seconds = time_t(atUs / 1000000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    const qint64 computerUs = (qint64(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000
+                              + atUs % 1000000;
+    constexpr qint64 dayUs = 86400LL * 1000000;
+    qint64 offset = qint64(timeOfDay) * 1000000 - computerUs;
+    if (offset > dayUs / 2)
+        offset -= dayUs;
+    if (offset <= -dayUs / 2)
+        offset += dayUs;
+    return offset;
+}
+
+QByteArray signedMs(qint64 us)
+{
+    const QByteArray sign = us < 0 ? "-" : "+";
+    const qint64 a = us < 0 ? -us : us;
+    return sign + QByteArray::number(a / 1000) + '.' + QByteArray::number(a % 1000).rightJustified(3, '0');
+}
+
 void say(const QByteArray &text)
 {
     std::fprintf(stderr, "zorvex-clock-sim: %s\n", text.constData());
@@ -118,6 +189,7 @@ private:
     qint64 m_nextHousekeepingMs;
     qint64 m_masterPausedUntilMs = 0;
     bool m_dropNoted = false;
+    qint64 m_readRealtimeUs = 0; // when the bytes being handled were read
 };
 
 void Simulator::handle(const QList<SplitEvent> &events, qint64 now)
@@ -131,7 +203,19 @@ void Simulator::handle(const QList<SplitEvent> &events, qint64 now)
         if (event.kind != SplitEvent::Command)
             continue;
         m_lastCommandMs = now;
+        // The pseudo-terminal hands a write over at once; on a line the last character comes
+        // after all the characters' time.
+        const qint64 lineUs = characterTimeUs(m_slave) * event.bytes.size();
+        m_model.setCommandLineMs((lineUs + 500) / 1000);
         const QByteArray reply = m_model.answer(event.bytes);
+        const int timeSet = timeOfDaySet(event.bytes);
+        if (m_log && m_options.reportOffset && timeSet >= 0 && reply.startsWith('S')) {
+            const qint64 offset = offsetFromComputerUs(timeSet, m_readRealtimeUs + lineUs);
+            const QByteArray line = logLine(monotonicUs(), "# offset " + signedMs(offset) + " ms line "
+                                                               + signedMs(lineUs).mid(1) + " ms");
+            std::fwrite(line.constData(), 1, size_t(line.size()), m_log);
+            std::fflush(m_log);
+        }
         if (!reply.isEmpty() && !m_silent)
             enqueue(m_shaper.reply(reply, now));
     }
@@ -237,6 +321,7 @@ int Simulator::run(int signalFd)
         if (count == 2 && ready > 0 && fds[1].revents) {
             char buffer[4096];
             const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            m_readRealtimeUs = realtimeUs();
             if (n > 0) {
                 handle(m_splitter.feed(QByteArray(buffer, n), now), now);
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {

@@ -99,6 +99,10 @@ QString parseOptions(const QStringList &arguments, SimOptions &options)
             if (!takeValue() || value.isEmpty())
                 return needsValue("a file name");
             options.logFile = value;
+        } else if (argument == QLatin1String("--report-offset")) {
+            if (!noValue().isEmpty())
+                return noValue();
+            options.reportOffset = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             return QStringLiteral("unknown option %1").arg(argument);
         } else {
@@ -163,6 +167,14 @@ Options:
                     control characters, DEL, bytes above 0x7F and the backslash written
                     as \xNN ("12345.678 w80"). Skipped bytes and given-up commands get
                     lines of their own the same way
+  --report-offset   after every "s" command the clock takes, add a log line with the
+                    offset of its clock from the computer's: "12345.685 # offset +0.412 ms
+                    line 7.292 ms", positive when the clock is ahead. The clock's new second
+                    starts when the command's last character arrives: the pseudo-terminal
+                    hands over a write at once, so that is modelled as the moment the
+                    command was read plus the time its characters take on a line at the
+                    terminal's settings (the panel's: 9600 baud 8N1 gives 7.292 ms for
+                    "s093015"), and the clock runs from there
   -h, --help        show this text
 )");
 }

@@ -17,6 +17,7 @@ struct SimOptions {
     bool silent = false;
     int irEverySeconds = 0; // 0: no unsolicited infrared packets
     QString logFile;
+    bool reportOffset = false; // a log line with the clock's offset after every "s" it takes
     bool seedGiven = false;
     bool help = false;
 };

@@ -1,0 +1,64 @@
+#include "timesync.h"
+
+namespace zorvex {
+
+namespace {
+
+// Floor division: moments before 1970 still belong to the second or day before.
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+} // namespace
+
+qint64 characterTimeUs(const PortSettings &settings)
+{
+    const int rate = settings.bitsPerSecond() > 0 ? settings.bitsPerSecond() : 9600;
+    const int data = 5 + int(settings.DataBits);
+    const int parity = settings.Parity == prNone ? 0 : 1;
+    // In half bits, for the one and a half stop bits.
+    const int stopHalves = settings.StopBits == sbOneStopBit ? 2
+                           : settings.StopBits == sbOne5StopBits ? 3 : 4;
+    const qint64 halfBits = 2 * (1 + data + parity) + stopHalves;
+    return (halfBits * 1000000 + rate) / (2 * qint64(rate));
+}
+
+qint64 lineTimeMs(const PortSettings &settings, int characters)
+{
+    return (characterTimeUs(settings) * characters + 500) / 1000;
+}
+
+TimedWrite planTimeWrite(qint64 tickMs, qint64 lineMs)
+{
+    const qint64 earliestArrival = tickMs + lineMs;
+    const qint64 boundary = floorDiv(earliestArrival + kMsPerSecond - 1, kMsPerSecond) * kMsPerSecond;
+    return {boundary - lineMs, boundary};
+}
+
+TimedWrite planDateWrite(qint64 tickMs, qint64 lineMs, qint64 localOffsetMs)
+{
+    const qint64 arrival = tickMs + lineMs;
+    const qint64 local = arrival + localOffsetMs;
+    const qint64 dayStart = floorDiv(local, kMsPerLocalDay) * kMsPerLocalDay;
+    const qint64 intoDay = local - dayStart;
+    qint64 target = arrival;
+    if (intoDay < kDateMidnightMarginMs)
+        target = dayStart + kDateMidnightMarginMs - localOffsetMs;
+    else if (intoDay >= kMsPerLocalDay - kDateMidnightMarginMs)
+        target = dayStart + kMsPerLocalDay + kDateMidnightMarginMs - localOffsetMs;
+    return {target - lineMs, target};
+}
+
+qint64 nearestSecond(qint64 arrivalMs)
+{
+    return floorDiv(arrivalMs + kMsPerSecond / 2, kMsPerSecond) * kMsPerSecond;
+}
+
+qint64 localDay(qint64 utcMs, qint64 localOffsetMs)
+{
+    return floorDiv(utcMs + localOffsetMs, kMsPerLocalDay);
+}
+
+} // namespace zorvex

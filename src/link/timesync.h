@@ -1,0 +1,74 @@
+#pragma once
+
+#include "portsettings.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// Setting the clock from the computer's clock. A "s" command sets the clock's seconds to zero
+// of the second it carries at the moment its last character arrives, so the tick that writes
+// it is moved: it writes just before a second boundary of the computer's clock, earlier by the
+// time the characters take on the line, and carries the second that begins at the boundary.
+// A "b" command carries the date of the moment it arrives; one that would arrive within half
+// a second of midnight is moved to half a second after it, so a clock whose time is right
+// takes it on the day it is in.
+//
+// Everything here is plain arithmetic on milliseconds since the epoch (UTC) and the local
+// offset; the clock is whatever ComputerTime the link is given.
+namespace zorvex {
+
+// What a command carrying the computer's time or date sets at the clock.
+enum class ClockSetting { None, Date, Time };
+
+// The time one character takes on the line: a start bit, the data bits, the parity bit when
+// there is one, and the stop bits, at the port's rate. 9600 baud, 8N1: 1041.7 us.
+qint64 characterTimeUs(const PortSettings &settings);
+// characters of them, rounded to the millisecond: "s093015" at 9600 8N1 takes 7 ms (7.29).
+qint64 lineTimeMs(const PortSettings &settings, int characters);
+
+inline constexpr qint64 kMsPerSecond = 1000;
+inline constexpr qint64 kMsPerLocalDay = 24 * 60 * 60 * 1000;
+// A "b" command arriving closer to local midnight than this is moved to this long after it.
+inline constexpr qint64 kDateMidnightMarginMs = 500;
+
+// When a command goes to the port and when its last character reaches the clock, both in
+// milliseconds since the epoch (UTC).
+struct TimedWrite
+{
+    qint64 writeAtMs = 0;
+    qint64 arrivalMs = 0;
+};
+
+// The write of a "s" command for a tick due at tickMs: its arrival is the first whole second
+// at or after tickMs + lineMs, its write lineMs before that. The write is never more than a
+// second after tickMs. (Local offsets are whole minutes, so the computer's local seconds begin
+// at the UTC ones.)
+TimedWrite planTimeWrite(qint64 tickMs, qint64 lineMs);
+// The write of a "b" command for a tick due at tickMs, the local offset localOffsetMs in
+// force: at once, unless it would arrive within kDateMidnightMarginMs of local midnight; then
+// it arrives kDateMidnightMarginMs after midnight (a move of at most a second).
+TimedWrite planDateWrite(qint64 tickMs, qint64 lineMs, qint64 localOffsetMs);
+
+// The second the clock should start when a command's last character arrives at arrivalMs:
+// the nearest whole second, in ms since the epoch. A tick that fires a little late still sets
+// the second that began at the boundary.
+qint64 nearestSecond(qint64 arrivalMs);
+// The local day number (days since 1970-01-01 in local time) of a moment.
+qint64 localDay(qint64 utcMs, qint64 localOffsetMs);
+
+// The computer's clock as the link sees it, and the commands that carry its date and time.
+// The window gives the link one over the computer's own clock; the tests give it one over a
+// clock of their own.
+class ComputerTime
+{
+public:
+    virtual ~ComputerTime() = default;
+    // Milliseconds since the epoch, UTC.
+    virtual qint64 utcNowMs() = 0;
+    // The local offset from UTC in force at a moment, in milliseconds.
+    virtual qint64 localOffsetMs(qint64 utcMs) = 0;
+    // The command that sets `setting` to the computer's local date or time at `utcMs`.
+    virtual QString command(ClockSetting setting, qint64 utcMs) = 0;
+};
+
+} // namespace zorvex
