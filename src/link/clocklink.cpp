@@ -80,6 +80,7 @@ void ClockLink::tick()
 
     ClockSetting setting = ClockSetting::None;
     qint64 arrivalMs = 0;
+    bool routine = false; // chosen by the poll cycle, not taken from the queue
     if (!m_commands.isEmpty()) {
         m_lastCommand = m_commands.takeFirst();
         setting = m_settings.takeFirst();
@@ -91,17 +92,21 @@ void ClockLink::tick()
         Q_EMIT queueChanged();
     } else {
         m_lastCommand = successor(m_lastCommand);
+        routine = true;
     }
 
     Q_EMIT pendingTextChanged(m_commands.isEmpty() ? QString() : QString::number(m_commands.size()));
 
     // The command goes out exactly as queued; the clock needs no terminator.
-    if (!m_lastCommand.isEmpty() && !m_port->writeStr(m_lastCommand.toLatin1())) {
+    const QByteArray bytes = m_lastCommand.toLatin1();
+    if (!bytes.isEmpty() && !m_port->writeStr(bytes)) {
         // The command is spent: it is not repeated, and the reply flag keeps its value.
         Q_EMIT writeFailed(m_port->errorText());
         return;
     }
     m_replyReceived = false;
+    if (!bytes.isEmpty())
+        m_traffic.recordSent(bytes, routine);
 
     if (setting != ClockSetting::None && m_computerTime) {
         const qint64 written = setting == ClockSetting::Time ? nearestSecond(arrivalMs) : arrivalMs;
@@ -183,6 +188,7 @@ void ClockLink::readEnded()
 void ClockLink::receive(int count)
 {
     const QByteArray bytes = count > 0 ? m_port->readStr(count) : QByteArray();
+    m_traffic.recordReceived(bytes);
     // The clock talks in single bytes; Latin-1 keeps every byte value as one character.
     feed(QString::fromLatin1(bytes));
 }

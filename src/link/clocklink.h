@@ -3,6 +3,7 @@
 #include "dispatcher.h"
 #include "framer.h"
 #include "timesync.h"
+#include "traffic.h"
 
 #include <QObject>
 #include <QString>
@@ -71,6 +72,9 @@ public:
     int tickInterval() const { return m_tickIntervalMs; }
     static constexpr int kTickMs = 200;
 
+    // Every command written and every line received (the traffic monitor's ring).
+    TrafficLog &traffic() { return m_traffic; }
+
     // "Set clock time on connect": at the end of the first read after each open, the
     // computer's date and time are queued as above.
     void setSetTimeOnConnect(bool on) { m_setTimeOnConnect = on; }
@@ -131,6 +135,7 @@ private:
     bool m_computerDayKnown = false;
     bool m_setTimeOnConnect = false;
     bool m_firstReadPending = false;
+    TrafficLog m_traffic;
 };
 
 } // namespace zorvex

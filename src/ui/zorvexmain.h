@@ -53,6 +53,7 @@ class TLED;
 class TLEDLabel;
 class TSpinEdit;
 class TTabControl;
+class TrafficWindow;
 
 // The seventeen controls of one alarm row, in their order; row 0's are the designed
 // Alm00... controls, rows 1 to 39 are made by createAlarmRows().
@@ -202,10 +203,14 @@ public:
     void DateTime1Click(QObject *Sender);
 
     // ==== The link's extras (zorvexmain_linkextras.cpp) ==================================
-    // Settings: "Set clock time on connect", "Reconnect automatically"; View: "Traffic
-    // monitor...". The two settings are kept in the settings file's "Panel" section.
+    // Settings: "Set clock time on connect"; View: "Traffic monitor...". The setting is kept
+    // in the settings file's "Panel" section.
     QAction *SetClockTimeOnConnect1 = nullptr;
     void SetClockTimeOnConnect1Click(QObject *Sender = nullptr);
+    QAction *TrafficMonitor1 = nullptr;
+    // Opens the traffic monitor (made at the first click) or brings it to the front.
+    void TrafficMonitor1Click(QObject *Sender = nullptr);
+    TrafficWindow *trafficWindow() const { return m_trafficWindow; }
 
     // ==== Tab "Date - Time" (zorvexmain_datetime.cpp) ====================================
     TLED *TimeInvalidLED = nullptr;
@@ -453,6 +458,7 @@ private:
     // The menu items and link hooks of zorvexmain_linkextras.cpp, their settings in iniPath.
     void createLinkExtras(const QString &iniPath);
     QString m_linkOptionsPath;
+    TrafficWindow *m_trafficWindow = nullptr;
 
     ClockPort *m_port = nullptr;
     ClockLink *m_link = nullptr;

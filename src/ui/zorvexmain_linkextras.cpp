@@ -1,9 +1,10 @@
-// The link's extras: the clock set from the computer's clock, its Settings item, and the
-// hooks that hand the link the computer's clock and the port's line time.
+// The link's extras: the clock set from the computer's clock, its Settings item, the hooks
+// that hand the link the computer's clock and the port's line time, and the traffic monitor.
 
 #include "zorvexmain.h"
 
 #include "formbuilder.h"
+#include "trafficwindow.h"
 
 #include "clock/computertime.h"
 #include "link/comport.h"
@@ -32,6 +33,22 @@ void TForm1::createLinkExtras(const QString &iniPath)
     m_link->setSetTimeOnConnect(options.setClockTimeOnConnect);
 
     form::onTriggered(SetClockTimeOnConnect1, this, &TForm1::SetClockTimeOnConnect1Click);
+
+    View1->addSeparator();
+    TrafficMonitor1 = View1->addAction(str("&Traffic monitor..."));
+    TrafficMonitor1->setObjectName(str("TrafficMonitor1"));
+    form::onTriggered(TrafficMonitor1, this, &TForm1::TrafficMonitor1Click);
+}
+
+void TForm1::TrafficMonitor1Click(QObject *)
+{
+    if (!m_trafficWindow) {
+        m_trafficWindow = new TrafficWindow(&m_link->traffic(), this);
+        m_trafficWindow->setFont(font());
+    }
+    m_trafficWindow->show();
+    m_trafficWindow->raise();
+    m_trafficWindow->activateWindow();
 }
 
 void TForm1::SetClockTimeOnConnect1Click(QObject *)

@@ -644,7 +644,8 @@ void TestWindow::menus()
                           s("AlarmsII1=A&larms II"), s("Mode1=&Mode"),
                           s("PWM1=&PWM parameters"), s("Rc5commands1=&Infra RC5 commands"),
                           s("Zorvex1=Z&orvex"), s("Relais1=&Relais"), s("DCF771=D&CF77"),
-                          s("Measurements1=M&easurements"), s("-"), s("Refresh1=R&efresh")}));
+                          s("Measurements1=M&easurements"), s("-"), s("Refresh1=R&efresh"),
+                          s("-"), s("TrafficMonitor1=&Traffic monitor...")}));
     QCOMPARE(itemsOf(w.Settings1),
              (QStringList{s("Communication1=&Communication"), s("-"),
                           s("Savesettings1=&Save settings"), s("-"),

@@ -1,0 +1,136 @@
+#include "traffic.h"
+
+#include <QDateTime>
+
+namespace zorvex {
+
+QString escapeTraffic(QByteArrayView bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (u) {
+        case '\r': text += QLatin1String("\\r"); continue;
+        case '\n': text += QLatin1String("\\n"); continue;
+        case '\t': text += QLatin1String("\\t"); continue;
+        case '\\': text += QLatin1String("\\\\"); continue;
+        default: break;
+        }
+        if (u < 0x20 || u > 0x7e) {
+            text += QLatin1String("\\x");
+            text += QLatin1Char(digits[u >> 4]);
+            text += QLatin1Char(digits[u & 15]);
+        } else {
+            text += QLatin1Char(c);
+        }
+    }
+    return text;
+}
+
+QByteArray unescapeTraffic(QStringView text)
+{
+    QByteArray bytes;
+    auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= '0' && u <= '9')
+            return int(u - '0');
+        if (u >= 'a' && u <= 'f')
+            return int(u - 'a' + 10);
+        if (u >= 'A' && u <= 'F')
+            return int(u - 'A' + 10);
+        return -1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size()) {
+            const QChar n = text[i + 1];
+            if (n == u'r' || n == u'n' || n == u't' || n == u'\\') {
+                bytes += n == u'r' ? '\r' : n == u'n' ? '\n' : n == u't' ? '\t' : '\\';
+                ++i;
+                continue;
+            }
+            if (n == u'x' && i + 3 < text.size() && hex(text[i + 2]) >= 0 && hex(text[i + 3]) >= 0) {
+                bytes += char(hex(text[i + 2]) * 16 + hex(text[i + 3]));
+                i += 3;
+                continue;
+            }
+        }
+        bytes += c.toLatin1();
+    }
+    return bytes;
+}
+
+QString trafficHex(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes.toByteArray().toHex(' '));
+}
+
+QString trafficLine(const TrafficEntry &entry)
+{
+    const QString when = QDateTime::fromMSecsSinceEpoch(entry.utcMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return when + (entry.sent ? QLatin1String(" TX ") : QLatin1String(" RX ")) + escapeTraffic(entry.bytes);
+}
+
+QByteArray trafficFileText(const QList<TrafficEntry> &entries)
+{
+    QByteArray text;
+    for (const TrafficEntry &entry : entries) {
+        text += trafficLine(entry).toUtf8();
+        text += '\n';
+    }
+    return text;
+}
+
+void TrafficLog::record(TrafficEntry entry)
+{
+    entry.sequence = m_nextSequence++;
+    entry.utcMs = m_utcMs ? m_utcMs() : QDateTime::currentMSecsSinceEpoch();
+    m_entries.push_back(std::move(entry));
+    if (qsizetype(m_entries.size()) > MaxEntries)
+        m_entries.pop_front();
+    if (m_observer)
+        m_observer(m_entries.back());
+}
+
+void TrafficLog::recordSent(QByteArrayView command, bool routine)
+{
+    // Its reply begins with its first character minus 0x20.
+    m_routineReply = routine && !command.isEmpty() ? char(command.front() & ~0x20) : 0;
+    TrafficEntry entry;
+    entry.sent = true;
+    entry.routine = routine;
+    entry.bytes = command.toByteArray();
+    record(std::move(entry));
+}
+
+void TrafficLog::recordLine(QByteArray line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    TrafficEntry entry;
+    entry.sent = false;
+    entry.routine = m_routineReply != 0 && !line.isEmpty() && line.front() == m_routineReply;
+    entry.bytes = std::move(line);
+    record(std::move(entry));
+}
+
+void TrafficLog::recordReceived(QByteArrayView bytes)
+{
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', from);
+        const qsizetype end = lf < 0 ? bytes.size() : lf;
+        m_pending += bytes.sliced(from, end - from);
+        from = lf < 0 ? bytes.size() : lf + 1;
+        while (m_pending.size() >= MaxLineBytes) {
+            recordLine(m_pending.left(MaxLineBytes));
+            m_pending.remove(0, MaxLineBytes);
+        }
+        if (lf >= 0)
+            recordLine(std::exchange(m_pending, {}));
+    }
+}
+
+} // namespace zorvex

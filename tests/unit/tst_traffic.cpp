@@ -1,0 +1,276 @@
+// The traffic monitor: its ring of entries, the escapes and the file format, which entries
+// count as the poll cycle's own, and the model and window over the ring.
+
+#include "fakeport.h"
+#include "testmain.h"
+#include "windowfixture.h"
+
+#include "link/clocklink.h"
+#include "link/traffic.h"
+#include "ui/trafficwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zorvex;
+
+namespace {
+
+// The texts of the model's rows without their time stamps ("TX p").
+QStringList rowTexts(const TrafficModel &model)
+{
+    QStringList rows;
+    for (int i = 0; i < model.rowCount(); ++i)
+        rows << model.data(model.index(i)).toString().mid(13);
+    return rows;
+}
+
+QStringList entryTexts(const QList<TrafficEntry> &entries)
+{
+    QStringList texts;
+    for (const TrafficEntry &entry : entries)
+        texts << (entry.sent ? QStringLiteral("TX ") : QStringLiteral("RX ")) + escapeTraffic(entry.bytes)
+                     + (entry.routine ? QStringLiteral(" *") : QString());
+    return texts;
+}
+
+QList<TrafficEntry> allEntries(const TrafficLog &log)
+{
+    QList<TrafficEntry> entries;
+    for (qsizetype i = 0; i < log.size(); ++i)
+        entries << log.at(i);
+    return entries;
+}
+
+} // namespace
+
+class TestTraffic : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void escapes_data();
+    void escapes();
+    void fileLine();
+    void receivedLines_data();
+    void receivedLines();
+    void ringKeepsTheLast10000();
+    void linkMarksThePollCycle();
+    void modelFollowsOnlyWhileOn();
+    void modelFilterPauseClear();
+    void windowSavesWhatItShows();
+};
+
+void TestTraffic::escapes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QByteArray("w80") << QStringLiteral("w80");
+    QTest::newRow("offset command's DEL") << QByteArray("\x7f" "00000000") << QStringLiteral("\\x7f00000000");
+    QTest::newRow("CR inside") << QByteArray("T09\r3015") << QStringLiteral("T09\\r3015");
+    QTest::newRow("LF, tab, NUL") << QByteArray("a\nb\tc\0d", 7) << QStringLiteral("a\\nb\\tc\\x00d");
+    QTest::newRow("backslash") << QByteArray("a\\x41") << QStringLiteral("a\\\\x41");
+    QTest::newRow("high bytes") << QByteArray("\x80\xff\xc3\xa9") << QStringLiteral("\\x80\\xff\\xc3\\xa9");
+    QTest::newRow("grave accent and bar") << QByteArray("`8000|") << QStringLiteral("`8000|");
+}
+
+void TestTraffic::escapes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(escapeTraffic(bytes), text);
+    QCOMPARE(unescapeTraffic(text), bytes);
+}
+
+void TestTraffic::fileLine()
+{
+    const QDateTime at(QDate(2026, 12, 21), QTime(9, 30, 15, 7));
+    TrafficEntry sent{1, at.toMSecsSinceEpoch(), true, false, QByteArray("\x7f" "00000000")};
+    TrafficEntry received{2, at.toMSecsSinceEpoch() + 1000, false, true, QByteArray("T09\r3015")};
+    QCOMPARE(trafficLine(sent), QStringLiteral("2026-12-21 09:30:15.007 TX \\x7f00000000"));
+    QCOMPARE(trafficFileText({sent, received}),
+             QByteArray("2026-12-21 09:30:15.007 TX \\x7f00000000\n2026-12-21 09:30:16.007 RX T09\\r3015\n"));
+    QCOMPARE(trafficHex(sent.bytes), QStringLiteral("7f 30 30 30 30 30 30 30 30"));
+}
+
+void TestTraffic::receivedLines_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("one line") << QList<QByteArray>{"T093015\r\n"} << QStringList{QStringLiteral("RX T093015")};
+    QTest::newRow("in pieces") << QList<QByteArray>{"T09", "30", "15\r", "\nD2026"}
+                               << QStringList{QStringLiteral("RX T093015")};
+    QTest::newRow("CR inside, two in one") << QList<QByteArray>{"T09\r3015\r\nP\r\n"}
+                                           << QStringList{QStringLiteral("RX T09\\r3015"), QStringLiteral("RX P")};
+    QTest::newRow("empty line and bare LF") << QList<QByteArray>{"\r\n\n"} << QStringList{QStringLiteral("RX "), QStringLiteral("RX ")};
+    QTest::newRow("no CR") << QList<QByteArray>{"V3\n"} << QStringList{QStringLiteral("RX V3")};
+}
+
+void TestTraffic::receivedLines()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QStringList, lines);
+    TrafficLog log;
+    for (const QByteArray &piece : pieces)
+        log.recordReceived(piece);
+    QCOMPARE(entryTexts(allEntries(log)), lines);
+}
+
+void TestTraffic::ringKeepsTheLast10000()
+{
+    TrafficLog log;
+    qint64 now = 1000;
+    log.setClock([&now] { return now++; });
+    for (int i = 0; i < TrafficLog::MaxEntries + 5; ++i)
+        log.recordSent(QByteArray::number(i), false);
+    QCOMPARE(log.size(), TrafficLog::MaxEntries);
+    QCOMPARE(log.at(0).bytes, QByteArray("5"));
+    QCOMPARE(log.at(0).sequence, quint64(5));
+    QCOMPARE(log.firstSequence(), quint64(5));
+    QCOMPARE(log.at(log.size() - 1).bytes, QByteArray::number(TrafficLog::MaxEntries + 4));
+    QCOMPARE(log.at(0).utcMs, qint64(1005));
+    // A line that never ends is cut into pieces of MaxLineBytes.
+    TrafficLog lines;
+    lines.recordReceived(QByteArray(TrafficLog::MaxLineBytes * 2 + 3, 'x'));
+    QCOMPARE(lines.size(), 2);
+    lines.recordReceived("\n");
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(2).bytes, QByteArray("xxx"));
+}
+
+void TestTraffic::linkMarksThePollCycle()
+{
+    FakePort port;
+    ClockLink link(&port);
+    port.open();
+    link.tick();                      // p, from the poll
+    port.receive("PZorvex\r\n");      // its reply
+    link.tick();                      // re-read queued: "p" from the queue
+    port.receive("A1d0c\r\n");        // an infrared packet is no reply of "p"
+    link.clearQueue();
+    link.queueCommand(QStringLiteral("k0112345678"));
+    link.tick();                      // queued
+    port.receive("K01\r\n");
+    link.tick();                      // back to the poll: d
+    port.receive("D2026122101\r\nT093015\r\n"); // a reply of "d" and one that is not
+    QCOMPARE(entryTexts(allEntries(link.traffic())),
+             (QStringList{QStringLiteral("TX p *"), QStringLiteral("RX PZorvex *"), QStringLiteral("TX p"),
+                          QStringLiteral("RX A1d0c"), QStringLiteral("TX k0112345678"), QStringLiteral("RX K01"),
+                          QStringLiteral("TX d *"), QStringLiteral("RX D2026122101 *"), QStringLiteral("RX T093015")}));
+    // A write the port refused never went on the wire.
+    port.setFailWrite(true);
+    link.tick();
+    QCOMPARE(link.traffic().size(), 9);
+}
+
+void TestTraffic::modelFollowsOnlyWhileOn()
+{
+    TrafficLog log;
+    log.recordSent("p", true);
+    TrafficModel model(&log);
+    QCOMPARE(model.rowCount(), 0);
+    log.recordSent("v", true);
+    QCOMPARE(model.rowCount(), 0); // not following: nothing is looked at
+    model.setFollowing(true);
+    QCOMPARE(rowTexts(model), (QStringList{QStringLiteral("TX p"), QStringLiteral("TX v")}));
+    log.recordReceived("V3\r\n");
+    QCOMPARE(model.rowCount(), 2); // shown at the next flush, with whatever comes before it
+    model.flush();
+    QCOMPARE(rowTexts(model).last(), QStringLiteral("RX V3"));
+    model.setShowHex(true);
+    QCOMPARE(rowTexts(model).last(), QStringLiteral("RX V3    [56 33]"));
+    model.setFollowing(false);
+    QCOMPARE(model.rowCount(), 0);
+    log.recordSent("o", true);
+    model.flush();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestTraffic::modelFilterPauseClear()
+{
+    TrafficLog log;
+    TrafficModel model(&log);
+    model.setFollowing(true);
+    log.recordSent("d", true);
+    log.recordReceived("D2026122101\r\n");
+    log.recordSent("s093015", false);
+    log.recordReceived("S093015\r\n");
+    model.flush();
+    QCOMPARE(model.rowCount(), 4);
+    model.setHideRoutine(true);
+    QCOMPARE(rowTexts(model), (QStringList{QStringLiteral("TX s093015"), QStringLiteral("RX S093015")}));
+    log.recordSent("t", true);
+    log.recordReceived("T093016\r\n");
+    log.recordSent("c", false);
+    model.flush();
+    QCOMPARE(rowTexts(model).size(), 3);
+    model.setPaused(true);
+    log.recordSent("c", false);
+    model.flush();
+    QCOMPARE(rowTexts(model).size(), 3);
+    model.setPaused(false); // what came meanwhile shows
+    QCOMPARE(rowTexts(model).size(), 4);
+    model.setHideRoutine(false);
+    QCOMPARE(model.rowCount(), 8);
+    // Rows follow the ring as it drops its oldest entries.
+    for (int i = 0; i < TrafficLog::MaxEntries; ++i) {
+        log.recordSent("x", false);
+        if (i % 1000 == 0)
+            model.flush();
+    }
+    model.flush();
+    QCOMPARE(model.rowCount(), TrafficLog::MaxEntries);
+    QCOMPARE(model.shownEntries().first().sequence, log.firstSequence());
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(log.size(), 0);
+}
+
+void TestTraffic::windowSavesWhatItShows()
+{
+    WindowFixture f;
+    QVERIFY(!f->trafficWindow()); // made at the first click only
+    f->TrafficMonitor1->trigger();
+    TrafficWindow *monitor = f->trafficWindow();
+    QVERIFY(monitor && monitor->isVisible());
+    QVERIFY(monitor->list()->uniformItemSizes());
+    f.clickOpen();
+    f.tick();
+    f.reply("PZorvex clock base");
+    f.tick();
+    f.reply("V3.09");
+    monitor->model()->flush(); // what the timer does kFlushMs after the first new entry
+    QCOMPARE(monitor->model()->rowCount(), 4);
+
+    monitor->HideRoutineCheckBox->setChecked(true);
+    // The poll's "p" and its reply go; the re-read's "p" came from the queue and stays.
+    QCOMPARE(monitor->model()->rowCount(), 2);
+    monitor->HideRoutineCheckBox->setChecked(false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("traffic.txt"));
+    QVERIFY(monitor->saveTo(file));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines.last().isEmpty());
+    QCOMPARE(lines[0].mid(23), QByteArray(" TX p"));
+    QCOMPARE(lines[1].mid(23), QByteArray(" RX PZorvex clock base"));
+    QCOMPARE(lines[2].mid(23), QByteArray(" TX p"));
+    QCOMPARE(lines[3].mid(23), QByteArray(" RX V3.09"));
+    QCOMPARE(monitor->copyText().toUtf8(), QByteArray(lines.join('\n')));
+
+    monitor->close();
+    QCOMPARE(monitor->model()->rowCount(), 0);
+    QVERIFY(!monitor->model()->following());
+    f->TrafficMonitor1->trigger();
+    QCOMPARE(monitor, f->trafficWindow());
+    QCOMPARE(monitor->model()->rowCount(), 4);
+}
+
+ZORVEX_TEST_MAIN(TestTraffic)
+#include "tst_traffic.moc"
