@@ -19,6 +19,7 @@
 // Every field is a public member under its design name, and its objectName is that name.
 
 #include "link/clocklink.h"
+#include "link/reconnect.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -54,6 +55,7 @@ class TLEDLabel;
 class TSpinEdit;
 class TTabControl;
 class TrafficWindow;
+class ReconnectWatcher;
 
 // The seventeen controls of one alarm row, in their order; row 0's are the designed
 // Alm00... controls, rows 1 to 39 are made by createAlarmRows().
@@ -203,10 +205,13 @@ public:
     void DateTime1Click(QObject *Sender);
 
     // ==== The link's extras (zorvexmain_linkextras.cpp) ==================================
-    // Settings: "Set clock time on connect"; View: "Traffic monitor...". The setting is kept
-    // in the settings file's "Panel" section.
+    // Settings: "Set clock time on connect", "Reconnect automatically"; View: "Traffic
+    // monitor...". The two settings are kept in the settings file's "Panel" section.
     QAction *SetClockTimeOnConnect1 = nullptr;
     void SetClockTimeOnConnect1Click(QObject *Sender = nullptr);
+    QAction *ReconnectAutomatically1 = nullptr;
+    void ReconnectAutomatically1Click(QObject *Sender = nullptr);
+    ReconnectWatcher *reconnectWatcher() const { return m_reconnect; }
     QAction *TrafficMonitor1 = nullptr;
     // Opens the traffic monitor (made at the first click) or brings it to the front.
     void TrafficMonitor1Click(QObject *Sender = nullptr);
@@ -459,6 +464,14 @@ private:
     void createLinkExtras(const QString &iniPath);
     QString m_linkOptionsPath;
     TrafficWindow *m_trafficWindow = nullptr;
+    void linkOptionChanged();
+    void deviceLost();
+    void startWaitingForPort();
+    void stopWaitingForPort(bool showClosed);
+    void portReturned(const QString &device);
+    ReconnectWatcher *m_reconnect = nullptr;
+    SerialIdentity m_openedIdentity; // of the device the port opened last
+    bool m_lossPending = false;
 
     ClockPort *m_port = nullptr;
     ClockLink *m_link = nullptr;

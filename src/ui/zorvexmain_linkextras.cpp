@@ -1,5 +1,7 @@
-// The link's extras: the clock set from the computer's clock, its Settings item, the hooks
-// that hand the link the computer's clock and the port's line time, and the traffic monitor.
+// The link's extras: the clock set from the computer's clock ("Set clock time on connect"),
+// reconnecting when the device returns ("Reconnect automatically"), the traffic monitor, and
+// the hooks that hand the link the computer's clock and the port's line time. The decisions
+// are the link's and the watcher's; this file forwards clicks and shows what they report.
 
 #include "zorvexmain.h"
 
@@ -9,10 +11,12 @@
 #include "clock/computertime.h"
 #include "link/comport.h"
 #include "link/linkoptions.h"
+#include "link/portidentity.h"
 #include "link/timesync.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 
 namespace zorvex {
 
@@ -22,22 +26,109 @@ void TForm1::createLinkExtras(const QString &iniPath)
     m_link->setComputerTime(std::make_shared<ClockComputerTime>());
     m_link->setLineTime([this](int characters) { return lineTimeMs(ComPort1->settings(), characters); });
 
+    auto checkItem = [this](const char *name, const char *caption) {
+        QAction *action = Settings1->addAction(str(caption));
+        action->setObjectName(str(name));
+        action->setCheckable(true);
+        return action;
+    };
     Settings1->addSeparator();
-    SetClockTimeOnConnect1 = Settings1->addAction(str("Set clock &time on connect"));
-    SetClockTimeOnConnect1->setObjectName(str("SetClockTimeOnConnect1"));
-    SetClockTimeOnConnect1->setCheckable(true);
+    SetClockTimeOnConnect1 = checkItem("SetClockTimeOnConnect1", "Set clock &time on connect");
+    ReconnectAutomatically1 = checkItem("ReconnectAutomatically1", "&Reconnect automatically");
 
     LinkOptions options;
     loadLinkOptions(options, m_linkOptionsPath); // a missing or unreadable file leaves them off
     SetClockTimeOnConnect1->setChecked(options.setClockTimeOnConnect);
+    ReconnectAutomatically1->setChecked(options.reconnectAutomatically);
     m_link->setSetTimeOnConnect(options.setClockTimeOnConnect);
 
     form::onTriggered(SetClockTimeOnConnect1, this, &TForm1::SetClockTimeOnConnect1Click);
+    form::onTriggered(ReconnectAutomatically1, this, &TForm1::ReconnectAutomatically1Click);
 
     View1->addSeparator();
     TrafficMonitor1 = View1->addAction(str("&Traffic monitor..."));
     TrafficMonitor1->setObjectName(str("TrafficMonitor1"));
     form::onTriggered(TrafficMonitor1, this, &TForm1::TrafficMonitor1Click);
+
+    m_reconnect = new ReconnectWatcher(this);
+    m_reconnect->setObjectName(str("ReconnectWatcher"));
+    connect(m_reconnect, &ReconnectWatcher::returned, this, &TForm1::portReturned);
+    connect(m_port, &ClockPort::afterOpen, this, [this] { m_openedIdentity = identityOf(ComPort1->devicePath()); });
+    connect(m_port, &ClockPort::failed, this, &TForm1::deviceLost);
+    // Open pressed while waiting opens at once (or shows its error) and ends the waiting.
+    connect(OpenButton, &QPushButton::clicked, this, [this] { stopWaitingForPort(!m_port->connected()); });
+}
+
+void TForm1::linkOptionChanged()
+{
+    LinkOptions options;
+    options.setClockTimeOnConnect = SetClockTimeOnConnect1->isChecked();
+    options.reconnectAutomatically = ReconnectAutomatically1->isChecked();
+    storeLinkOptions(options, m_linkOptionsPath); // remembered when the file can be written
+}
+
+void TForm1::SetClockTimeOnConnect1Click(QObject *)
+{
+    m_link->setSetTimeOnConnect(SetClockTimeOnConnect1->isChecked());
+    linkOptionChanged();
+}
+
+void TForm1::ReconnectAutomatically1Click(QObject *)
+{
+    if (!ReconnectAutomatically1->isChecked())
+        stopWaitingForPort(true);
+    linkOptionChanged();
+}
+
+void TForm1::deviceLost()
+{
+    if (!ReconnectAutomatically1->isChecked())
+        return;
+    // portFailed() shows the error and closes the port from a queued call; the waiting starts
+    // after that close.
+    m_lossPending = true;
+    QMetaObject::invokeMethod(this, &TForm1::startWaitingForPort, Qt::QueuedConnection);
+}
+
+void TForm1::startWaitingForPort()
+{
+    if (!m_lossPending || m_port->connected() || !ReconnectAutomatically1->isChecked())
+        return;
+    m_lossPending = false;
+    const QString port = ComPort1->settings().Port;
+    m_reconnect->start(ComPort1->devicePath(), m_openedIdentity);
+    setStatusText(0, str("Waiting for ") + port);
+}
+
+void TForm1::stopWaitingForPort(bool showClosed)
+{
+    m_lossPending = false;
+    if (!m_reconnect->waiting())
+        return;
+    m_reconnect->stop();
+    if (showClosed && !m_port->connected())
+        setStatusText(0, str("Not connected"));
+}
+
+void TForm1::portReturned(const QString &device)
+{
+    if (m_port->connected()) {
+        m_reconnect->stop();
+        return;
+    }
+    // An adapter back under another name is opened by that name.
+    if (device != ComPort1->devicePath()) {
+        PortSettings settings = ComPort1->settings();
+        settings.Port = device;
+        ComPort1->setSettings(settings);
+    }
+    // As Open does, without an error box: a device that is there but not ready yet (its
+    // permissions still being set, say) is tried again at the next look.
+    if (!m_port->open())
+        return;
+    m_reconnect->stop();
+    m_link->clearQueue();
+    Communication1->setEnabled(false);
 }
 
 void TForm1::TrafficMonitor1Click(QObject *)
@@ -49,16 +140,6 @@ void TForm1::TrafficMonitor1Click(QObject *)
     m_trafficWindow->show();
     m_trafficWindow->raise();
     m_trafficWindow->activateWindow();
-}
-
-void TForm1::SetClockTimeOnConnect1Click(QObject *)
-{
-    const bool on = SetClockTimeOnConnect1->isChecked();
-    m_link->setSetTimeOnConnect(on);
-    LinkOptions options;
-    loadLinkOptions(options, m_linkOptionsPath);
-    options.setClockTimeOnConnect = on;
-    storeLinkOptions(options, m_linkOptionsPath); // remembered when the file can be written
 }
 
 } // namespace zorvex

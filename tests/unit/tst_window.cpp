@@ -649,7 +649,8 @@ void TestWindow::menus()
     QCOMPARE(itemsOf(w.Settings1),
              (QStringList{s("Communication1=&Communication"), s("-"),
                           s("Savesettings1=&Save settings"), s("-"),
-                          s("SetClockTimeOnConnect1=Set clock &time on connect")}));
+                          s("SetClockTimeOnConnect1=Set clock &time on connect"),
+                          s("ReconnectAutomatically1=&Reconnect automatically")}));
 
     // The View items' tags are their tab indexes.
     const QList<QAction *> view = w.View1->actions();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "reconnect.h"
+
+// The serial ports present and what identifies them, from QSerialPortInfo.
+namespace zorvex {
+
+// Every port QSerialPortInfo lists, by its device (/dev/ttyUSB0) with serial number, vendor and
+// product ids where it has them.
+QList<SerialIdentity> presentSerialPorts();
+// The identity of the device a path opens (symlinks followed); only the location for a device
+// QSerialPortInfo does not list (a pseudo-terminal).
+SerialIdentity identityOf(const QString &devicePath);
+
+} // namespace zorvex
