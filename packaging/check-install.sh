@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install checks run by CTest (label "install"). Usage:
 #   check-install.sh CHECK BUILD_DIR SOURCE_DIR VERSION
-# Each check installs the build into a DESTDIR of its own (prefix /usr)
+# Each check installs the build into a DESTDIR of its own (prefix /usr, as the package has it)
 # and looks at what landed there:
 #   files     the installed files are exactly those of packaging/install-files.txt
 #   desktop   desktop-file-validate reports nothing about the desktop entry
@@ -10,6 +10,8 @@
 #   manpages  man renders each page without a warning at 80 columns, and the simulator's page
 #             has every option that zorvex-clock-sim --help lists
 #   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
+#   package   cpack -G DEB makes zorvex-clock_VERSION_ARCH.deb holding the same files, with
+#             shared-library dependencies, and lintian reports no error or warning
 set -euo pipefail
 check="$1" build="$2" source="$3" version="$4"
 id=org.example.ZorvexClock
@@ -82,6 +84,28 @@ icons)
     cmp -s "$png" "$source/packaging/icons/$(basename "$png")" \
       || fail "packaging/icons/$(basename "$png") is not what render-icons.sh makes of the SVG: run it and commit the PNGs"
   done
+  ;;
+package)
+  (cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log" 2>&1) \
+    || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+  deb="$work/deb/zorvex-clock_${version}_$(dpkg --print-architecture).deb"
+  [[ -f "$deb" ]] || { ls "$work/deb"; fail "no $(basename "$deb")"; }
+  dpkg-deb -x "$deb" "$work/unpacked"
+  listing "$work/unpacked" > "$work/actual"
+  compare_listing "the package" "$work/actual"
+  depends="$(dpkg-deb -f "$deb" Depends)"
+  for library in libc6 libqt6core6 libqt6widgets6 libqt6serialport6; do
+    grep -qE "(^|, )$library( |,|\$)" <<< "$depends" || fail "Depends lacks $library: $depends"
+  done
+  if command -v lintian > /dev/null; then
+    lintian --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 || true
+    cat "$work/lintian.log"
+    # Information tags (I:) are allowed: the clock's own texts hold words lintian counts as
+    # misspelt, and compilers leave a .comment section.
+    if grep -E '^[EW]: ' "$work/lintian.log"; then fail "lintian reports errors or warnings"; fi
+  else
+    fail "lintian is missing (bash scripts/deps.sh test)"
+  fi
   ;;
 *) fail "unknown check $check" ;;
 esac
