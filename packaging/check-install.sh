@@ -5,8 +5,9 @@
 # and looks at what landed there:
 #   files     the installed files are exactly those of packaging/install-files.txt
 #   desktop   desktop-file-validate reports nothing about the desktop entry
-#   metainfo  appstreamcli validate --no-net reports no error or warning, and the newest
-#             release in it and in the changelog is the project's version
+#   metainfo  appstreamcli validate --no-net reports no error or warning, the file has the
+#             content rating, the launchable, both programs and the screenshot, and the
+#             newest release in it and in the changelog is the project's version
 #   manpages  man renders each page without a warning at 80 columns, and the simulator's page
 #             has every option that zorvex-clock-sim --help lists
 #   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
@@ -57,6 +58,12 @@ metainfo)
   out="$(appstreamcli validate --no-net --no-color "$file" 2>&1)" \
     || { echo "$out"; fail "appstreamcli validate failed"; }
   if grep -E '^[EW]:' <<< "$out"; then fail "appstreamcli validate reported errors or warnings"; fi
+  # What the validator lets pass but the software centres want of us.
+  for element in '<content_rating type="oars-1.1"' '<launchable type="desktop-id">'"$id"'.desktop<' \
+                 '<binary>zorvex-clock</binary>' '<binary>zorvex-clock-sim</binary>' \
+                 '<screenshot type="default">' '<project_license>' '<metadata_license>'; do
+    grep -qF "$element" "$file" || fail "the metainfo lacks $element"
+  done
   newest="$(grep -o '<release version="[^"]*"' "$file" | head -n 1 | cut -d'"' -f2)"
   [[ "$newest" == "$version" ]] || fail "newest release in the metainfo is $newest, the project is $version"
   changelog="$(zcat "$work/root/usr/share/doc/zorvex-clock/changelog.gz" | head -n 1)"
