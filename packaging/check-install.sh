@@ -4,7 +4,8 @@
 # Each check installs the build into a DESTDIR of its own (prefix /usr, as the package has it)
 # and looks at what landed there:
 #   files     the installed files are exactly those of packaging/install-files.txt
-#   desktop   desktop-file-validate reports nothing about the desktop entry
+#   desktop   desktop-file-validate reports nothing about the desktop entry, and the panel
+#             names it as its desktop file
 #   metainfo  appstreamcli validate --no-net reports no error or warning, the file has the
 #             content rating, the launchable, both programs and the screenshot, and the
 #             newest release in it and in the changelog is the project's version
@@ -51,6 +52,9 @@ desktop)
   out="$(desktop-file-validate "$work/root/usr/share/applications/$id.desktop" 2>&1)" \
     || { echo "$out"; fail "desktop-file-validate failed"; }
   [[ -z "$out" ]] || { echo "$out"; fail "desktop-file-validate reported something"; }
+  # The window names its desktop entry, so that desktops match the two (and show its icon).
+  grep -qF "setDesktopFileName(QStringLiteral(\"$id\"))" "$source/app/main.cpp" \
+    || fail "app/main.cpp does not name the desktop entry $id"
   ;;
 metainfo)
   install_tree
