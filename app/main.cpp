@@ -2,6 +2,7 @@
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -10,6 +11,13 @@ int main(int argc, char *argv[])
     zorvex::requestShortTimeSlices(std::chrono::milliseconds(1));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvex Clock"));
+    // The menu entry's name: desktops match the window to the entry, and so to its icon, by it.
+    QApplication::setDesktopFileName(QStringLiteral("org.example.ZorvexClock"));
+    // The menu icon's PNGs (app/appicon.qrc): Debian 12 reads SVG only with the libqt6svg6 plugin.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/zorvex-clock-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     zorvex::TForm1 form;
     form.show();
     return QApplication::exec();
