@@ -8,6 +8,7 @@
 #include "spinedit.h"
 #include "tabcontrol.h"
 
+#include "clock/alarms.h"
 #include "link/clockport.h"
 #include "link/comport.h"
 
@@ -639,12 +640,13 @@ void TForm1::closeAfterFailure()
 void TForm1::TabControl1Change(QObject *)
 {
     const int index = TabControl1->tabIndex();
-    const bool alarmsII = m_link->alarmCount() > 20;
+    // Which of its two panels "Alarms II" shows is the alarm table's rule.
+    const AlarmsIIPanels alarmsII = alarmsIIPanels(index, m_link->alarmCount());
     const std::array<std::pair<QWidget *, bool>, 11> panels{{
         {DateTimePanel, index == 0},
         {AlarmPanel, index == 1},
-        {AlarmIIPanel, index == 2 && alarmsII},
-        {AlarmIIDisablePanel, index == 2 && !alarmsII},
+        {AlarmIIPanel, alarmsII.AlarmIIPanel},
+        {AlarmIIDisablePanel, alarmsII.AlarmIIDisablePanel},
         {ModePanel, index == 3},
         {PWMPanel, index == 4},
         {RC5Panel, index == 5},

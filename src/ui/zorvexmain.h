@@ -18,6 +18,7 @@
 //
 // Every field is a public member under its design name, and its objectName is that name.
 
+#include "clock/alarms.h"
 #include "link/clocklink.h"
 
 #include <QMainWindow>
@@ -263,6 +264,8 @@ public:
     // The alarm command ("k...") of row 0 to 39 as the row's controls show it, the text its
     // Send button queues and the alarm file holds.
     QString alarmCommand(int row) const;
+    // The values the forty rows show, as the alarm builders read them.
+    AlarmValuesArray alarmTableValues() const;
     // ==== end of tabs "Alarms I" and "Alarms II" =========================================
 
     // ==== Tab "Mode" (zorvexmain_mode.cpp) ===============================================

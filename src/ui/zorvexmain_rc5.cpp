@@ -5,6 +5,7 @@
 #include "formbuilder.h"
 #include "hexedit.h"
 #include "led.h"
+#include "replyfields.h"
 #include "spinedit.h"
 
 #include "clock/infrared.h"
@@ -99,22 +100,23 @@ void TForm1::registerRc5Decoders()
     });
 
     // '@': the relay on-time for infrared commands. Its change runs RelaisSpinEditChange.
-    dispatcher.registerDecoder(u'@', [this](const QString &line) {
-        if (const auto minutes = DecodeIrOnTimeReply(line).RelOnIrSpinEdit)
-            RelOnIrSpinEdit->setValue(*minutes);
+    const form::ReplyFields<IrOnTimeReply> irOnTime{
+        form::bind(&IrOnTimeReply::RelOnIrSpinEdit, RelOnIrSpinEdit),
+    };
+    dispatcher.registerDecoder(u'@', [irOnTime](const QString &line) {
+        irOnTime.show(DecodeIrOnTimeReply(line));
     });
 
-    // 'X' answers "x", 'Y' the poll command "y": remaining time first, then the state.
-    const auto relay = [this](const QString &line) {
-        const RelayReply reply = DecodeRelayReply(line);
-        if (!reply.RelaisRemainingEdit)
-            return;
-        form::setField(RelaisRemainingEdit, *reply.RelaisRemainingEdit);
-        if (!reply.RelaisLEDLabel)
-            return;
-        RelaisLEDLabel->setLit(*reply.RelaisLEDLabel);
-        RelaisLED->setLit(RelaisLEDLabel->lit());
-        setStatusText(2, relayText(RelaisLEDLabel->lit()));
+    // 'X' answers "x", 'Y' the poll command "y": remaining time first, then the state and
+    // what the decoder works out from it.
+    const form::ReplyFields<RelayReply> relayState{
+        form::bind(&RelayReply::RelaisRemainingEdit, RelaisRemainingEdit),
+        form::bind(&RelayReply::RelaisLEDLabel, RelaisLEDLabel),
+        form::bind(&RelayReply::RelaisLED, RelaisLED),
+        form::bind(&RelayReply::relayText, [this](const QString &text) { setStatusText(2, text); }),
+    };
+    const auto relay = [relayState](const QString &line) {
+        relayState.show(DecodeRelayReply(line));
     };
     dispatcher.registerDecoder(u'X', relay);
     dispatcher.registerDecoder(u'Y', relay);
