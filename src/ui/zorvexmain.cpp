@@ -95,7 +95,8 @@ TForm1::TForm1(ClockPort *port, QWidget *parent)
     ComPort1 = new TComPort(this);
     ComPort1->setObjectName(str("ComPort1"));
     m_port = port ? port : ComPort1;
-    m_link = new ClockLink(m_port, this);
+    // The port's receive event comes to ComPort1RxChar, which hands it to the link.
+    m_link = new ClockLink(m_port, this, ClockLink::ReceiveEvent::ByOwner);
     m_link->setObjectName(str("ClockLink"));
 
     createMenus();
@@ -333,8 +334,9 @@ QFrame *TForm1::createPanel(const QString &name)
 
 void TForm1::connectLink()
 {
-    // The link follows the port itself as well (the receive event, LastCommand and the lamp
-    // colour); the window adds what it shows.
+    // The link follows the port itself as well (LastCommand and the lamp colour); the window
+    // adds what it shows. The receive event reaches the link through ComPort1RxChar.
+    connect(m_port, &ClockPort::rxChar, this, &TForm1::ComPort1RxChar);
     connect(m_port, &ClockPort::afterOpen, this, &TForm1::ComPort1AfterOpen);
     connect(m_port, &ClockPort::beforeClose, this, &TForm1::ComPort1BeforeClose);
     connect(m_port, &ClockPort::afterClose, this, &TForm1::ComPort1AfterClose);
@@ -578,10 +580,9 @@ void TForm1::ReceiveMemoChange()
     while (!ReceiveMemo->toPlainText().isEmpty()) {
         const QStringList lines = ReceiveMemo->toPlainText().split(QLatin1Char('\n'));
         ReceiveMemo->clear();
-        for (const QString &line : lines)
-            m_link->dispatcher().dispatch(line);
+        // The same road as a received line: ReplyReceived, the decoders, linesDecoded.
+        m_link->receiveLines(lines);
     }
-    showIrPackets();
     m_receiveMemoBusy = false;
 }
 

@@ -187,11 +187,12 @@ public:
     void ComPort1AfterOpen();
     void ComPort1BeforeClose();
     void ComPort1AfterClose();
-    // The link follows the port's receive event itself; this runs the same step by hand.
+    // The port's receive event: Count characters are waiting. The link reads, frames and
+    // decodes them.
     void ComPort1RxChar(int Count);
-    // Decodes and removes every line standing in ReceiveMemo through the link's dispatcher.
-    // The link frames and dispatches received lines itself without going through the memo,
-    // so the memo is empty between events.
+    // Takes every line standing in ReceiveMemo out and hands it to the link as a received
+    // line (ClockLink::receiveLines). The link frames and dispatches the port's lines itself
+    // without going through the memo, so the memo is empty between events.
     void ReceiveMemoChange();
     void ExitButtonClick(QObject *Sender = nullptr);
     void Refresh1Click(QObject *Sender = nullptr);

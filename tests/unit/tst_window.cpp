@@ -1205,9 +1205,19 @@ void TestWindow::receiveMemoDispatchesAndEmpties()
     // "E" has no decoder of its own in the program.
     w.link().dispatcher().registerDecoder(QLatin1Char('E'),
                                           [&decoded](const QString &line) { decoded.append(line); });
+    // A line of the memo takes the road of a received line: a line that is no reply is
+    // decoded and leaves ReplyReceived alone, a reply sets it.
+    QVERIFY(!w.link().replyReceived());
+    w.ReceiveMemo->appendPlainText(s("e0"));
+    QVERIFY(!w.link().replyReceived());
     w.ReceiveMemo->appendPlainText(s("E1"));
     QCOMPARE(decoded, QStringList{s("E1")});
     QVERIFY(w.ReceiveMemo->toPlainText().isEmpty());
+    QVERIFY(w.link().replyReceived());
+    // What the window shows once per receive event follows as well.
+    w.ReceiveMemo->appendPlainText(s("A1f0c"));
+    QCOMPARE(w.RC5AddressEdit->text(), s("1f"));
+    QCOMPARE(w.IRPacketMemo->toPlainText(), s("Addr: 1f Cmd: 0c"));
 
     // Received lines reach the decoders through the link; the memo stays empty.
     f->clickOpen();
