@@ -354,7 +354,6 @@ void TForm1::connectLink()
             setArrowCursor();
     });
     connect(m_link, &ClockLink::writeFailed, this, &TForm1::showError);
-    connect(m_link, &ClockLink::linesDecoded, this, &TForm1::showIrPackets);
 }
 
 // ---- Helpers -------------------------------------------------------------------------------

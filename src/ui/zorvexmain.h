@@ -47,6 +47,7 @@ class QWidget;
 namespace zorvex {
 
 class ClockPort;
+class IrHistory;
 class TComPort;
 class TFileDialog;
 class THexEdit;
@@ -356,19 +357,16 @@ public:
     // -- members the RC5 and Relais tabs add go below --
     // The received-packet history, oldest first, at most 101 lines: the lines IRPacketMemo
     // shows, kept as the clock's characters came so that a saved history holds them unchanged.
-    const QStringList &irHistory() const { return m_irHistory; }
-
-    // Shows the packets decoded since the last call: the last one in RC5AddressEdit and
-    // RC5CommandEdit, IRPacketMemo brought up to irHistory(). Packets are added to the history
-    // as they are decoded and the fields follow once per receive event.
-    void showIrPackets();
+    const QStringList &irHistory() const;
+    // The history with the last packet; the 'A' decoder adds to it, and RC5AddressEdit,
+    // RC5CommandEdit and IRPacketMemo follow its changed() signal (once per receive event).
+    IrHistory &irPackets() { return *m_irHistory; }
 
 private:
-    QStringList m_irHistory;
-    int m_irUnshown = 0;  // packets in m_irHistory that IRPacketMemo does not show yet
-    int m_irMemoLines = 0; // the lines IRPacketMemo shows
-    QString m_irAddress;   // the last packet decoded
-    QString m_irCommand;
+    // Shows what is new in the history: the last packet in RC5AddressEdit and RC5CommandEdit,
+    // IRPacketMemo brought up to irHistory().
+    void showIrPackets();
+    IrHistory *m_irHistory = nullptr;
 
 public:
     // ==== end of tabs "Infra RC5 commands" and "Relais" ==================================
