@@ -1,3 +1,4 @@
+#include "link/settingsfile.h"
 #include "link/timeslice.h"
 #include "ui/zorvexmain.h"
 
@@ -10,7 +11,8 @@ int main(int argc, char *argv[])
     zorvex::requestShortTimeSlices(std::chrono::milliseconds(1));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvex Clock"));
-    zorvex::TForm1 form;
+    // The settings file is ".\ZorvexClock.ini", in the directory the program was started from.
+    zorvex::TForm1 form(zorvex::workingDirectorySettingsPath());
     form.show();
     return QApplication::exec();
 }

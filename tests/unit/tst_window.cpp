@@ -218,8 +218,8 @@ private Q_SLOTS:
     void fileErrorBox();
     void busyCursorIsNotStacked();
 
-    void settingsLoadedFromTheWorkingDirectory();
-    void saveSettingsWritesTheWorkingDirectory();
+    void settingsLoadedFromTheGivenFile();
+    void saveSettingsWritesTheGivenFile();
     void fileDialogs();
     void fileMenuSetsTheShownDialogUpEachUse();
 
@@ -1254,7 +1254,9 @@ void TestWindow::busyCursorIsNotStacked()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestWindow::settingsLoadedFromTheWorkingDirectory()
+// The window loads the settings file it is given, never one of the working directory's (the
+// fixture's file lies in a temporary directory of its own, and the tests run elsewhere).
+void TestWindow::settingsLoadedFromTheGivenFile()
 {
     f.reset();
     {
@@ -1274,14 +1276,16 @@ void TestWindow::settingsLoadedFromTheWorkingDirectory()
     }
 }
 
-void TestWindow::saveSettingsWritesTheWorkingDirectory()
+void TestWindow::saveSettingsWritesTheGivenFile()
 {
     TForm1 &w = f->form();
+    QCOMPARE(w.settingsPath(), f->settingsPath());
+    QVERIFY(QFileInfo(f->settingsPath()).absolutePath() != QDir::currentPath());
     PortSettings settings = w.ComPort1->settings();
     settings.Port = s("/dev/ttyZorvexSaved");
     w.ComPort1->setSettings(settings);
     w.Savesettings1->trigger();
-    QFile ini(QDir(f->directory()).filePath(s("ZorvexClock.ini")));
+    QFile ini(f->settingsPath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();
     QVERIFY(text.contains("[ComPort1]"));
@@ -1361,7 +1365,9 @@ void TestWindow::fileMenuSetsTheShownDialogUpEachUse()
             filters = dialog->nameFilters();
             auto *nameField = dialog->findChild<QLineEdit *>(s("fileNameEdit"));
             offered = nameField ? nameField->text() : s("(no name field)");
-            dialog->selectFile(s("x"));
+            // Into the fixture's directory: the dialogs start in the working directory, which
+            // is not the test's to write in.
+            dialog->selectFile(QDir(f->directory()).filePath(s("x")));
             static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
         };
         QTimer::singleShot(0, &w, answer);
