@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QDir>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -39,13 +38,6 @@
 namespace zorvex {
 
 namespace {
-
-// The settings file is ZorvexClock.ini in the directory the program was started from (the
-// current working directory), not the program's own directory.
-QString settingsPath()
-{
-    return QDir::current().absoluteFilePath(str("ZorvexClock.ini"));
-}
 
 // Commands as the lines of CommandMemo, one line each. A character the text document takes
 // for a line break, such as a carriage return inside a line of a binary parameters file,
@@ -77,8 +69,9 @@ std::array<QWidget *, 17> AlarmRow::controls() const
             AlmSendButton};
 }
 
-TForm1::TForm1(ClockPort *port, QWidget *parent)
+TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent)
     : QMainWindow(parent)
+    , m_settingsPath(settingsPath)
 {
     setObjectName(str("Form1"));
     setWindowTitle(str("Zorvex clock V3.09"));
@@ -226,15 +219,8 @@ void TForm1::createTopRow(QWidget *central)
     // Disabled: the clock's texts are shown, never typed.
     DeviceEdit = form::edit(row, str("DeviceEdit"), str(kDeviceStart), 0, 0, 200);
     DeviceEdit->setEnabled(false);
-    // Every identification reply appends the chip text to whatever the field holds, and only
-    // a device reply starts it afresh. A peer that sends nothing but "O99" lines grows the
-    // text by 11 characters a line, and a line edit lays out its whole text on every change
-    // (Qt 6.4: 85 us at 256 characters, 1 ms at 4,096, 3 ms at 22,000): 2000 such lines in
-    // one read (8 KB) kept the window busy for 4 to 5 s, 93 % of it laying this field out
-    // (callgrind). The field keeps the first kDeviceTextMax characters, many times what its
-    // 200 pixels show of a device text and its chip; a longer device line is cut there.
-    // Room for a whole 4,095-character line would cost a flood 1.4 billion instructions more
-    // (some 0.15 s) after every device reply, growing the text to that length.
+    // Every identification reply appends the chip text, so the field keeps at most
+    // kDeviceTextMax characters (why so few: HACKING.md, "What a decoder's write costs").
     DeviceEdit->setMaxLength(kDeviceTextMax);
     DeviceEdit->setMinimumWidth(200);
     VersionEdit = form::edit(row, str("VersionEdit"), str(kVersionStart), 0, 0, 150);
@@ -459,20 +445,11 @@ QWidget *TForm1::panelOfTab(int index) const
 
 void TForm1::mirrorQueue()
 {
-    // The memo follows the queue change by change: the tick only ever takes the head, senders
-    // only append, and every change is signalled on its own. Rewriting the whole memo on each
-    // change cost a tick about 3.5 s once a 10 MB alarm file had queued 800,000 lines; taking
-    // out the first line costs some 10 us. Measured with Qt 6.4: the edit goes through an
-    // edit block and setPosition(), because a cursor moved outside one (movePosition(), or
-    // setPosition() alone) lays out the line it lands on, and when that line was the widest
-    // the layout measures every line of the memo again (14 ms a tick at 800,000 lines).
-    // The memo holds one line per command (see memoLines()); should it ever not, it is
-    // rewritten, as it is for anything but a head taken or lines appended.
-    // The memo follows at once rather than once per event-loop pass: what a line costs is the
-    // text document's own bookkeeping, some 2.5 us a line whether 200,000 lines come in 2000
-    // appends of 100 or in one setPlainText() (0.5 to 0.6 s either way, Qt 6.4), and the
-    // layout of the hidden field adds about 5 % to it. So a flood of "O99" replies costs here
-    // in proportion to the commands it queues, and nothing is gained by letting the memo lag.
+    // The memo follows the queue change by change, at once: the tick only ever takes the head
+    // and senders only append, so the head line is taken out or lines are added at the end,
+    // in an edit block through setPosition() (why: HACKING.md, "What a decoder's write
+    // costs"). The memo holds one line per command (see memoLines()); should it ever not, it
+    // is rewritten, as it is for anything but a head taken or lines appended.
     const QStringList &commands = m_link->commands();
     const qsizetype shown = m_mirroredCommands;
     const qsizetype now = commands.size();
@@ -519,7 +496,7 @@ void TForm1::FormCreate()
     setStatusText(0, str(kNotConnected));
     createAlarmRows();
     // A missing or unreadable settings file leaves the defaults; nothing is reported.
-    ComPort1->loadSettings(settingsPath());
+    ComPort1->loadSettings(m_settingsPath);
 }
 
 void TForm1::OpenButtonClick(QObject *)
@@ -620,7 +597,7 @@ void TForm1::Communication1Click(QObject *)
 void TForm1::Savesettings1Click(QObject *)
 {
     // A settings file that cannot be written is ignored, as a missing one is at start.
-    ComPort1->storeSettings(settingsPath());
+    ComPort1->storeSettings(m_settingsPath);
 }
 
 void TForm1::portFailed(const QString &text)

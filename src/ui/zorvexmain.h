@@ -92,9 +92,12 @@ class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The window always owns ComPort1 (its settings, setup dialog and settings file). The link
-    // talks to port when one is given (the unit tests pass a fake), else to ComPort1.
-    explicit TForm1(ClockPort *port = nullptr, QWidget *parent = nullptr);
+    // The window always owns ComPort1 (its settings, setup dialog and settings file). The port
+    // settings are loaded from settingsPath at creation and "Save settings" stores them there
+    // (the program passes workingDirectorySettingsPath(), ".\ZorvexClock.ini"). The link talks
+    // to port when one is given (the unit tests pass a fake), else to ComPort1.
+    explicit TForm1(const QString &settingsPath, ClockPort *port = nullptr,
+                    QWidget *parent = nullptr);
     ~TForm1() override;
 
     // ---- Helpers for the tabs ---------------------------------------------------------
@@ -102,6 +105,8 @@ public:
     const ClockLink &link() const { return *m_link; }
     // The port the link talks to (ComPort1 unless another was given).
     ClockPort *port() const { return m_port; }
+    // The settings file the window loads and stores ComPort1's settings in.
+    const QString &settingsPath() const { return m_settingsPath; }
     // Appends one command (or a batch, in one go) to the command queue CommandMemo.
     void queue(const QString &command);
     void queue(const QStringList &commands);
@@ -447,6 +452,7 @@ private:
     // A panel of the tab control, named name, hidden until its tab is selected.
     QFrame *createPanel(const QString &name);
 
+    QString m_settingsPath;
     ClockPort *m_port = nullptr;
     ClockLink *m_link = nullptr;
     std::array<QLabel *, 5> m_statusPanels{};
