@@ -1,3 +1,4 @@
+#include "link/settingsfile.h"
 #include "link/timeslice.h"
 #include "ui/zorvexmain.h"
 
@@ -18,7 +19,8 @@ int main(int argc, char *argv[])
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/zorvex-clock-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
-    zorvex::TForm1 form;
+    // The settings file is ".\ZorvexClock.ini", in the directory the program was started from.
+    zorvex::TForm1 form(zorvex::workingDirectorySettingsPath());
     form.show();
     return QApplication::exec();
 }

@@ -346,7 +346,7 @@ double deliverAll(BenchPort &port, const QByteArray &stream, qsizetype chunk, bo
 // the deliveries runs.
 std::unique_ptr<TForm1> benchWindow(BenchPort &port)
 {
-    auto form = std::make_unique<TForm1>(&port);
+    auto form = std::make_unique<TForm1>(workingDirectorySettingsPath(), &port);
     form->show();
     form->OpenButtonClick(form->OpenButton);
     form->Timer1->stop();
@@ -718,7 +718,7 @@ struct ProcessFigures
 QPoint openButtonCentre()
 {
     BenchPort port;
-    TForm1 form(&port);
+    TForm1 form(workingDirectorySettingsPath(), &port);
     form.show();
     QCoreApplication::processEvents();
     return form.OpenButton->mapTo(&form, form.OpenButton->rect().center());

@@ -4,12 +4,13 @@
 
 namespace zorvex {
 
-ClockLink::ClockLink(ClockPort *port, QObject *parent)
+ClockLink::ClockLink(ClockPort *port, QObject *parent, ReceiveEvent receiveEvent)
     : QObject(parent)
     , m_port(port)
 {
     Q_ASSERT(port);
-    connect(port, &ClockPort::rxChar, this, &ClockLink::receive);
+    if (receiveEvent == ReceiveEvent::Followed)
+        connect(port, &ClockPort::rxChar, this, &ClockLink::receive);
     connect(port, &ClockPort::afterOpen, this, [this] {
         Q_EMIT cursorRequested(Cursor::Busy);
         m_lastCommand.clear();
@@ -92,7 +93,11 @@ void ClockLink::receive(int count)
 
 void ClockLink::feed(QStringView received)
 {
-    const QStringList lines = m_framer.feed(received);
+    receiveLines(m_framer.feed(received));
+}
+
+void ClockLink::receiveLines(const QStringList &lines)
+{
     for (const QString &line : lines) {
         if (isReplyLine(line))
             m_replyReceived = true;

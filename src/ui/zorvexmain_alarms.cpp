@@ -240,14 +240,6 @@ AlarmValues alarmValues(const TForm1 &window, int row)
     return values;
 }
 
-AlarmValuesArray alarmTableValues(const TForm1 &window)
-{
-    AlarmValuesArray table;
-    for (int row = 0; row < AlarmRowCount; ++row)
-        table[row] = alarmValues(window, row);
-    return table;
-}
-
 void applyAlarmReply(const TForm1 &window, const AlarmReply &reply)
 {
     // A row number beyond the table's forty rows names no row; such a reply is dropped.
@@ -307,6 +299,14 @@ QString TForm1::alarmCommand(int row) const
     return BuildAlarmCommand(row, alarmValues(*this, row));
 }
 
+AlarmValuesArray TForm1::alarmTableValues() const
+{
+    AlarmValuesArray table;
+    for (int row = 0; row < AlarmRowCount; ++row)
+        table[row] = alarmValues(*this, row);
+    return table;
+}
+
 void TForm1::registerAlarmDecoders()
 {
     // 'K' answers "k", 'L' answers "l"; both carry one alarm row.
@@ -349,7 +349,7 @@ void TForm1::SendAlarmsButtonClick(QObject *Sender)
             AlarmTable[row].AlmEnableCheckBox->setChecked(false);
     }
     // The twenty commands and "z0190" in one append.
-    queue(sendAlarmsCommands(alarmTableValues(*this), firstRow, disable));
+    queue(sendAlarmsCommands(alarmTableValues(), firstRow, disable));
 }
 
 void TForm1::RereadAlarmsButtonClick(QObject *Sender)

@@ -104,19 +104,17 @@ void TestLinkPty::pollsAnswersAndLosesThePeer()
     FakeClock peer;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString settingsPath = dir.filePath(QStringLiteral("ZorvexClock.ini"));
     {
-        QFile ini(dir.filePath(QStringLiteral("ZorvexClock.ini")));
+        QFile ini(settingsPath);
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[ComPort1]\r\nPort=" + peer.path.toLocal8Bit() + "\r\n");
     }
-    const QString oldDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
 
-    TForm1 form;
+    TForm1 form(settingsPath);
     auto *open = form.findChild<QAbstractButton *>(QStringLiteral("OpenButton"));
     auto *led = form.findChild<TLED *>(QStringLiteral("LED1"));
     QVERIFY(open && led);
-    QDir::setCurrent(oldDir);
 
     open->click();
     QCOMPARE(open->text(), QStringLiteral("Close"));

@@ -528,7 +528,6 @@ void TestFileFaults::settingsAtStart()
     // must be made unreadable in between, so the window is set up by hand.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString previousDir = QDir::currentPath();
     const QString path = dir.filePath(s("ZorvexClock.ini"));
     PortSettings expected; // COM1, 9600 baud, 8 data bits, no parity, one stop bit
     std::unique_ptr<Unprivileged> unprivileged;
@@ -561,14 +560,12 @@ void TestFileFaults::settingsAtStart()
         QFAIL("not a settings fault");
     }
 
-    QDir::setCurrent(dir.path());
     FakePort port;
     QElapsedTimer clock;
     clock.start();
-    auto form = std::make_unique<TForm1>(&port);
+    auto form = std::make_unique<TForm1>(path, &port);
     const double createMs = msSince(clock);
     unprivileged.reset();
-    QDir::setCurrent(previousDir);
     qInfo("%s: window created, settings loaded, in %.1f ms", QTest::currentDataTag(), createMs);
 
     QCOMPARE(form->ComPort1->settings(), expected);
@@ -602,7 +599,16 @@ void TestFileFaults::failedSave()
 {
     QFETCH(Kind, kind);
     QFETCH(Fault, fault);
-    WindowFixture f;
+    // The settings file saved is the window's own, so it lies where the fault is made.
+    QString settingsName = s("ZorvexClock.ini");
+    if (kind == Kind::Settings) {
+        if (fault == Fault::WorkingDirectoryGone)
+            settingsName = s("gone/ZorvexClock.ini");
+        else if (fault == Fault::Unwritable || fault == Fault::Unreadable
+                 || fault == Fault::ReadOnlyDirectory)
+            settingsName = s("sub/ZorvexClock.ini");
+    }
+    WindowFixture f(QByteArray(), settingsName);
     prepareWindow(f);
     QDir dir(f.directory());
     QString saveDir = f.directory();
@@ -648,20 +654,17 @@ void TestFileFaults::failedSave()
     if (fault == Fault::FullDisk)
         QVERIFY(writeFile(path, old));
 
-    // The settings file is the working directory's.
-    const QString previousDir = QDir::currentPath();
     if (kind == Kind::Settings)
-        QVERIFY(QDir::setCurrent(saveDir));
+        QCOMPARE(f->settingsPath(), path);
     if (removeWorkingDirectory)
         QVERIFY(QDir(saveDir).removeRecursively());
     const QStringList before = listing(f.directory());
 
     std::unique_ptr<FileSizeLimit> limit;
-    // Root's rights, the size limit and the working directory come back on every way out.
+    // Root's rights and the size limit come back on every way out.
     const auto restore = [&] {
         limit.reset();
         unprivileged.reset();
-        QDir::setCurrent(previousDir);
         setMode(saveDir, Everything);
     };
     auto restoreOnReturn = qScopeGuard(restore);
@@ -830,7 +833,6 @@ void TestFileFaults::saveOverOddFile()
         old.replace('[', '{'); // no section header by chance
     QVERIFY(writeFile(path, old));
 
-    const QString previousDir = QDir::currentPath();
     answerDialogsWith(path);
     QElapsedTimer clock;
     clock.start();
@@ -873,10 +875,8 @@ void TestFileFaults::saveOverOddFile()
             const qsizetype section = old.lastIndexOf("[ComPort1]");
             QVERIFY(now.startsWith(old.left(section)));
         }
-        QDir::setCurrent(f.directory());
         FakePort port;
-        TForm1 reloaded(&port);
-        QDir::setCurrent(previousDir);
+        TForm1 reloaded(f.settingsPath(), &port);
         QCOMPARE(reloaded.ComPort1->settings(), PortSettings());
         break;
     }

@@ -218,8 +218,8 @@ private Q_SLOTS:
     void fileErrorBox();
     void busyCursorIsNotStacked();
 
-    void settingsLoadedFromTheWorkingDirectory();
-    void saveSettingsWritesTheWorkingDirectory();
+    void settingsLoadedFromTheGivenFile();
+    void saveSettingsWritesTheGivenFile();
     void fileDialogs();
     void fileMenuSetsTheShownDialogUpEachUse();
 
@@ -1205,9 +1205,19 @@ void TestWindow::receiveMemoDispatchesAndEmpties()
     // "E" has no decoder of its own in the program.
     w.link().dispatcher().registerDecoder(QLatin1Char('E'),
                                           [&decoded](const QString &line) { decoded.append(line); });
+    // A line of the memo takes the road of a received line: a line that is no reply is
+    // decoded and leaves ReplyReceived alone, a reply sets it.
+    QVERIFY(!w.link().replyReceived());
+    w.ReceiveMemo->appendPlainText(s("e0"));
+    QVERIFY(!w.link().replyReceived());
     w.ReceiveMemo->appendPlainText(s("E1"));
     QCOMPARE(decoded, QStringList{s("E1")});
     QVERIFY(w.ReceiveMemo->toPlainText().isEmpty());
+    QVERIFY(w.link().replyReceived());
+    // What the window shows once per receive event follows as well.
+    w.ReceiveMemo->appendPlainText(s("A1f0c"));
+    QCOMPARE(w.RC5AddressEdit->text(), s("1f"));
+    QCOMPARE(w.IRPacketMemo->toPlainText(), s("Addr: 1f Cmd: 0c"));
 
     // Received lines reach the decoders through the link; the memo stays empty.
     f->clickOpen();
@@ -1244,7 +1254,9 @@ void TestWindow::busyCursorIsNotStacked()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestWindow::settingsLoadedFromTheWorkingDirectory()
+// The window loads the settings file it is given, never one of the working directory's (the
+// fixture's file lies in a temporary directory of its own, and the tests run elsewhere).
+void TestWindow::settingsLoadedFromTheGivenFile()
 {
     f.reset();
     {
@@ -1264,14 +1276,16 @@ void TestWindow::settingsLoadedFromTheWorkingDirectory()
     }
 }
 
-void TestWindow::saveSettingsWritesTheWorkingDirectory()
+void TestWindow::saveSettingsWritesTheGivenFile()
 {
     TForm1 &w = f->form();
+    QCOMPARE(w.settingsPath(), f->settingsPath());
+    QVERIFY(QFileInfo(f->settingsPath()).absolutePath() != QDir::currentPath());
     PortSettings settings = w.ComPort1->settings();
     settings.Port = s("/dev/ttyZorvexSaved");
     w.ComPort1->setSettings(settings);
     w.Savesettings1->trigger();
-    QFile ini(QDir(f->directory()).filePath(s("ZorvexClock.ini")));
+    QFile ini(f->settingsPath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();
     QVERIFY(text.contains("[ComPort1]"));
@@ -1351,7 +1365,9 @@ void TestWindow::fileMenuSetsTheShownDialogUpEachUse()
             filters = dialog->nameFilters();
             auto *nameField = dialog->findChild<QLineEdit *>(s("fileNameEdit"));
             offered = nameField ? nameField->text() : s("(no name field)");
-            dialog->selectFile(s("x"));
+            // Into the fixture's directory: the dialogs start in the working directory, which
+            // is not the test's to write in.
+            dialog->selectFile(QDir(f->directory()).filePath(s("x")));
             static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
         };
         QTimer::singleShot(0, &w, answer);

@@ -5,6 +5,7 @@
 #include "openwindow.h"
 #include "testmain.h"
 
+#include "clock/irhistory.h"
 #include "ui/hexedit.h"
 #include "ui/led.h"
 #include "ui/spinedit.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void packetsInOneReceiveEvent();
     void historyInViewFollowsTheNewest();
     void historyIsNotEditable();
+    void fieldsFollowTheHistorysSignal();
 
     void irOnTimeReply_data();
     void irOnTimeReply();
@@ -381,6 +383,27 @@ void TestWindowRc5::historyIsNotEditable()
     QCOMPARE(w.IRPacketMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
     // Nothing to undo: the packets leave no undo records behind.
     QVERIFY(!w.IRPacketMemo->document()->isUndoAvailable());
+}
+
+// The window shows what the history model holds, when the model signals: the history is the
+// model's, not the window's.
+void TestWindowRc5::fieldsFollowTheHistorysSignal()
+{
+    TForm1 &w = f->form();
+    IrHistory &history = w.irPackets();
+    history.add(DecodeRc5Reply(u"A1f0c"));
+    history.add(DecodeRc5Reply(u"A0510"));
+    QCOMPARE(memoLines(w.IRPacketMemo), QStringList()); // not before the model signals
+    QCOMPARE(w.RC5AddressEdit->text(), QString());
+    history.publish();
+    QCOMPARE(memoLines(w.IRPacketMemo), (QStringList{s("Addr: 1f Cmd: 0c"), s("Addr: 05 Cmd: 10")}));
+    QCOMPARE(w.RC5AddressEdit->text(), s("05"));
+    QCOMPARE(w.RC5CommandEdit->text(), s("10"));
+    QCOMPARE(w.irHistory(), history.lines());
+    // A received packet goes into the same model.
+    f->feed({"A0203"});
+    QCOMPARE(history.lines().size(), 3);
+    QCOMPARE(memoLines(w.IRPacketMemo), history.lines());
 }
 
 void TestWindowRc5::irOnTimeReply_data()
