@@ -1,4 +1,4 @@
-#include "link/timeslice.h"
+#include "sched/timeslice.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>

@@ -37,7 +37,7 @@
 #include "link/comport.h"
 #include "link/fields.h"
 #include "link/portsettings.h"
-#include "link/timeslice.h"
+#include "sched/timeslice.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
