@@ -47,7 +47,7 @@ void TForm1::SaveAlarmsClick(QObject *)
     const int rows = alarmFileRowCount(link().alarmCount());
     for (int row = 0; row < rows; ++row)
         lines.append(alarmCommand(row));
-    if (!files::writeLinesAtomically(fileName, lines))
+    if (!writeLinesAtomically(fileName, lines))
         showFileError(QStringLiteral("File save error ") + fileName);
 }
 

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 using namespace zorvex;
-using namespace zorvex::files;
 
 namespace {
 
