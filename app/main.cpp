@@ -1,5 +1,5 @@
 #include "link/settingsfile.h"
-#include "link/timeslice.h"
+#include "sched/timeslice.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>

@@ -36,8 +36,9 @@
 #include "link/clockport.h"
 #include "link/comport.h"
 #include "link/fields.h"
+#include "link/latin1.h"
 #include "link/portsettings.h"
-#include "link/timeslice.h"
+#include "sched/timeslice.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
@@ -84,11 +85,6 @@ using namespace zorvex;
 using bench::BenchPort;
 
 namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 double msBetween(qint64 fromNs, qint64 toNs)
 {

@@ -6,6 +6,8 @@
 
 #include "led.h"
 
+#include "link/latin1.h"
+
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -25,13 +27,6 @@ class QTimeEdit;
 class QWidget;
 
 namespace zorvex {
-
-// The window's object names and texts as they are written in its sources: plain 8-bit
-// literals, taken as Latin-1 like every text the clock sends.
-inline QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 class THexEdit;
 class TSpinEdit;

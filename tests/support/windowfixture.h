@@ -1,4 +1,7 @@
 #pragma once
+#ifndef QT_WIDGETS_LIB
+#error "windowfixture.h is widget test support: include it from the test's own source, which makes tests/CMakeLists.txt link the widget support (HACKING.md, \"Tests\")"
+#endif
 
 // The main window over an in-memory port, its settings file in a private temporary directory
 // so that no settings file of the developer's is read or written. The test drives the link by hand: it

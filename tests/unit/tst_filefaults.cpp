@@ -29,6 +29,7 @@
 #include "link/portsettings.h"
 #include "ui/filedialog.h"
 #include "ui/zorvexmain.h"
+#include "link/latin1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,11 +50,6 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 constexpr qint64 TenMegabytes = 10 * 1024 * 1024;
 
 // ---- The faults ----------------------------------------------------------------------------
@@ -63,10 +59,10 @@ enum class Kind { Alarms, Parameters, History, Settings };
 QString kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Alarms: return s("alarms");
-    case Kind::Parameters: return s("parameters");
-    case Kind::History: return s("history");
-    case Kind::Settings: return s("settings");
+    case Kind::Alarms: return str("alarms");
+    case Kind::Parameters: return str("parameters");
+    case Kind::History: return str("history");
+    case Kind::Settings: return str("settings");
     }
     return {};
 }
@@ -74,10 +70,10 @@ QString kindName(Kind kind)
 QString fileNameOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Alarms: return s("clock.alm");
-    case Kind::Parameters: return s("clock.par");
-    case Kind::History: return s("clock.his");
-    case Kind::Settings: return s("ZorvexClock.ini");
+    case Kind::Alarms: return str("clock.alm");
+    case Kind::Parameters: return str("clock.par");
+    case Kind::History: return str("clock.his");
+    case Kind::Settings: return str("ZorvexClock.ini");
     }
     return {};
 }
@@ -289,7 +285,7 @@ void prepareWindow(WindowFixture &f)
     // clock says nothing more the lamp stays red from here on and nothing else is queued.
     f.tick();
     f->link().clearQueue();
-    f->queue(s("d"));
+    f->queue(str("d"));
 }
 
 double msSince(const QElapsedTimer &clock)
@@ -353,7 +349,7 @@ void TestFileFaults::failedLoad()
     prepareWindow(f);
     const QDir dir(f.directory());
     QString path = dir.absoluteFilePath(fileNameOf(kind));
-    QStringList queuedBefore{s("d")};
+    QStringList queuedBefore{str("d")};
     std::unique_ptr<Unprivileged> unprivileged;
 
     switch (fault) {
@@ -361,7 +357,7 @@ void TestFileFaults::failedLoad()
         break;
     case Fault::Directory:
         QVERIFY(dir.mkdir(fileNameOf(kind)));
-        QVERIFY(writeFile(path + s("/inside"), "k0000000000\r\n"));
+        QVERIFY(writeFile(path + str("/inside"), "k0000000000\r\n"));
         break;
     case Fault::Unreadable:
         QVERIFY(writeFile(path, goodLines(kind, 3)));
@@ -375,7 +371,7 @@ void TestFileFaults::failedLoad()
         break;
     case Fault::ReadFails:
         // Opens, then every read fails (EIO at address 0), for root as for anybody.
-        path = s("/proc/self/mem");
+        path = str("/proc/self/mem");
         break;
     case Fault::LinesThenBinary: {
         // The lines before the first one without a row number are queued all the same.
@@ -393,7 +389,7 @@ void TestFileFaults::failedLoad()
     runLoad(f.form(), kind);
     unprivileged.reset();
 
-    QCOMPARE(boxTexts(f.messageBoxes()), QStringList{s("File read error ") + path});
+    QCOMPARE(boxTexts(f.messageBoxes()), QStringList{str("File read error ") + path});
     QCOMPARE(boxTexts(f.errorBoxes()), QStringList());
     // What was queued before stays; what the file gave before the failure follows it; no
     // "z0190" after a failed alarm load.
@@ -437,19 +433,19 @@ void TestFileFaults::oddLoad()
     QVERIFY(writeFile(path, bytes));
 
     // What the load must queue behind the "d" that waits.
-    QStringList expected{s("d")};
+    QStringList expected{str("d")};
     QStringList expectedBoxes;
     if (kind == Kind::Parameters) {
         expected += nonEmptyLines(bytes); // every non-empty line, unchecked
     } else if (fault == Fault::Binary || fault == Fault::TenMegabytesBinary) {
-        expectedBoxes.append(s("File read error ") + path); // "\x7f\x00\xff": no row number
+        expectedBoxes.append(str("File read error ") + path); // "\x7f\x00\xff": no row number
     } else if (fault == Fault::TenMegabytesOfLines) {
         for (const QByteArray &line : bytes.split('\n'))
             if (!line.isEmpty())
                 expected.append(QString::fromLatin1(line.chopped(1)));
-        expected.append(s("z0190"));
+        expected.append(str("z0190"));
     } else {
-        expected.append(s("z0190")); // "k00" and 10 MB more: too long, skipped
+        expected.append(str("z0190")); // "k00" and 10 MB more: too long, skipped
     }
     bytes.clear();
 
@@ -528,7 +524,7 @@ void TestFileFaults::settingsAtStart()
     // must be made unreadable in between, so the window is set up by hand.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(s("ZorvexClock.ini"));
+    const QString path = dir.filePath(str("ZorvexClock.ini"));
     PortSettings expected; // COM1, 9600 baud, 8 data bits, no parity, one stop bit
     std::unique_ptr<Unprivileged> unprivileged;
 
@@ -536,7 +532,7 @@ void TestFileFaults::settingsAtStart()
     case Fault::Missing:
         break;
     case Fault::Directory:
-        QVERIFY(QDir(dir.path()).mkdir(s("ZorvexClock.ini")));
+        QVERIFY(QDir(dir.path()).mkdir(str("ZorvexClock.ini")));
         break;
     case Fault::Unreadable:
         QVERIFY(writeFile(path, "[ComPort1]\r\nPort=/dev/ttyUSB7\r\n"));
@@ -553,7 +549,7 @@ void TestFileFaults::settingsAtStart()
         break;
     case Fault::TenMegabytesOfLines:
         QVERIFY(writeFile(path, tenMegabytesOfLines(Kind::Settings)));
-        expected.Port = s("/dev/ttyUSB7");
+        expected.Port = str("/dev/ttyUSB7");
         expected.BaudRate = br19200;
         break;
     default:
@@ -600,13 +596,13 @@ void TestFileFaults::failedSave()
     QFETCH(Kind, kind);
     QFETCH(Fault, fault);
     // The settings file saved is the window's own, so it lies where the fault is made.
-    QString settingsName = s("ZorvexClock.ini");
+    QString settingsName = str("ZorvexClock.ini");
     if (kind == Kind::Settings) {
         if (fault == Fault::WorkingDirectoryGone)
-            settingsName = s("gone/ZorvexClock.ini");
+            settingsName = str("gone/ZorvexClock.ini");
         else if (fault == Fault::Unwritable || fault == Fault::Unreadable
                  || fault == Fault::ReadOnlyDirectory)
-            settingsName = s("sub/ZorvexClock.ini");
+            settingsName = str("sub/ZorvexClock.ini");
     }
     WindowFixture f(QByteArray(), settingsName);
     prepareWindow(f);
@@ -620,23 +616,23 @@ void TestFileFaults::failedSave()
 
     switch (fault) {
     case Fault::MissingDirectory:
-        saveDir = dir.absoluteFilePath(s("gone"));
+        saveDir = dir.absoluteFilePath(str("gone"));
         break;
     case Fault::WorkingDirectoryGone:
-        QVERIFY(dir.mkdir(s("gone")));
-        saveDir = dir.absoluteFilePath(s("gone"));
+        QVERIFY(dir.mkdir(str("gone")));
+        saveDir = dir.absoluteFilePath(str("gone"));
         removeWorkingDirectory = true;
         break;
     case Fault::Directory:
         QVERIFY(dir.mkdir(fileNameOf(kind)));
-        QVERIFY(writeFile(dir.absoluteFilePath(fileNameOf(kind) + s("/inside")), old));
+        QVERIFY(writeFile(dir.absoluteFilePath(fileNameOf(kind) + str("/inside")), old));
         break;
     case Fault::Unwritable:
     case Fault::Unreadable:
     case Fault::ReadOnlyDirectory:
     case Fault::ReadOnlyDirectoryAndFile:
-        QVERIFY(dir.mkdir(s("sub")));
-        saveDir = dir.absoluteFilePath(s("sub"));
+        QVERIFY(dir.mkdir(str("sub")));
+        saveDir = dir.absoluteFilePath(str("sub"));
         break;
     case Fault::FullDisk:
         break;
@@ -676,7 +672,7 @@ void TestFileFaults::failedSave()
         unprivileged = std::make_unique<Unprivileged>();
         if (!unprivileged->ok())
             QSKIP("cannot give up root's rights here (setresuid)");
-        const QString probePath = readOnlyDirectory ? saveDir + s("/probe") : path;
+        const QString probePath = readOnlyDirectory ? saveDir + str("/probe") : path;
         QFile probe(probePath);
         if (fault == Fault::Unreadable ? probe.open(QIODevice::ReadOnly)
                                        : probe.open(QIODevice::ReadWrite)) {
@@ -699,16 +695,16 @@ void TestFileFaults::failedSave()
     if (kind == Kind::Settings)
         QCOMPARE(boxTexts(f.messageBoxes()), QStringList()); // silence
     else
-        QCOMPARE(boxTexts(f.messageBoxes()), QStringList{s("File save error ") + path});
+        QCOMPARE(boxTexts(f.messageBoxes()), QStringList{str("File save error ") + path});
     QCOMPARE(boxTexts(f.errorBoxes()), QStringList());
     // The old file is whole, no temporary file is left, nothing else changed.
     QCOMPARE(listing(f.directory()), before);
     if (QFileInfo(path).isFile())
         QCOMPARE(readFile(path), old);
     else if (fault == Fault::Directory)
-        QCOMPARE(readFile(path + s("/inside")), old);
+        QCOMPARE(readFile(path + str("/inside")), old);
     // A save sends nothing to the clock.
-    QCOMPARE(f->link().commands(), QStringList{s("d")});
+    QCOMPARE(f->link().commands(), QStringList{str("d")});
 }
 
 // ---- Saves into a directory that may not be written ----------------------------------------
@@ -750,8 +746,8 @@ void TestFileFaults::saveInReadOnlyDirectory()
     };
 
     // What the save writes where it may make its new file.
-    QVERIFY(dir.mkdir(s("open")));
-    const QString elsewhere = dir.absoluteFilePath(s("open/") + fileNameOf(kind));
+    QVERIFY(dir.mkdir(str("open")));
+    const QString elsewhere = dir.absoluteFilePath(str("open/") + fileNameOf(kind));
     QVERIFY(writeFile(elsewhere, old));
     save(elsewhere);
     const QByteArray expected = readFile(elsewhere);
@@ -759,8 +755,8 @@ void TestFileFaults::saveInReadOnlyDirectory()
     QVERIFY(expected.size() < old.size());
     QCOMPARE(boxTexts(f.messageBoxes()), QStringList());
 
-    QVERIFY(dir.mkdir(s("locked")));
-    const QString locked = dir.absoluteFilePath(s("locked"));
+    QVERIFY(dir.mkdir(str("locked")));
+    const QString locked = dir.absoluteFilePath(str("locked"));
     const QString path = QDir(locked).absoluteFilePath(fileNameOf(kind));
     QVERIFY(writeFile(path, old));
     QVERIFY(setMode(path, Readable | Writable));
@@ -778,7 +774,7 @@ void TestFileFaults::saveInReadOnlyDirectory()
     unprivileged = std::make_unique<Unprivileged>();
     if (!unprivileged->ok())
         QSKIP("cannot give up root's rights here (setresuid)");
-    if (QFile probe(locked + s("/probe")); probe.open(QIODevice::WriteOnly)) {
+    if (QFile probe(locked + str("/probe")); probe.open(QIODevice::WriteOnly)) {
         probe.remove();
         QSKIP("permission bits do not bind this process");
     }
@@ -800,12 +796,12 @@ void TestFileFaults::saveInReadOnlyDirectory()
         QCOMPARE(readFile(path), expected);
     } else {
         if (kind != Kind::Settings)
-            QCOMPARE(boxTexts(f.messageBoxes()), QStringList{s("File save error ") + path});
+            QCOMPARE(boxTexts(f.messageBoxes()), QStringList{str("File save error ") + path});
         else
             QCOMPARE(boxTexts(f.messageBoxes()), QStringList());
         QCOMPARE(readFile(path), expected.left(8));
     }
-    QCOMPARE(f->link().commands(), QStringList{s("d")});
+    QCOMPARE(f->link().commands(), QStringList{str("d")});
 }
 
 // ---- Saves over odd files ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "ui/led.h"
 #include "ui/spinedit.h"
 #include "ui/tabcontrol.h"
+#include "link/latin1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,11 +45,6 @@
 using namespace zorvex;
 
 namespace {
-
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The design's kinds by class name.
 const char *const kLed = "zorvex::TLED";
@@ -104,9 +100,9 @@ QString shownText(const QWidget *w)
 QString stateOf(const QWidget *w)
 {
     if (auto *c = qobject_cast<const QCheckBox *>(w))
-        return c->isChecked() ? s("checked") : s("unchecked");
+        return c->isChecked() ? str("checked") : str("unchecked");
     if (auto *l = qobject_cast<const TLED *>(w))
-        return l->lit() ? s("lit") : s("dark");
+        return l->lit() ? str("lit") : str("dark");
     return QString();
 }
 
@@ -243,14 +239,14 @@ void TestWindow::cleanup()
 void TestWindow::window()
 {
     TForm1 &form = f->form();
-    QCOMPARE(form.objectName(), s("Form1"));
-    QCOMPARE(form.windowTitle(), s("Zorvex clock V3.09"));
+    QCOMPARE(form.objectName(), str("Form1"));
+    QCOMPARE(form.windowTitle(), str("Zorvex clock V3.09"));
     QCOMPARE(form.size(), QSize(751, 641));
-    QCOMPARE(form.menuBar()->objectName(), s("MainMenu1"));
+    QCOMPARE(form.menuBar()->objectName(), str("MainMenu1"));
     // "MS Sans Serif" 8 pt, or the system's sans-serif at 8 pt where it is missing.
     const QFontInfo info(form.font());
     QCOMPARE(qRound(info.pointSizeF()), 8);
-    QVERIFY(!info.family().contains(s("Serif")) || info.family().contains(s("Sans")));
+    QVERIFY(!info.family().contains(str("Serif")) || info.family().contains(str("Sans")));
     QCOMPARE(form.DeviceEdit->font().pointSize(), 8);
 
     // The link's start state (FormCreate).
@@ -263,7 +259,7 @@ void TestWindow::window()
     QVERIFY(!AppCursor::busy());
     QCOMPARE(form.port(), &f->port());
     QVERIFY(form.ComPort1);
-    QCOMPARE(form.ComPort1->objectName(), s("ComPort1"));
+    QCOMPARE(form.ComPort1->objectName(), str("ComPort1"));
 }
 
 void TestWindow::membersCarryTheirDesignNames()
@@ -324,9 +320,9 @@ void TestWindow::membersCarryTheirDesignNames()
 #undef FIELD
     for (const auto &[name, object] : members) {
         QVERIFY2(object, name);
-        QCOMPARE(object->objectName(), s(name));
+        QCOMPARE(object->objectName(), str(name));
         // The name is unique in the window.
-        const auto same = w.findChildren<QObject *>(s(name));
+        const auto same = w.findChildren<QObject *>(str(name));
         QVERIFY2(same.size() == 1, name);
     }
 }
@@ -346,8 +342,8 @@ void TestWindow::fields_data()
     auto row = [](const char *name, const char *kind, const char *panel, const char *text,
                   const char *state, const char *range, int maxLength, bool enabled,
                   bool readOnly, int color) {
-        QTest::newRow(name) << s(kind) << s(panel) << QString::fromUtf8(text) << s(state)
-                            << s(range) << maxLength << enabled << readOnly << color;
+        QTest::newRow(name) << str(kind) << str(panel) << QString::fromUtf8(text) << str(state)
+                            << str(range) << maxLength << enabled << readOnly << color;
     };
     const bool on = true, off = false;
 
@@ -514,11 +510,11 @@ void TestWindow::fields()
     QFETCH(bool, readOnly);
     QFETCH(int, color);
 
-    const QString name = s(QTest::currentDataTag());
+    const QString name = str(QTest::currentDataTag());
     const QList<QWidget *> found = f->form().findChildren<QWidget *>(name);
     QCOMPARE(found.size(), 1);
     const QWidget *w = found.front();
-    QCOMPARE(s(w->metaObject()->className()), kind);
+    QCOMPARE(str(w->metaObject()->className()), kind);
     QCOMPARE(panelOf(w, f->form()), panel);
     if (!text.isEmpty() || qobject_cast<const QAbstractButton *>(w)
         || qobject_cast<const QLineEdit *>(w))
@@ -534,53 +530,53 @@ void TestWindow::fields()
 void TestWindow::panelLabels_data()
 {
     QTest::addColumn<QStringList>("labels");
-    const QStringList alarmColumns{s("Alm:"),  s("Enable:"), s("On days of week:"),
-                                   s("Alarm time:"), s("Ignore hour"), s("Zorvex "),
-                                   s("On"),    s("Off"),    s("Sound"), s("Relais"), s("On"),
-                                   s("On time min. / Sound count")};
-    QTest::newRow("DateTimePanel") << QStringList{s("Date and time from Zorvex Clock:"),
-                                                  s("Date and time from Computer:"),
-                                                  s("Time invalid")};
+    const QStringList alarmColumns{str("Alm:"),  str("Enable:"), str("On days of week:"),
+                                   str("Alarm time:"), str("Ignore hour"), str("Zorvex "),
+                                   str("On"),    str("Off"),    str("Sound"), str("Relais"), str("On"),
+                                   str("On time min. / Sound count")};
+    QTest::newRow("DateTimePanel") << QStringList{str("Date and time from Zorvex Clock:"),
+                                                  str("Date and time from Computer:"),
+                                                  str("Time invalid")};
     QTest::newRow("AlarmPanel") << alarmColumns;
     QTest::newRow("AlarmIIPanel") << alarmColumns;
     QTest::newRow("AlarmIIDisablePanel")
-        << QStringList{s("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A.")};
-    QTest::newRow("ModePanel") << QStringList{s("Auto standby time [sec]:"), s("Sound generated"),
-                                              s("Form"), s("To")};
-    QTest::newRow("PWMPanel") << QStringList{s("Current setting:"), s("Run mode:"),
-                                             s("Sleep mode:"),      s("Deep Sleep mode:"),
-                                             s("Pulse width:"),     s("Period:"),
-                                             s("Zorvex commands:")};
-    QTest::newRow("RC5Panel") << QStringList{s("Address of clock:"),
-                                             s("Last received RC5 packet:"),
-                                             s("Address:"),
-                                             s("Commad:"),
-                                             s("Execute RC5 packet:"),
-                                             s("Add 0x80 to set toggle bit"),
-                                             s("Received packet history:")};
-    QTest::newRow("ZorvexPanel") << QStringList{s("Zorvex commands:"), s("Remaining time [sec]")};
-    QTest::newRow("RelaisPanel") << QStringList{s("On time:"), s("[minute]"),
-                                                s("Remaining time:"), s("[minute]"),
-                                                s("On time for IR commands:"), s("[minute]")};
-    QTest::newRow("DCF77Panel") << QStringList{s("DCF77 decoding state:"),
-                                               s("DCF77 decoded:"),
-                                               s("Year:"),
-                                               s("Month:"),
-                                               s("Day:"),
-                                               s("Day of week:"),
-                                               s("Hour:"),
-                                               s("Minute:"),
-                                               s("Number of successfull synchronizations:")};
+        << QStringList{str("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A.")};
+    QTest::newRow("ModePanel") << QStringList{str("Auto standby time [sec]:"), str("Sound generated"),
+                                              str("Form"), str("To")};
+    QTest::newRow("PWMPanel") << QStringList{str("Current setting:"), str("Run mode:"),
+                                             str("Sleep mode:"),      str("Deep Sleep mode:"),
+                                             str("Pulse width:"),     str("Period:"),
+                                             str("Zorvex commands:")};
+    QTest::newRow("RC5Panel") << QStringList{str("Address of clock:"),
+                                             str("Last received RC5 packet:"),
+                                             str("Address:"),
+                                             str("Commad:"),
+                                             str("Execute RC5 packet:"),
+                                             str("Add 0x80 to set toggle bit"),
+                                             str("Received packet history:")};
+    QTest::newRow("ZorvexPanel") << QStringList{str("Zorvex commands:"), str("Remaining time [sec]")};
+    QTest::newRow("RelaisPanel") << QStringList{str("On time:"), str("[minute]"),
+                                                str("Remaining time:"), str("[minute]"),
+                                                str("On time for IR commands:"), str("[minute]")};
+    QTest::newRow("DCF77Panel") << QStringList{str("DCF77 decoding state:"),
+                                               str("DCF77 decoded:"),
+                                               str("Year:"),
+                                               str("Month:"),
+                                               str("Day:"),
+                                               str("Day of week:"),
+                                               str("Hour:"),
+                                               str("Minute:"),
+                                               str("Number of successfull synchronizations:")};
     QTest::newRow("MeasurementPanel")
-        << QStringList{s("Light:"),        s("Temperature:"), QString::fromUtf8("\u00b0C"),
-                       s("Humidity:"),     s("%"),            s("Air pressure:"),
-                       s("hPa"),           s("Offsets:")};
+        << QStringList{str("Light:"),        str("Temperature:"), QString::fromUtf8("\u00b0C"),
+                       str("Humidity:"),     str("%"),            str("Air pressure:"),
+                       str("hPa"),           str("Offsets:")};
 }
 
 void TestWindow::panelLabels()
 {
     QFETCH(QStringList, labels);
-    const QWidget *panel = f->form().findChild<QWidget *>(s(QTest::currentDataTag()));
+    const QWidget *panel = f->form().findChild<QWidget *>(str(QTest::currentDataTag()));
     QVERIFY(panel);
     QStringList shown = labelTexts(panel);
     std::sort(shown.begin(), shown.end());
@@ -591,11 +587,11 @@ void TestWindow::panelLabels()
 void TestWindow::tabs()
 {
     TTabControl *tabs = f->form().TabControl1;
-    const QStringList captions{s("Date - Time"),    s("Alarms I"),
-                               s("Alarms II"),      s("Mode"),
-                               s("PWM parameters"), s("Infra RC5 commands"),
-                               s("Zorvex"),         s("Relais"),
-                               s("DCF77 synchron"), s("Measurements")};
+    const QStringList captions{str("Date - Time"),    str("Alarms I"),
+                               str("Alarms II"),      str("Mode"),
+                               str("PWM parameters"), str("Infra RC5 commands"),
+                               str("Zorvex"),         str("Relais"),
+                               str("DCF77 synchron"), str("Measurements")};
     QCOMPARE(tabs->count(), int(captions.size()));
     for (int i = 0; i < tabs->count(); ++i)
         QCOMPARE(tabs->tabText(i), captions.at(i));
@@ -622,32 +618,32 @@ void TestWindow::menus()
     TForm1 &w = f->form();
     const QList<QAction *> top = w.menuBar()->actions();
     QCOMPARE(top.size(), 3);
-    QCOMPARE(top[0]->text(), s("&File"));
-    QCOMPARE(top[1]->text(), s("&View"));
-    QCOMPARE(top[2]->text(), s("&Settings"));
+    QCOMPARE(top[0]->text(), str("&File"));
+    QCOMPARE(top[1]->text(), str("&View"));
+    QCOMPARE(top[2]->text(), str("&Settings"));
 
     // name, caption, "-" for a separator
     auto itemsOf = [](QMenu *menu) {
         QStringList items;
         for (QAction *a : menu->actions())
-            items.append(a->isSeparator() ? s("-") : a->objectName() + s("=") + a->text());
+            items.append(a->isSeparator() ? str("-") : a->objectName() + str("=") + a->text());
         return items;
     };
     QCOMPARE(itemsOf(w.File1),
-             (QStringList{s("LoadAlarms=&Load Alarms"), s("SaveAlarms=&Save Alarms"), s("-"),
-                          s("Loadparameters=Load &parameters"),
-                          s("Saveparameters=Save pa&rameters"), s("-"),
-                          s("SaveIRcommandhistory=Save IR command &history"), s("-"),
-                          s("ExitMenuItem=&Exit")}));
+             (QStringList{str("LoadAlarms=&Load Alarms"), str("SaveAlarms=&Save Alarms"), str("-"),
+                          str("Loadparameters=Load &parameters"),
+                          str("Saveparameters=Save pa&rameters"), str("-"),
+                          str("SaveIRcommandhistory=Save IR command &history"), str("-"),
+                          str("ExitMenuItem=&Exit")}));
     QCOMPARE(itemsOf(w.View1),
-             (QStringList{s("DateTime1=&Date Time"), s("Alarms1=&Alarms I"),
-                          s("AlarmsII1=A&larms II"), s("Mode1=&Mode"),
-                          s("PWM1=&PWM parameters"), s("Rc5commands1=&Infra RC5 commands"),
-                          s("Zorvex1=Z&orvex"), s("Relais1=&Relais"), s("DCF771=D&CF77"),
-                          s("Measurements1=M&easurements"), s("-"), s("Refresh1=R&efresh")}));
+             (QStringList{str("DateTime1=&Date Time"), str("Alarms1=&Alarms I"),
+                          str("AlarmsII1=A&larms II"), str("Mode1=&Mode"),
+                          str("PWM1=&PWM parameters"), str("Rc5commands1=&Infra RC5 commands"),
+                          str("Zorvex1=Z&orvex"), str("Relais1=&Relais"), str("DCF771=D&CF77"),
+                          str("Measurements1=M&easurements"), str("-"), str("Refresh1=R&efresh")}));
     QCOMPARE(itemsOf(w.Settings1),
-             (QStringList{s("Communication1=&Communication"), s("-"),
-                          s("Savesettings1=&Save settings")}));
+             (QStringList{str("Communication1=&Communication"), str("-"),
+                          str("Savesettings1=&Save settings")}));
 
     // The View items' tags are their tab indexes.
     const QList<QAction *> view = w.View1->actions();
@@ -677,15 +673,15 @@ void TestWindow::statusBar()
         QCOMPARE(panel->width(), widths[i]);
         QCOMPARE(panel->minimumWidth(), widths[i]);
         QCOMPARE(panel->maximumWidth(), widths[i]);
-        QCOMPARE(w.statusText(i), i == 0 ? s("Not connected") : QString());
+        QCOMPARE(w.statusText(i), i == 0 ? str("Not connected") : QString());
     }
     // Left to right once laid out.
     showLaidOut(w);
     for (int i = 1; i < 5; ++i)
         QVERIFY(w.statusPanel(i)->x() >= w.statusPanel(i - 1)->x() + widths[i - 1]);
-    w.setStatusText(3, s("Time is valid"));
-    QCOMPARE(w.statusPanel(3)->text(), s("Time is valid"));
-    w.setStatusText(7, s("nowhere")); // out of range: ignored
+    w.setStatusText(3, str("Time is valid"));
+    QCOMPARE(w.statusPanel(3)->text(), str("Time is valid"));
+    w.setStatusText(7, str("nowhere")); // out of range: ignored
 }
 
 void TestWindow::statusTextsFitTheirPanels_data()
@@ -693,16 +689,16 @@ void TestWindow::statusTextsFitTheirPanels_data()
     QTest::addColumn<int>("panel");
     QTest::addColumn<QByteArray>("reply"); // the clock's line that sets the text; "" at start
     QTest::addColumn<QString>("text");
-    QTest::newRow("Not connected") << 0 << QByteArray() << s("Not connected");
-    QTest::newRow("Connected") << 0 << QByteArray("O2000") << s("Connected");
+    QTest::newRow("Not connected") << 0 << QByteArray() << str("Not connected");
+    QTest::newRow("Connected") << 0 << QByteArray("O2000") << str("Connected");
     QTest::newRow("Zorvex in deap sleep mode")
-        << 1 << QByteArray("W420000") << s("Zorvex in deap sleep mode");
-    QTest::newRow("Zorvex in sleep mode") << 1 << QByteArray("W020000") << s("Zorvex in sleep mode");
-    QTest::newRow("Zorvex in run mode") << 1 << QByteArray("W000000") << s("Zorvex in run mode");
-    QTest::newRow("Relais is on") << 2 << QByteArray("X0105") << s("Relais is on");
-    QTest::newRow("Relais is off") << 2 << QByteArray("X0000") << s("Relais is off");
-    QTest::newRow("Time is invalid") << 3 << QByteArray("W800000") << s("Time is invalid");
-    QTest::newRow("Time is valid") << 3 << QByteArray("W000000") << s("Time is valid");
+        << 1 << QByteArray("W420000") << str("Zorvex in deap sleep mode");
+    QTest::newRow("Zorvex in sleep mode") << 1 << QByteArray("W020000") << str("Zorvex in sleep mode");
+    QTest::newRow("Zorvex in run mode") << 1 << QByteArray("W000000") << str("Zorvex in run mode");
+    QTest::newRow("Relais is on") << 2 << QByteArray("X0105") << str("Relais is on");
+    QTest::newRow("Relais is off") << 2 << QByteArray("X0000") << str("Relais is off");
+    QTest::newRow("Time is invalid") << 3 << QByteArray("W800000") << str("Time is invalid");
+    QTest::newRow("Time is valid") << 3 << QByteArray("W000000") << str("Time is valid");
 }
 
 // Every text the program puts in the status bar shows whole in the window's font, while the
@@ -761,8 +757,8 @@ void TestWindow::hiddenMembers()
 
     QCOMPARE(w.OpenDialog->kind(), TFileDialog::Open);
     QCOMPARE(w.SaveDialog->kind(), TFileDialog::Save);
-    QCOMPARE(w.OpenDialog->initialDir(), s("."));
-    QCOMPARE(w.SaveDialog->initialDir(), s("."));
+    QCOMPARE(w.OpenDialog->initialDir(), str("."));
+    QCOMPARE(w.SaveDialog->initialDir(), str("."));
 }
 
 void TestWindow::alarmRows_data()
@@ -811,7 +807,7 @@ void TestWindow::alarmRows()
     const std::array<QWidget *, 17> controls = r.controls();
     for (int i = 0; i < 17; ++i) {
         const Member &m = members[i];
-        const QString name = prefix + s(m.suffix);
+        const QString name = prefix + str(m.suffix);
         QVERIFY2(m.control, qPrintable(name));
         QCOMPARE(controls[i], m.control);
         QCOMPARE(m.control->objectName(), name);
@@ -833,12 +829,12 @@ void TestWindow::alarmRows()
     for (int d = 0; d < 7; ++d)
         QCOMPARE(weekdays[d]->toolTip(), QString::number(d + 1));
     QCOMPARE(r.AlmTimePicker->time(), QTime(0, 0));
-    QCOMPARE(r.AlmTimePicker->displayFormat(), s("'     'HH':'mm"));
+    QCOMPARE(r.AlmTimePicker->displayFormat(), str("'     'HH':'mm"));
     QCOMPARE(r.AlmSpinEdit->minValue(), 0);
     QCOMPARE(r.AlmSpinEdit->maxValue(), 127);
     QCOMPARE(r.AlmSpinEdit->maxLength(), 3);
     QCOMPARE(r.AlmSpinEdit->value(), 0);
-    QCOMPARE(r.AlmSendButton->text(), s("Send"));
+    QCOMPARE(r.AlmSendButton->text(), str("Send"));
     for (QObject *tagged : {static_cast<QObject *>(r.AlmSendButton),
                             static_cast<QObject *>(r.AlmPonCheckBox),
                             static_cast<QObject *>(r.AlmPoffCheckBox),
@@ -870,7 +866,7 @@ void TestWindow::tagsOfSharedHandlers_data()
 void TestWindow::tagsOfSharedHandlers()
 {
     QFETCH(int, tag);
-    const QObject *control = f->form().findChild<QObject *>(s(QTest::currentDataTag()));
+    const QObject *control = f->form().findChild<QObject *>(str(QTest::currentDataTag()));
     QVERIFY(control);
     QVERIFY(control->property("Tag").isValid());
     QCOMPARE(TForm1::tagOf(control), tag);
@@ -885,11 +881,11 @@ void TestWindow::viewItemsSelectTheirPanel_data()
                             "PWMPanel",      "RC5Panel",   "ZorvexPanel",  "RelaisPanel",
                             "DCF77Panel",    "MeasurementPanel"};
     for (int tag = 0; tag < 10; ++tag)
-        QTest::newRow(panels[tag]) << 40 << tag << s(panels[tag]);
-    QTest::newRow("Alarms II before any O reply") << 0 << 2 << s("AlarmIIDisablePanel");
-    QTest::newRow("Alarms II with 20 alarms") << 20 << 2 << s("AlarmIIDisablePanel");
-    QTest::newRow("Alarms II with 21 alarms") << 21 << 2 << s("AlarmIIPanel");
-    QTest::newRow("Alarms I with 0 alarms") << 0 << 1 << s("AlarmPanel");
+        QTest::newRow(panels[tag]) << 40 << tag << str(panels[tag]);
+    QTest::newRow("Alarms II before any O reply") << 0 << 2 << str("AlarmIIDisablePanel");
+    QTest::newRow("Alarms II with 20 alarms") << 20 << 2 << str("AlarmIIDisablePanel");
+    QTest::newRow("Alarms II with 21 alarms") << 21 << 2 << str("AlarmIIPanel");
+    QTest::newRow("Alarms I with 0 alarms") << 0 << 1 << str("AlarmPanel");
 }
 
 void TestWindow::viewItemsSelectTheirPanel()
@@ -953,7 +949,7 @@ void TestWindow::openStartsTheLink()
     w.Timer1->stop();
     f->clickOpen();
     QVERIFY(f->port().connected());
-    QCOMPARE(w.OpenButton->text(), s("Close"));
+    QCOMPARE(w.OpenButton->text(), str("Close"));
     QVERIFY(w.LED1->lit());
     QCOMPARE(w.LED1->color(), int(lcRed));
     QVERIFY(w.Timer1->isActive());
@@ -964,7 +960,7 @@ void TestWindow::openStartsTheLink()
     QVERIFY(w.link().commands().isEmpty());
     QVERIFY(!w.Communication1->isEnabled());
     // Panel 0 shows "Connected" only once the clock has identified itself.
-    QCOMPARE(w.statusText(0), s("Not connected"));
+    QCOMPARE(w.statusText(0), str("Not connected"));
     QVERIFY(f->errorBoxes().isEmpty());
 }
 
@@ -981,11 +977,11 @@ void TestWindow::pollAfterOpenAndReread()
     f->reply("PZorvex");
     QCOMPARE(f->tick(), QByteArray("p"));
     QCOMPARE(w.LED1->color(), int(lcGreen));
-    const QStringList expected{s("v"), s("o"), s("d"), s("t"), s("n"), s("h"), s("j"),
-                               s("r"), s("y"), s("|"), s("`8000"),
-                               QString(QChar(0x7f)) + s("00000000"), s("w80")};
+    const QStringList expected{str("v"), str("o"), str("d"), str("t"), str("n"), str("h"), str("j"),
+                               str("r"), str("y"), str("|"), str("`8000"),
+                               QString(QChar(0x7f)) + str("00000000"), str("w80")};
     QCOMPARE(f->commandMemoLines(), expected);
-    QCOMPARE(w.statusText(4), s("13"));
+    QCOMPARE(w.statusText(4), str("13"));
 }
 
 void TestWindow::ledFollowsTheClock()
@@ -1005,8 +1001,8 @@ void TestWindow::pendingCountInPanel4_data()
 {
     QTest::addColumn<QStringList>("queued");
     QTest::addColumn<QString>("panel4");
-    QTest::newRow("one pending: empty") << QStringList{s("c")} << QString();
-    QTest::newRow("three pending: 2") << QStringList{s("c"), s("w01"), s("x0000")} << s("2");
+    QTest::newRow("one pending: empty") << QStringList{str("c")} << QString();
+    QTest::newRow("three pending: 2") << QStringList{str("c"), str("w01"), str("x0000")} << str("2");
 }
 
 void TestWindow::pendingCountInPanel4()
@@ -1025,12 +1021,12 @@ void TestWindow::refreshAppendsTheRefreshList()
     TForm1 &w = f->form();
     f->clickOpen();
     AppCursor::setArrow();
-    w.queue(s("c"));
+    w.queue(str("c"));
     w.Refresh1->trigger();
     QVERIFY(AppCursor::busy());
     const QStringList lines = f->commandMemoLines();
     QCOMPARE(lines.size(), 14);
-    QCOMPARE(lines.front(), s("c"));
+    QCOMPARE(lines.front(), str("c"));
     QCOMPARE(lines.mid(1), ClockLink::refreshList());
 }
 
@@ -1039,9 +1035,9 @@ void TestWindow::closeByOpenButton()
     TForm1 &w = f->form();
     f->clickOpen();
     f->tick();
-    w.DeviceEdit->setText(s("PZorvex 16F88"));
-    w.VersionEdit->setText(s("VZorvex V3.09"));
-    w.queue(QStringList{s("c"), s("w01")});
+    w.DeviceEdit->setText(str("PZorvex 16F88"));
+    w.VersionEdit->setText(str("VZorvex V3.09"));
+    w.queue(QStringList{str("c"), str("w01")});
     QSignalSpy before(&f->port(), &ClockPort::beforeClose);
     QSignalSpy after(&f->port(), &ClockPort::afterClose);
 
@@ -1049,18 +1045,18 @@ void TestWindow::closeByOpenButton()
     QVERIFY(!f->port().connected());
     QCOMPARE(before.size(), 1);
     QCOMPARE(after.size(), 1);
-    QCOMPARE(w.OpenButton->text(), s("Open"));
+    QCOMPARE(w.OpenButton->text(), str("Open"));
     QVERIFY(w.link().commands().isEmpty());
     QVERIFY(w.CommandMemo->toPlainText().isEmpty());
     QVERIFY(!AppCursor::busy());
     QVERIFY(w.Communication1->isEnabled());
-    QCOMPARE(w.DeviceEdit->text(), s("Press open to connect to the clock"));
-    QCOMPARE(w.VersionEdit->text(), s("Version not read"));
+    QCOMPARE(w.DeviceEdit->text(), str("Press open to connect to the clock"));
+    QCOMPARE(w.VersionEdit->text(), str("Version not read"));
     QVERIFY(!w.LED1->lit());
     QCOMPARE(w.LED1->color(), int(lcRed));
     QVERIFY(!w.Timer1->isActive());
     QVERIFY(!w.TabControl1->isEnabled());
-    QCOMPARE(w.statusText(0), s("Not connected"));
+    QCOMPARE(w.statusText(0), str("Not connected"));
     // A tick while closed writes nothing.
     QCOMPARE(f->tick(), QByteArray());
 }
@@ -1083,21 +1079,21 @@ void TestWindow::openFailureShowsOneBoxAndChangesNothing()
 {
     TForm1 &w = f->form();
     f->port().setFailOpen(true);
-    w.queue(s("c"));
+    w.queue(str("c"));
     w.Communication1->setEnabled(false);
-    w.setStatusText(0, s("as before"));
+    w.setStatusText(0, str("as before"));
 
     f->clickOpen();
     const QList<QMessageBox *> boxes = f->errorBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front()->text(), s("Unable to open com port (win error code: 2)"));
+    QCOMPARE(boxes.front()->text(), str("Unable to open com port (win error code: 2)"));
     QCOMPARE(boxes.front()->icon(), QMessageBox::Critical);
     // Non-blocking: the click has returned with the box showing.
     QVERIFY(!f->port().connected());
-    QCOMPARE(w.link().commands(), QStringList{s("c")});
+    QCOMPARE(w.link().commands(), QStringList{str("c")});
     QVERIFY(!w.Communication1->isEnabled());
-    QCOMPARE(w.statusText(0), s("as before"));
-    QCOMPARE(w.OpenButton->text(), s("Open"));
+    QCOMPARE(w.statusText(0), str("as before"));
+    QCOMPARE(w.OpenButton->text(), str("Open"));
     QVERIFY(!w.LED1->lit());
     QVERIFY(!ownEnabled(w.TabControl1));
 }
@@ -1111,7 +1107,7 @@ void TestWindow::writeFailuresShowOneBox()
         f->tick(); // the tick goes on while the box is up
     const QList<QMessageBox *> boxes = f->errorBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front()->text(), s("WriteFile function failed (win error code: 5)"));
+    QCOMPARE(boxes.front()->text(), str("WriteFile function failed (win error code: 5)"));
     QVERIFY(f->port().connected());
     QVERIFY(w.Timer1->isActive());
 
@@ -1127,8 +1123,8 @@ void TestWindow::lostDeviceClosesThePortOnce()
     TForm1 &w = f->form();
     f->clickOpen();
     f->tick();
-    w.queue(s("c"));
-    const QString text = s("ReadFile function failed (win error code: 5)");
+    w.queue(str("c"));
+    const QString text = str("ReadFile function failed (win error code: 5)");
 
     f->port().fail(text);
     f->port().fail(text);
@@ -1142,8 +1138,8 @@ void TestWindow::lostDeviceClosesThePortOnce()
     f->runQueued();
     QCOMPARE(closed.size(), 1);
     QVERIFY(!f->port().connected());
-    QCOMPARE(w.OpenButton->text(), s("Open"));
-    QCOMPARE(w.statusText(0), s("Not connected"));
+    QCOMPARE(w.OpenButton->text(), str("Open"));
+    QCOMPARE(w.statusText(0), str("Not connected"));
     QVERIFY(w.Communication1->isEnabled());
     QVERIFY(w.link().commands().isEmpty());
     QVERIFY(!AppCursor::busy());
@@ -1188,12 +1184,12 @@ void TestWindow::leavingClosesThePortFirst()
 void TestWindow::commandMemoMirrorsTheQueue()
 {
     TForm1 &w = f->form();
-    w.queue(s("a1f8c"));
-    w.queue(QStringList{s("x010a"), s("x0000")});
-    QCOMPARE(f->commandMemoLines(), (QStringList{s("a1f8c"), s("x010a"), s("x0000")}));
+    w.queue(str("a1f8c"));
+    w.queue(QStringList{str("x010a"), str("x0000")});
+    QCOMPARE(f->commandMemoLines(), (QStringList{str("a1f8c"), str("x010a"), str("x0000")}));
     f->clickOpen();
     QVERIFY(f->commandMemoLines().isEmpty()); // opening empties the queue
-    w.queue(s("c"));
+    w.queue(str("c"));
     QCOMPARE(f->tick(), QByteArray("c"));
     QVERIFY(f->commandMemoLines().isEmpty());
 }
@@ -1208,31 +1204,31 @@ void TestWindow::receiveMemoDispatchesAndEmpties()
     // A line of the memo takes the road of a received line: a line that is no reply is
     // decoded and leaves ReplyReceived alone, a reply sets it.
     QVERIFY(!w.link().replyReceived());
-    w.ReceiveMemo->appendPlainText(s("e0"));
+    w.ReceiveMemo->appendPlainText(str("e0"));
     QVERIFY(!w.link().replyReceived());
-    w.ReceiveMemo->appendPlainText(s("E1"));
-    QCOMPARE(decoded, QStringList{s("E1")});
+    w.ReceiveMemo->appendPlainText(str("E1"));
+    QCOMPARE(decoded, QStringList{str("E1")});
     QVERIFY(w.ReceiveMemo->toPlainText().isEmpty());
     QVERIFY(w.link().replyReceived());
     // What the window shows once per receive event follows as well.
-    w.ReceiveMemo->appendPlainText(s("A1f0c"));
-    QCOMPARE(w.RC5AddressEdit->text(), s("1f"));
-    QCOMPARE(w.IRPacketMemo->toPlainText(), s("Addr: 1f Cmd: 0c"));
+    w.ReceiveMemo->appendPlainText(str("A1f0c"));
+    QCOMPARE(w.RC5AddressEdit->text(), str("1f"));
+    QCOMPARE(w.IRPacketMemo->toPlainText(), str("Addr: 1f Cmd: 0c"));
 
     // Received lines reach the decoders through the link; the memo stays empty.
     f->clickOpen();
     f->reply("E2");
-    QCOMPARE(decoded, (QStringList{s("E1"), s("E2")}));
+    QCOMPARE(decoded, (QStringList{str("E1"), str("E2")}));
     QVERIFY(w.ReceiveMemo->toPlainText().isEmpty());
 }
 
 void TestWindow::fileErrorBox()
 {
     TForm1 &w = f->form();
-    w.showFileError(s("File read error /tmp/x.alm"));
+    w.showFileError(str("File read error /tmp/x.alm"));
     const QList<QMessageBox *> boxes = f->messageBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front()->text(), s("File read error /tmp/x.alm"));
+    QCOMPARE(boxes.front()->text(), str("File read error /tmp/x.alm"));
     QVERIFY(f->errorBoxes().isEmpty());
 }
 
@@ -1261,7 +1257,7 @@ void TestWindow::settingsLoadedFromTheGivenFile()
     f.reset();
     {
         WindowFixture other("[ComPort1]\r\nPort=/dev/ttyZorvexTest\r\nBaudRate=19200\r\n");
-        QCOMPARE(other->ComPort1->settings().Port, s("/dev/ttyZorvexTest"));
+        QCOMPARE(other->ComPort1->settings().Port, str("/dev/ttyZorvexTest"));
         QCOMPARE(other->ComPort1->settings().BaudRate, br19200);
     }
     {
@@ -1270,7 +1266,7 @@ void TestWindow::settingsLoadedFromTheGivenFile()
     }
     {
         WindowFixture broken("\x01\x02 not an ini file [ComPort1\n=\n");
-        QCOMPARE(broken->ComPort1->settings().Port, s("COM1"));
+        QCOMPARE(broken->ComPort1->settings().Port, str("COM1"));
         QVERIFY(broken.errorBoxes().isEmpty());
         QVERIFY(broken.messageBoxes().isEmpty());
     }
@@ -1282,7 +1278,7 @@ void TestWindow::saveSettingsWritesTheGivenFile()
     QCOMPARE(w.settingsPath(), f->settingsPath());
     QVERIFY(QFileInfo(f->settingsPath()).absolutePath() != QDir::currentPath());
     PortSettings settings = w.ComPort1->settings();
-    settings.Port = s("/dev/ttyZorvexSaved");
+    settings.Port = str("/dev/ttyZorvexSaved");
     w.ComPort1->setSettings(settings);
     w.Savesettings1->trigger();
     QFile ini(f->settingsPath());
@@ -1298,21 +1294,21 @@ void TestWindow::fileDialogs()
 {
     TForm1 &w = f->form();
     TFileDialog &dialog = *w.SaveDialog;
-    dialog.setFilter(s("Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*"));
-    QCOMPARE(dialog.nameFilters(), (QStringList{s("Zorvex clock alarms *.alm (*.alm)"),
-                                                s("All Files *.* (*)")}));
+    dialog.setFilter(str("Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*"));
+    QCOMPARE(dialog.nameFilters(), (QStringList{str("Zorvex clock alarms *.alm (*.alm)"),
+                                                str("All Files *.* (*)")}));
     QCOMPARE(dialog.startDirectory(), QDir::current().absolutePath());
 
     int shown = 0;
     TFileDialog::executeHook = [&shown](TFileDialog &d) {
         ++shown;
-        d.setFileName(QDir::current().absoluteFilePath(s("alarms.alm")));
+        d.setFileName(QDir::current().absoluteFilePath(str("alarms.alm")));
         return true;
     };
     QVERIFY(dialog.Execute());
     QCOMPARE(shown, 1);
     // The name chosen is offered again, in its directory.
-    QCOMPARE(dialog.fileName(), QDir::current().absoluteFilePath(s("alarms.alm")));
+    QCOMPARE(dialog.fileName(), QDir::current().absoluteFilePath(str("alarms.alm")));
     QCOMPARE(dialog.startDirectory(), QDir::current().absolutePath());
 
     TFileDialog::executeHook = [](TFileDialog &) { return false; };
@@ -1363,22 +1359,22 @@ void TestWindow::fileMenuSetsTheShownDialogUpEachUse()
             title = dialog->windowTitle();
             suffix = dialog->defaultSuffix();
             filters = dialog->nameFilters();
-            auto *nameField = dialog->findChild<QLineEdit *>(s("fileNameEdit"));
-            offered = nameField ? nameField->text() : s("(no name field)");
+            auto *nameField = dialog->findChild<QLineEdit *>(str("fileNameEdit"));
+            offered = nameField ? nameField->text() : str("(no name field)");
             // Into the fixture's directory: the dialogs start in the working directory, which
             // is not the test's to write in.
-            dialog->selectFile(QDir(f->directory()).filePath(s("x")));
+            dialog->selectFile(QDir(f->directory()).filePath(str("x")));
             static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
         };
         QTimer::singleShot(0, &w, answer);
         use.item->trigger();
         f->closeBoxes(); // a load of a file that is not there shows its error box
         QVERIFY2(tries < 500, use.title);
-        QCOMPARE(title, s(use.title));
-        QCOMPARE(filters, (QStringList{s(use.filter), s("All Files *.* (*)")}));
-        QCOMPARE(suffix, s(use.chosen).mid(2));
+        QCOMPARE(title, str(use.title));
+        QCOMPARE(filters, (QStringList{str(use.filter), str("All Files *.* (*)")}));
+        QCOMPARE(suffix, str(use.chosen).mid(2));
         QCOMPARE(offered, previous);
-        QCOMPARE(QFileInfo(use.shared->fileName()).fileName(), s(use.chosen));
+        QCOMPARE(QFileInfo(use.shared->fileName()).fileName(), str(use.chosen));
     }
 }
 
@@ -1398,11 +1394,11 @@ void TestWindow::panelsAreReadable()
                 shown.append(c);
         const QString name = panel->objectName();
         for (QWidget *c : shown) {
-            const QString what = name + s(": ") + (c->objectName().isEmpty()
-                                                       ? shownText(c) + s(" ") + s(c->metaObject()->className())
+            const QString what = name + str(": ") + (c->objectName().isEmpty()
+                                                       ? shownText(c) + str(" ") + str(c->metaObject()->className())
                                                        : c->objectName());
             if (!panel->rect().contains(c->geometry()))
-                problems.append(what + s(" outside ") + rect(c->geometry()));
+                problems.append(what + str(" outside ") + rect(c->geometry()));
             // The width a caption needs: the label's or check box's own hint; for a push
             // button its text and frame (the style hints at least 80 pixels for any button).
             int needed = 0;
@@ -1413,12 +1409,12 @@ void TestWindow::panelsAreReadable()
             else if (auto *b = qobject_cast<QCheckBox *>(c); b && !b->text().isEmpty())
                 needed = b->sizeHint().width();
             if (needed > c->width())
-                problems.append(what + s(" cut: needs ") + QString::number(needed) + s(" has ")
+                problems.append(what + str(" cut: needs ") + QString::number(needed) + str(" has ")
                                 + QString::number(c->width()));
             if (auto *l = qobject_cast<TLEDLabel *>(c)) {
                 const int needed = 15 + l->fontMetrics().horizontalAdvance(l->caption());
                 if (needed > l->width())
-                    problems.append(what + s(" caption cut"));
+                    problems.append(what + str(" caption cut"));
             }
         }
         // A check box without caption draws its indicator alone: the weekday boxes of the
@@ -1432,8 +1428,8 @@ void TestWindow::panelsAreReadable()
         for (int i = 0; i < shown.size(); ++i)
             for (int j = i + 1; j < shown.size(); ++j)
                 if (drawn(shown[i]).intersects(drawn(shown[j])))
-                    problems.append(name + s(": ") + shown[i]->objectName() + shownText(shown[i])
-                                    + rect(shown[i]->geometry()) + s(" overlaps ")
+                    problems.append(name + str(": ") + shown[i]->objectName() + shownText(shown[i])
+                                    + rect(shown[i]->geometry()) + str(" overlaps ")
                                     + shown[j]->objectName() + shownText(shown[j])
                                     + rect(shown[j]->geometry()));
     };
@@ -1441,7 +1437,7 @@ void TestWindow::panelsAreReadable()
     const QTabBar *bar = w.TabControl1->tabBar();
     QVERIFY(bar->tabRect(0).left() >= 0);
     QVERIFY2(bar->tabRect(9).right() < bar->width(),
-             qPrintable(rect(bar->tabRect(9)) + s(" in ") + QString::number(bar->width())));
+             qPrintable(rect(bar->tabRect(9)) + str(" in ") + QString::number(bar->width())));
     for (int tab = 0; tab < 10; ++tab) {
         w.View1->actions().at(tab)->trigger();
         QWidget *panel = w.panelOfTab(tab);
@@ -1452,7 +1448,7 @@ void TestWindow::panelsAreReadable()
     w.link().setAlarmCount(0);
     w.AlarmsII1->trigger();
     check(w.AlarmIIDisablePanel);
-    check(w.findChild<QWidget *>(s("TopRow")));
+    check(w.findChild<QWidget *>(str("TopRow")));
     for (const QString &problem : problems)
         qWarning("%s", qPrintable(problem));
     QVERIFY(problems.isEmpty());
