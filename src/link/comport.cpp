@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
@@ -21,7 +22,9 @@ QString openErrorDetail(int code)
 {
     if (code <= 0)
         return QString();
-    const QString words = qt_error_string(code);
+    // strerror, not qt_error_string: Qt has English words of its own for some codes, and the
+    // user reads the system's, in the system's language. (GUI thread only.)
+    const QString words = QString::fromLocal8Bit(std::strerror(code));
     switch (code) {
     case EACCES:
         return words
