@@ -248,7 +248,8 @@ void TestLinkPty::openErrorBoxSaysWhy()
     }
 
     QCOMPARE(open->text(), QStringLiteral("Open"));
-    const QList<QMessageBox *> boxes = form->findChildren<QMessageBox *>(QStringLiteral("ErrorBox"));
+    const QList<QMessageBox *> boxes =
+        form->findChildren<QMessageBox *>(QStringLiteral("ErrorBox"));
     QCOMPARE(boxes.size(), 1);
     QVERIFY(boxes.first()->isVisible());
     // The component's text stays the box's text; the system's words and the advice below it.

@@ -222,34 +222,6 @@ QString systemWords(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-} // namespace
-
-Q_DECLARE_METATYPE(zorvex::PortSettings)
-
-class TestComPort : public QObject
-{
-    Q_OBJECT
-private Q_SLOTS:
-    void opensAndExchangesBytes_data();
-    void opensAndExchangesBytes();
-    void opensThroughSymlink();
-    void receiveEventCountsWaitingBytes();
-    void eventOrder();
-    void openErrorDetail_data();
-    void openErrorDetail();
-    void openErrors_data();
-    void openErrors();
-    void noRightsToThePort();
-    void heldPortIsBusy_data();
-    void heldPortIsBusy();
-    void vanishedPeerFailsOnce_data();
-    void vanishedPeerFailsOnce();
-    void failedIsOncePerOpen();
-    void writeWhileClosedFails();
-    void settingsWhileOpen();
-    void destroyedWhileOpenIsQuiet();
-};
-
 // What the settings must have made of the device. The pty keeps the speed, the stop-bit,
 // flow-control and stick/odd parity flags; it forces 8 data bits and clears PARENB, so data
 // bits and parity are read from QSerialPort, and the modem lines (which a pty lacks) from what
@@ -291,7 +263,34 @@ speed_t speedConstant(unsigned speed)
     }
 }
 
+} // namespace
+
+Q_DECLARE_METATYPE(zorvex::PortSettings)
 Q_DECLARE_METATYPE(Applied)
+
+class TestComPort : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void opensAndExchangesBytes_data();
+    void opensAndExchangesBytes();
+    void opensThroughSymlink();
+    void receiveEventCountsWaitingBytes();
+    void eventOrder();
+    void openErrorDetail_data();
+    void openErrorDetail();
+    void openErrors_data();
+    void openErrors();
+    void noRightsToThePort();
+    void heldPortIsBusy_data();
+    void heldPortIsBusy();
+    void vanishedPeerFailsOnce_data();
+    void vanishedPeerFailsOnce();
+    void failedIsOncePerOpen();
+    void writeWhileClosedFails();
+    void settingsWhileOpen();
+    void destroyedWhileOpenIsQuiet();
+};
 
 void TestComPort::opensAndExchangesBytes_data()
 {
@@ -537,7 +536,8 @@ void TestComPort::openErrors()
     QSignalSpy afterOpen(&port, &ClockPort::afterOpen);
     QSignalSpy afterClose(&port, &ClockPort::afterClose);
     QVERIFY(!port.open());
-    QCOMPARE(port.errorText(), QStringLiteral("Unable to open com port (win error code: %1)").arg(code));
+    QCOMPARE(port.errorText(),
+             QStringLiteral("Unable to open com port (win error code: %1)").arg(code));
     QCOMPARE(port.errorDetail(), zorvex::openErrorDetail(code));
     QVERIFY(!port.connected());
     QCOMPARE(afterOpen.count(), 0);
