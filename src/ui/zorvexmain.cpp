@@ -507,6 +507,9 @@ void TForm1::OpenButtonClick(QObject *)
     } else if (!m_port->open()) {
         // The queue, the Communication item and the status text stay as they were.
         showError(m_port->errorText());
+        // Below the component's text, what the operating system said and what to do about it.
+        if (m_errorBox && m_errorBox->informativeText().isEmpty())
+            m_errorBox->setInformativeText(m_port->errorDetail());
         return;
     }
     m_link->clearQueue();

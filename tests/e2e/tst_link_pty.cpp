@@ -1,5 +1,6 @@
 // The panel against a bare pseudo-terminal: the test plays the clock by hand, byte by byte, and
 // checks what the panel writes on the real serial path.
+#include "link/comport.h"
 #include "ui/led.h"
 #include "ui/zorvexmain.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -90,6 +92,56 @@ public:
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
+// A window whose settings file names the given port, created in a private directory.
+std::unique_ptr<TForm1> windowOnPort(const QTemporaryDir &dir, const QString &port)
+{
+    QFile ini(dir.filePath(QStringLiteral("ZorvexClock.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return nullptr;
+    ini.write("[ComPort1]\r\nPort=" + port.toLocal8Bit() + "\r\n");
+    ini.close();
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto form = std::make_unique<TForm1>();
+    QDir::setCurrent(oldDir);
+    return form;
+}
+
+// While alive the process has the rights of the user nobody (as root; any other user keeps
+// its own, which the pty's mode 0620 already binds).
+class Unprivileged
+{
+public:
+    Unprivileged()
+    {
+        if (::geteuid() != 0) {
+            m_ok = true;
+            return;
+        }
+        if (::setresgid(Nobody, Nobody, 0) != 0)
+            return;
+        m_group = true;
+        if (::setresuid(Nobody, Nobody, 0) != 0)
+            return;
+        m_user = true;
+        m_ok = true;
+    }
+    ~Unprivileged()
+    {
+        if ((m_user && ::setresuid(0, 0, 0) != 0) || (m_group && ::setresgid(0, 0, 0) != 0))
+            qFatal("could not take root's rights back");
+    }
+    Unprivileged(const Unprivileged &) = delete;
+    Unprivileged &operator=(const Unprivileged &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    bool m_ok = false;
+    bool m_group = false;
+    bool m_user = false;
+};
+
 } // namespace
 
 class TestLinkPty : public QObject
@@ -97,6 +149,8 @@ class TestLinkPty : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void pollsAnswersAndLosesThePeer();
+    void openErrorBoxSaysWhy_data();
+    void openErrorBoxSaysWhy();
 };
 
 void TestLinkPty::pollsAnswersAndLosesThePeer()
@@ -148,6 +202,61 @@ void TestLinkPty::pollsAnswersAndLosesThePeer()
     const double cpuUsed = cpuSeconds() - cpuBefore;
     QVERIFY2(cpuUsed < 0.3, qPrintable(QStringLiteral("%1 s of CPU in the second after the loss").arg(cpuUsed)));
     QCOMPARE(errorBoxes(), 1);
+}
+
+void TestLinkPty::openErrorBoxSaysWhy_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("no rights: join dialout") << "no rights" << int(EACCES)
+                                             << "sudo adduser $USER dialout, then log in again";
+    QTest::newRow("held by another program") << "held" << int(EBUSY) << "Another program";
+    QTest::newRow("no such device") << "missing" << int(ENOENT) << "no such device";
+}
+
+void TestLinkPty::openErrorBoxSaysWhy()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, code);
+    QFETCH(QString, advice);
+    FakeClock peer;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString port = cause == QLatin1String("missing") ? dir.filePath(QStringLiteral("gone"))
+                                                           : peer.path;
+    std::unique_ptr<TForm1> form = windowOnPort(dir, port);
+    QVERIFY(form);
+    auto *open = form->findChild<QAbstractButton *>(QStringLiteral("OpenButton"));
+    QVERIFY(open);
+
+    TComPort holder;
+    if (cause == QLatin1String("held")) {
+        PortSettings s;
+        s.Port = peer.path;
+        holder.setSettings(s);
+        QVERIFY(holder.open());
+    }
+    if (cause == QLatin1String("no rights")) {
+        Unprivileged nobody;
+        QVERIFY(nobody.ok());
+        open->click();
+    } else {
+        open->click();
+    }
+
+    QCOMPARE(open->text(), QStringLiteral("Open"));
+    const QList<QMessageBox *> boxes =
+        form->findChildren<QMessageBox *>(QStringLiteral("ErrorBox"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->isVisible());
+    // The component's text stays the box's text; the system's words and the advice below it.
+    QCOMPARE(boxes.first()->text(),
+             QStringLiteral("Unable to open com port (win error code: %1)").arg(code));
+    QCOMPARE(boxes.first()->informativeText(), openErrorDetail(code));
+    QVERIFY2(boxes.first()->informativeText().contains(advice, Qt::CaseInsensitive),
+             qPrintable(boxes.first()->informativeText()));
+    boxes.first()->close();
 }
 
 QTEST_MAIN(TestLinkPty)
