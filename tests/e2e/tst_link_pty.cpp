@@ -1,6 +1,7 @@
 // The panel against a bare pseudo-terminal: the test plays the clock by hand, byte by byte, and
 // checks what the panel writes on the real serial path.
 #include "link/comport.h"
+#include "unprivileged.h"
 #include "ui/led.h"
 #include "ui/zorvexmain.h"
 
@@ -100,47 +101,8 @@ std::unique_ptr<TForm1> windowOnPort(const QTemporaryDir &dir, const QString &po
         return nullptr;
     ini.write("[ComPort1]\r\nPort=" + port.toLocal8Bit() + "\r\n");
     ini.close();
-    const QString oldDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    auto form = std::make_unique<TForm1>();
-    QDir::setCurrent(oldDir);
-    return form;
+    return std::make_unique<TForm1>(ini.fileName());
 }
-
-// While alive the process has the rights of the user nobody (as root; any other user keeps
-// its own, which the pty's mode 0620 already binds).
-class Unprivileged
-{
-public:
-    Unprivileged()
-    {
-        if (::geteuid() != 0) {
-            m_ok = true;
-            return;
-        }
-        if (::setresgid(Nobody, Nobody, 0) != 0)
-            return;
-        m_group = true;
-        if (::setresuid(Nobody, Nobody, 0) != 0)
-            return;
-        m_user = true;
-        m_ok = true;
-    }
-    ~Unprivileged()
-    {
-        if ((m_user && ::setresuid(0, 0, 0) != 0) || (m_group && ::setresgid(0, 0, 0) != 0))
-            qFatal("could not take root's rights back");
-    }
-    Unprivileged(const Unprivileged &) = delete;
-    Unprivileged &operator=(const Unprivileged &) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    static constexpr uid_t Nobody = 65534;
-    bool m_ok = false;
-    bool m_group = false;
-    bool m_user = false;
-};
 
 } // namespace
 

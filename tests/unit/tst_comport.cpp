@@ -5,6 +5,7 @@
 // and must not flood the event loop.
 
 #include "link/comport.h"
+#include "unprivileged.h"
 
 #include <QFile>
 #include <QSerialPort>
@@ -173,48 +174,6 @@ struct FatalErrorCounter
                                       });
     }
     ~FatalErrorCounter() { QObject::disconnect(connection); }
-};
-
-// While alive, this process has no more rights to files than the user nobody: as root it
-// switches the real and effective user and group ids to 65534 and keeps root in the saved
-// ids, which the destructor takes back. For any other user it changes nothing.
-class Unprivileged
-{
-public:
-    Unprivileged()
-    {
-        if (::geteuid() != 0) {
-            m_ok = true;
-            return;
-        }
-        if (::setresgid(Nobody, Nobody, 0) != 0)
-            return;
-        m_groupChanged = true;
-        if (::setresuid(Nobody, Nobody, 0) != 0)
-            return;
-        m_userChanged = true;
-        m_ok = true;
-    }
-    ~Unprivileged()
-    {
-        bool back = true;
-        if (m_userChanged)
-            back = ::setresuid(0, 0, 0) == 0;
-        if (m_groupChanged)
-            back = ::setresgid(0, 0, 0) == 0 && back;
-        if (!back)
-            qFatal("could not take root's rights back");
-    }
-    Unprivileged(const Unprivileged &) = delete;
-    Unprivileged &operator=(const Unprivileged &) = delete;
-
-    bool ok() const { return m_ok; }
-
-private:
-    static constexpr uid_t Nobody = 65534;
-    bool m_ok = false;
-    bool m_userChanged = false;
-    bool m_groupChanged = false;
 };
 
 QString systemWords(int code)

@@ -601,7 +601,7 @@ void TestFileFaults::failedSave()
         if (fault == Fault::WorkingDirectoryGone)
             settingsName = str("gone/ZorvexClock.ini");
         else if (fault == Fault::Unwritable || fault == Fault::Unreadable
-                 || fault == Fault::ReadOnlyDirectory)
+                 || fault == Fault::ReadOnlyDirectory || fault == Fault::ReadOnlyDirectoryAndFile)
             settingsName = str("sub/ZorvexClock.ini");
     }
     WindowFixture f(QByteArray(), settingsName);
@@ -728,32 +728,37 @@ void TestFileFaults::saveInReadOnlyDirectory()
 {
     QFETCH(Kind, kind);
     QFETCH(bool, fullDisk);
-    WindowFixture f;
+    // The settings file is the one the window was created with: the window under test has it
+    // in the directory that will be locked, a second window shows what the same save writes
+    // where it may make its new file. Neither file exists when its window reads it.
+    const bool settings = kind == Kind::Settings;
+    WindowFixture f(QByteArray(), settings ? str("locked/ZorvexClock.ini") : str("ZorvexClock.ini"));
+    WindowFixture reference(QByteArray(), str("open/ZorvexClock.ini"));
     prepareWindow(f);
+    prepareWindow(reference);
     QDir dir(f.directory());
     // The settings go to COM1, much shorter than the old port name.
-    const QByteArray old = kind == Kind::Settings
+    const QByteArray old = settings
                                ? QByteArray("; kept\r\n[ComPort1]\r\nPort=/dev/serial/by-id/")
                                      + QByteArray(600, 'p') + "\r\n"
                                : goodLines(Kind::Alarms, 100);
     const QString previousDir = QDir::currentPath();
-    auto save = [&](const QString &path) {
+    auto save = [&](WindowFixture &window, const QString &path) {
         answerDialogsWith(path);
-        if (kind == Kind::Settings) // the settings file is the working directory's
-            QDir::setCurrent(QFileInfo(path).path());
-        runSave(f.form(), kind);
-        QDir::setCurrent(previousDir);
+        runSave(window.form(), kind);
     };
 
     // What the save writes where it may make its new file.
-    QVERIFY(dir.mkdir(str("open")));
-    const QString elsewhere = dir.absoluteFilePath(str("open/") + fileNameOf(kind));
+    WindowFixture &open = settings ? reference : f;
+    QDir openDir(open.directory());
+    QVERIFY(openDir.mkdir(str("open")));
+    const QString elsewhere = openDir.absoluteFilePath(str("open/") + fileNameOf(kind));
     QVERIFY(writeFile(elsewhere, old));
-    save(elsewhere);
+    save(open, elsewhere);
     const QByteArray expected = readFile(elsewhere);
     QVERIFY(!expected.isEmpty());
     QVERIFY(expected.size() < old.size());
-    QCOMPARE(boxTexts(f.messageBoxes()), QStringList());
+    QCOMPARE(boxTexts(open.messageBoxes()), QStringList());
 
     QVERIFY(dir.mkdir(str("locked")));
     const QString locked = dir.absoluteFilePath(str("locked"));
@@ -783,7 +788,7 @@ void TestFileFaults::saveInReadOnlyDirectory()
         if (!limit->ok())
             QSKIP("cannot set a file-size limit here (setrlimit)");
     }
-    save(path);
+    save(f, path);
     restoreOnReturn.dismiss();
     restore();
 

@@ -392,9 +392,9 @@ void TestWindowRc5::fieldsFollowTheHistorysSignal()
     QCOMPARE(memoLines(w.IRPacketMemo), QStringList()); // not before the model signals
     QCOMPARE(w.RC5AddressEdit->text(), QString());
     history.publish();
-    QCOMPARE(memoLines(w.IRPacketMemo), (QStringList{s("Addr: 1f Cmd: 0c"), s("Addr: 05 Cmd: 10")}));
-    QCOMPARE(w.RC5AddressEdit->text(), s("05"));
-    QCOMPARE(w.RC5CommandEdit->text(), s("10"));
+    QCOMPARE(memoLines(w.IRPacketMemo), (QStringList{str("Addr: 1f Cmd: 0c"), str("Addr: 05 Cmd: 10")}));
+    QCOMPARE(w.RC5AddressEdit->text(), str("05"));
+    QCOMPARE(w.RC5CommandEdit->text(), str("10"));
     QCOMPARE(w.irHistory(), history.lines());
     // A received packet goes into the same model.
     f->feed({"A0203"});
