@@ -527,8 +527,7 @@ void TForm1::ComPort1AfterOpen()
         Timer1->start();
     TabControl1->setEnabled(true);
     DatePickerChange(DatePicker);
-    setBusyCursor();
-    m_link->setLastCommand(QString());
+    // The hour-glass and the empty LastCommand are the link's: it follows the open itself.
 }
 
 void TForm1::ComPort1BeforeClose()
