@@ -93,7 +93,8 @@ AlarmRow makeAlarmRow(QWidget *panel, int row, const RowShared &shared)
     r.AlmPoffCheckBox = box("PoffCheckBox", 472);
     r.AlmSoundCheckBox = box("SoundCheckBox", 512);
     r.AlmRelOnCheckBox = box("RelOnCheckBox", 576);
-    r.AlmSpinEdit = form::spinEdit(panel, name("SpinEdit"), 0, 127, 0, 3, 600, top, 41);
+    r.AlmSpinEdit = form::spinEdit(panel, name(field::AlmSpinEdit.name), field::AlmSpinEdit, 0, 600,
+                                   top, 41);
     r.AlmSpinEdit->setFont(shared.spinFont);
     r.AlmSendButton = form::button(panel, name("SendButton"), str("Send"), 656, top, 65, 21);
 
@@ -178,36 +179,31 @@ void TForm1::createAlarmPanels()
     connectAlarmRow(this, row0);
 
     // The four buttons under the rows of each tab, told apart by their tags.
-    auto bulkButtons = [this](QWidget *panel, const char *suffix, int rereadTag, int disableTag,
-                              int clearTag, int sendTag) {
+    auto bulkButtons = [this](QWidget *panel, const FieldSpec &rereadField,
+                              const FieldSpec &disableField, const FieldSpec &clearField,
+                              const FieldSpec &sendField) {
         const int top = 20 * kRowPitch + kRowTop + 16;
-        auto name = [suffix](const char *base) {
-            return str(base) + str(suffix) + str("Button");
-        };
-        QPushButton *reread = form::button(panel, name("RereadAlarms"), str("Reread alarms"), 16,
-                                           top, 113);
-        QPushButton *disable = form::button(panel, name("DisableAlarms"),
-                                            str("Disable all alarms"), 136, top, 113);
-        QPushButton *clear = form::button(panel, name("ClearAlarmSound"),
-                                          str("Clear alarm sound"), 256, top, 113);
-        QPushButton *send = form::button(panel, name("SendAlarms"), str("Send all alarms"), 608,
-                                         top, 113);
-        form::setTag(reread, rereadTag);
-        form::setTag(disable, disableTag);
-        form::setTag(clear, clearTag);
-        form::setTag(send, sendTag);
+        QPushButton *reread = form::button(panel, rereadField, str("Reread alarms"), 16, top, 113);
+        QPushButton *disable = form::button(panel, disableField, str("Disable all alarms"), 136,
+                                            top, 113);
+        QPushButton *clear = form::button(panel, clearField, str("Clear alarm sound"), 256, top,
+                                          113);
+        QPushButton *send = form::button(panel, sendField, str("Send all alarms"), 608, top, 113);
         form::onClick(reread, this, &TForm1::RereadAlarmsButtonClick);
         form::onClick(disable, this, &TForm1::SendAlarmsButtonClick);
         form::onClick(clear, this, &TForm1::ClearAlarmSoundButtonClick);
         form::onClick(send, this, &TForm1::SendAlarmsButtonClick);
         return std::array<QPushButton *, 4>{reread, disable, clear, send};
     };
-    const auto first = bulkButtons(AlarmPanel, "", 0, 1, -10, 0);
+    const auto first = bulkButtons(AlarmPanel, field::RereadAlarmsButton, field::DisableAlarmsButton,
+                                   field::ClearAlarmSoundButton, field::SendAlarmsButton);
     RereadAlarmsButton = first[0];
     DisableAlarmsButton = first[1];
     ClearAlarmSoundButton = first[2];
     SendAlarmsButton = first[3];
-    const auto second = bulkButtons(AlarmIIPanel, "2", 20, 21, 0, 20);
+    const auto second =
+        bulkButtons(AlarmIIPanel, field::RereadAlarms2Button, field::DisableAlarms2Button,
+                    field::ClearAlarmSound2Button, field::SendAlarms2Button);
     RereadAlarms2Button = second[0];
     DisableAlarms2Button = second[1];
     ClearAlarmSound2Button = second[2];
