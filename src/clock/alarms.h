@@ -28,7 +28,8 @@ inline constexpr int AlarmRowCount = 40;
 inline constexpr int AlarmPanelRows = 20;
 namespace field {
 // A row's spin field (AlmSpinEdit), the relay's on-time or the sound count.
-inline constexpr FieldSpec AlmSpinEdit{.name = "SpinEdit", .min = 0, .max = 127, .maxLength = 3};
+inline constexpr FieldSpec AlmSpinEdit{
+    .name = "SpinEdit", .min = 0, .max = 127, .maxLength = 3};
 // The bulk buttons under the rows, by tag: Send all and Disable all tell the first row (0 or
 // 20) and, in bit 0, whether to disable; Reread the first row.
 inline constexpr FieldSpec RereadAlarmsButton{.name = "RereadAlarmsButton", .tag = 0};
@@ -41,7 +42,8 @@ inline constexpr FieldSpec ClearAlarmSound2Button{.name = "ClearAlarmSound2Butto
 inline constexpr FieldSpec SendAlarms2Button{.name = "SendAlarms2Button", .tag = 20};
 } // namespace field
 // Range of a row's spin field.
-inline constexpr int AlarmSpinMin = field::AlmSpinEdit.min, AlarmSpinMax = field::AlmSpinEdit.max;
+inline constexpr int AlarmSpinMin = field::AlmSpinEdit.min;
+inline constexpr int AlarmSpinMax = field::AlmSpinEdit.max;
 
 // The values shown by one row of the alarm table.
 struct AlarmValues

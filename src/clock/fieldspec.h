@@ -9,11 +9,11 @@ namespace zorvex {
 
 struct FieldSpec
 {
-    const char *name = "";  // the field's object name (for an alarm row, the member after "AlmNN")
-    int min = 0;            // range of a spin or hex field
+    const char *name = ""; // the field's object name (an alarm row's: the part after "AlmNN")
+    int min = 0;           // range of a spin or hex field
     int max = 0;
-    int maxLength = 0;      // characters at most; 0 for any number
-    int tag = 0;            // a button's tag
+    int maxLength = 0;     // characters at most; 0 for any number
+    int tag = 0;           // a button's tag
 };
 
 } // namespace zorvex

@@ -14,11 +14,15 @@ namespace zorvex {
 
 namespace field {
 // The RC5 packet to execute: address and command, hexadecimal, not validated while typed.
-inline constexpr FieldSpec AddressHexEdit{.name = "AddressHexEdit", .min = 0, .max = 31, .maxLength = 2};
-inline constexpr FieldSpec CommandHexEdit{.name = "CommandHexEdit", .min = 0, .max = 255, .maxLength = 2};
+inline constexpr FieldSpec AddressHexEdit{
+    .name = "AddressHexEdit", .min = 0, .max = 31, .maxLength = 2};
+inline constexpr FieldSpec CommandHexEdit{
+    .name = "CommandHexEdit", .min = 0, .max = 255, .maxLength = 2};
 // The relay tab's spin fields, in minutes.
-inline constexpr FieldSpec RelaisSpinEdit{.name = "RelaisSpinEdit", .min = 0, .max = 255, .maxLength = 3};
-inline constexpr FieldSpec RelOnIrSpinEdit{.name = "RelOnIrSpinEdit", .min = 0, .max = 255, .maxLength = 3};
+inline constexpr FieldSpec RelaisSpinEdit{
+    .name = "RelaisSpinEdit", .min = 0, .max = 255, .maxLength = 3};
+inline constexpr FieldSpec RelOnIrSpinEdit{
+    .name = "RelOnIrSpinEdit", .min = 0, .max = 255, .maxLength = 3};
 } // namespace field
 // Range of the relay tab's spin fields.
 inline constexpr int RelayMinutesMin = field::RelOnIrSpinEdit.min;

@@ -25,13 +25,17 @@ inline constexpr int ReInit = 0x80;         // ReInitCheckBox, reread time at mi
 
 // The mode tab's spin fields.
 namespace field {
-inline constexpr FieldSpec ASTSpinEdit{.name = "ASTSpinEdit", .min = 0, .max = 65535, .maxLength = 5};
-inline constexpr FieldSpec FromSpinEdit{.name = "FromSpinEdit", .min = 0, .max = 23, .maxLength = 2};
+inline constexpr FieldSpec ASTSpinEdit{
+    .name = "ASTSpinEdit", .min = 0, .max = 65535, .maxLength = 5};
+inline constexpr FieldSpec FromSpinEdit{
+    .name = "FromSpinEdit", .min = 0, .max = 23, .maxLength = 2};
 inline constexpr FieldSpec ToSpinEdit{.name = "ToSpinEdit", .min = 0, .max = 23, .maxLength = 2};
 } // namespace field
 // Their ranges: the auto-standby time, and the two sound hours.
-inline constexpr int StandbyTimeMin = field::ASTSpinEdit.min, StandbyTimeMax = field::ASTSpinEdit.max;
-inline constexpr int SoundHourMin = field::FromSpinEdit.min, SoundHourMax = field::FromSpinEdit.max;
+inline constexpr int StandbyTimeMin = field::ASTSpinEdit.min;
+inline constexpr int StandbyTimeMax = field::ASTSpinEdit.max;
+inline constexpr int SoundHourMin = field::FromSpinEdit.min;
+inline constexpr int SoundHourMax = field::FromSpinEdit.max;
 static_assert(field::ToSpinEdit.min == SoundHourMin && field::ToSpinEdit.max == SoundHourMax,
               "the decoder clamps both sound hours into one range");
 

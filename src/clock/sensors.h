@@ -77,7 +77,8 @@ inline constexpr FieldSpec PressureOffsetSpinEdit{
     .name = "PressureOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
 } // namespace field
 // Their range.
-inline constexpr int OffsetMin = field::TempOffsetSpinEdit.min, OffsetMax = field::TempOffsetSpinEdit.max;
+inline constexpr int OffsetMin = field::TempOffsetSpinEdit.min;
+inline constexpr int OffsetMax = field::TempOffsetSpinEdit.max;
 static_assert(field::HumidityOffsetSpinEdit.min == OffsetMin
               && field::HumidityOffsetSpinEdit.max == OffsetMax
               && field::PressureOffsetSpinEdit.min == OffsetMin
@@ -97,8 +98,10 @@ OffsetReply DecodeOffsetReply(QStringView line);
 // The three "Send" buttons; the tag of the one pressed is the offset command's selection byte.
 namespace field {
 inline constexpr FieldSpec SendTempOffsetButton{.name = "SendTempOffsetButton", .tag = 0x80};
-inline constexpr FieldSpec SendHumidityOffsetButton{.name = "SendHumidityOffsetButton", .tag = 0x40};
-inline constexpr FieldSpec SendPressureOffsetButton{.name = "SendPressureOffsetButton", .tag = 0x20};
+inline constexpr FieldSpec SendHumidityOffsetButton{
+    .name = "SendHumidityOffsetButton", .tag = 0x40};
+inline constexpr FieldSpec SendPressureOffsetButton{
+    .name = "SendPressureOffsetButton", .tag = 0x20};
 } // namespace field
 inline constexpr int SendTempOffsetButtonTag = field::SendTempOffsetButton.tag;
 inline constexpr int SendHumidityOffsetButtonTag = field::SendHumidityOffsetButton.tag;

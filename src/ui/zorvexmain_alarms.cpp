@@ -195,8 +195,9 @@ void TForm1::createAlarmPanels()
         form::onClick(send, this, &TForm1::SendAlarmsButtonClick);
         return std::array<QPushButton *, 4>{reread, disable, clear, send};
     };
-    const auto first = bulkButtons(AlarmPanel, field::RereadAlarmsButton, field::DisableAlarmsButton,
-                                   field::ClearAlarmSoundButton, field::SendAlarmsButton);
+    const auto first =
+        bulkButtons(AlarmPanel, field::RereadAlarmsButton, field::DisableAlarmsButton,
+                    field::ClearAlarmSoundButton, field::SendAlarmsButton);
     RereadAlarmsButton = first[0];
     DisableAlarmsButton = first[1];
     ClearAlarmSoundButton = first[2];
