@@ -87,19 +87,15 @@ void TForm1::createDcfPanels()
         top += 28;
     }
     // The offsets stand in the rows of their sensors: temperature, humidity, air pressure.
-    TempOffsetSpinEdit = form::spinEdit(m, str("TempOffsetSpinEdit"), -10, 10, 0, 3, 232, 68, 49);
-    HumidityOffsetSpinEdit = form::spinEdit(m, str("HumidityOffsetSpinEdit"), -10, 10, 0, 3, 232,
-                                            96, 49);
-    PressureOffsetSpinEdit = form::spinEdit(m, str("PressureOffsetSpinEdit"), -10, 10, 0, 3, 232,
-                                            124, 49);
-    SendTempOffsetButton = form::button(m, str("SendTempOffsetButton"), str("Send"), 288, 67, 57, 24);
-    SendHumidityOffsetButton = form::button(m, str("SendHumidityOffsetButton"), str("Send"), 288,
-                                            95, 57, 24);
-    SendPressureOffsetButton = form::button(m, str("SendPressureOffsetButton"), str("Send"), 288,
-                                            123, 57, 24);
-    form::setTag(SendTempOffsetButton, 128);
-    form::setTag(SendHumidityOffsetButton, 64);
-    form::setTag(SendPressureOffsetButton, 32);
+    TempOffsetSpinEdit = form::spinEdit(m, field::TempOffsetSpinEdit, 0, 232, 68, 49);
+    HumidityOffsetSpinEdit = form::spinEdit(m, field::HumidityOffsetSpinEdit, 0, 232, 96, 49);
+    PressureOffsetSpinEdit = form::spinEdit(m, field::PressureOffsetSpinEdit, 0, 232, 124, 49);
+    SendTempOffsetButton =
+        form::button(m, field::SendTempOffsetButton, str("Send"), 288, 67, 57, 24);
+    SendHumidityOffsetButton =
+        form::button(m, field::SendHumidityOffsetButton, str("Send"), 288, 95, 57, 24);
+    SendPressureOffsetButton =
+        form::button(m, field::SendPressureOffsetButton, str("Send"), 288, 123, 57, 24);
     for (QPushButton *button :
          {SendTempOffsetButton, SendHumidityOffsetButton, SendPressureOffsetButton})
         form::onClick(button, this, &TForm1::SendTempOffsetButtonClick);

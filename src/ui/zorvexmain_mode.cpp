@@ -38,14 +38,14 @@ void TForm1::createModePanel()
     SendModeButton = form::button(p, str("SendModeButton"), str("Send mode"), 16, 216, 89);
 
     form::label(p, str("Auto standby time [sec]:"), 280, 19);
-    ASTSpinEdit = form::spinEdit(p, str("ASTSpinEdit"), 0, 65535, 0, 5, 432, 16, 65);
+    ASTSpinEdit = form::spinEdit(p, field::ASTSpinEdit, 0, 432, 16, 65);
     SendASTButton = form::button(p, str("SendASTButton"), str("Send "), 504, 15, 75);
 
     form::label(p, str("Sound generated"), 280, 64);
     form::label(p, str("Form"), 280, 84);
     form::label(p, str("To"), 344, 84);
-    FromSpinEdit = form::spinEdit(p, str("FromSpinEdit"), 0, 23, 0, 2, 280, 100, 49);
-    ToSpinEdit = form::spinEdit(p, str("ToSpinEdit"), 0, 23, 0, 2, 344, 100, 49);
+    FromSpinEdit = form::spinEdit(p, field::FromSpinEdit, 0, 280, 100, 49);
+    ToSpinEdit = form::spinEdit(p, field::ToSpinEdit, 0, 344, 100, 49);
     SendSoundParButton = form::button(p, str("SendSoundParButton"), str("Send times"), 408, 99,
                                       89);
 

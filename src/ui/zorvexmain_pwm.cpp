@@ -32,23 +32,19 @@ void TForm1::createPwmPanels()
 
     form::label(p, str("Pulse width:"), 16, 51);
     form::label(p, str("Period:"), 16, 83);
-    CurrentPulseSpinEdit = form::spinEdit(p, str("CurrentPulseSpinEdit"), 0, 255, 32, 3, 112, 48,
-                                          57);
+    CurrentPulseSpinEdit = form::spinEdit(p, field::CurrentPulseSpinEdit, 32, 112, 48, 57);
     CurrentPulseSpinEdit->setEnabled(false);
-    CurrentPeriodSpinEdit = form::spinEdit(p, str("CurrentPeriodSpinEdit"), 0, 256, 32, 3, 112,
-                                           80, 57);
+    CurrentPeriodSpinEdit = form::spinEdit(p, field::CurrentPeriodSpinEdit, 32, 112, 80, 57);
     CurrentPeriodSpinEdit->setEnabled(false);
-    RunPulseSpinEdit = form::spinEdit(p, str("RunPulseSpinEdit"), 0, 48, 32, 0, 248, 48, 57);
+    RunPulseSpinEdit = form::spinEdit(p, field::RunPulseSpinEdit, 32, 248, 48, 57);
     RunPulseSpinEdit->setEnabled(false);
-    NewRPulseSpinEdit = form::spinEdit(p, str("NewRPulseSpinEdit"), 0, 48, 40, 0, 312, 48, 57);
-    SleepPulseSpinEdit = form::spinEdit(p, str("SleepPulseSpinEdit"), 0, 48, 32, 0, 400, 48, 57);
+    NewRPulseSpinEdit = form::spinEdit(p, field::NewRPulseSpinEdit, 40, 312, 48, 57);
+    SleepPulseSpinEdit = form::spinEdit(p, field::SleepPulseSpinEdit, 32, 400, 48, 57);
     SleepPulseSpinEdit->setEnabled(false);
-    NewSPulseSpinEdit = form::spinEdit(p, str("NewSPulseSpinEdit"), 0, 48, 12, 0, 464, 48, 57);
+    NewSPulseSpinEdit = form::spinEdit(p, field::NewSPulseSpinEdit, 12, 464, 48, 57);
 
-    SendPwmButton = form::button(p, str("SendPwmButton"), str("Send"), 312, 120);
-    form::setTag(SendPwmButton, 0);
-    Button1 = form::button(p, str("Button1"), str("Dafault"), 464, 120);
-    form::setTag(Button1, 1);
+    SendPwmButton = form::button(p, field::SendPwmButton, str("Send"), 312, 120);
+    Button1 = form::button(p, field::Button1, str("Dafault"), 464, 120);
 
     form::label(p, str("Zorvex commands:"), 16, 176);
     Button2 = form::button(p, str("Button2"), str("Start"), 16, 196);

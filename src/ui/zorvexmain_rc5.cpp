@@ -37,8 +37,8 @@ void TForm1::createRc5Panels()
     RC5CommandEdit = form::displayEdit(p, str("RC5CommandEdit"), QString(), 80, 108, 41);
 
     form::label(p, str("Execute RC5 packet:"), 16, 148);
-    AddressHexEdit = form::hexEdit(p, str("AddressHexEdit"), 31, 2, 16, 166, 41);
-    CommandHexEdit = form::hexEdit(p, str("CommandHexEdit"), 255, 2, 80, 166, 41);
+    AddressHexEdit = form::hexEdit(p, field::AddressHexEdit, 16, 166, 41);
+    CommandHexEdit = form::hexEdit(p, field::CommandHexEdit, 80, 166, 41);
     form::label(p, str("Add 0x80 to set toggle bit"), 128, 170);
     Rc5Button = form::button(p, str("Rc5Button"), str("Send"), 16, 200);
 
@@ -62,7 +62,7 @@ void TForm1::createRc5Panels()
     RelaisLEDLabel = form::ledLabel(r, str("RelaisLEDLabel"), lcYellow, str("Relais is on"), 16,
                                     16);
     form::label(r, str("On time:"), 16, 55);
-    RelaisSpinEdit = form::spinEdit(r, str("RelaisSpinEdit"), 0, 255, 0, 3, 176, 52, 57);
+    RelaisSpinEdit = form::spinEdit(r, field::RelaisSpinEdit, 0, 176, 52, 57);
     form::label(r, str("[minute]"), 240, 55);
     RelaisOnButton = form::button(r, str("RelaisOnButton"), str("Turn On"), 312, 50);
     RelaisOnButton->setEnabled(false);
@@ -74,7 +74,7 @@ void TForm1::createRc5Panels()
     relaisOffButton = form::button(r, str("relaisOffButton"), str("Turn Off"), 312, 82);
 
     form::label(r, str("On time for IR commands:"), 16, 131);
-    RelOnIrSpinEdit = form::spinEdit(r, str("RelOnIrSpinEdit"), 0, 255, 255, 3, 176, 128, 57);
+    RelOnIrSpinEdit = form::spinEdit(r, field::RelOnIrSpinEdit, 255, 176, 128, 57);
     form::label(r, str("[minute]"), 240, 131);
     RelaisOnIrButton = form::button(r, str("RelaisOnIrButton"), str("Send"), 312, 126);
 

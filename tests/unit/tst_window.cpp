@@ -4,6 +4,11 @@
 #include "testmain.h"
 #include "windowfixture.h"
 
+#include "clock/alarms.h"
+#include "clock/coildrive.h"
+#include "clock/infrared.h"
+#include "clock/mode.h"
+#include "clock/sensors.h"
 #include "link/comport.h"
 #include "ui/appcursor.h"
 #include "ui/filedialog.h"
@@ -164,6 +169,66 @@ QString rect(const QRect &r)
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The limits of the window's spin and hex fields and the tags of its shared buttons as the
+// clock's documentation gives them, written here and nowhere else in the tests. Each entry
+// names the FieldSpec the window builds the field from: the tests check the FieldSpec against
+// these values and the widget against its FieldSpec.
+struct LimitEntry
+{
+    const char *name; // the field's name; the alarm rows' field is checked on row 0
+    const FieldSpec &field;
+    int min;
+    int max;
+    int maxLength; // 0: no maximum given
+};
+const LimitEntry kLimits[] = {
+    {"Alm00SpinEdit", field::AlmSpinEdit, 0, 127, 3},
+    {"ASTSpinEdit", field::ASTSpinEdit, 0, 65535, 5},
+    {"FromSpinEdit", field::FromSpinEdit, 0, 23, 2},
+    {"ToSpinEdit", field::ToSpinEdit, 0, 23, 2},
+    {"CurrentPulseSpinEdit", field::CurrentPulseSpinEdit, 0, 255, 3},
+    {"CurrentPeriodSpinEdit", field::CurrentPeriodSpinEdit, 0, 256, 3},
+    {"RunPulseSpinEdit", field::RunPulseSpinEdit, 0, 48, 0},
+    {"SleepPulseSpinEdit", field::SleepPulseSpinEdit, 0, 48, 0},
+    {"NewRPulseSpinEdit", field::NewRPulseSpinEdit, 0, 48, 0},
+    {"NewSPulseSpinEdit", field::NewSPulseSpinEdit, 0, 48, 0},
+    {"AddressHexEdit", field::AddressHexEdit, 0, 31, 2},
+    {"CommandHexEdit", field::CommandHexEdit, 0, 255, 2},
+    {"RelaisSpinEdit", field::RelaisSpinEdit, 0, 255, 3},
+    {"RelOnIrSpinEdit", field::RelOnIrSpinEdit, 0, 255, 3},
+    {"TempOffsetSpinEdit", field::TempOffsetSpinEdit, -10, 10, 3},
+    {"HumidityOffsetSpinEdit", field::HumidityOffsetSpinEdit, -10, 10, 3},
+    {"PressureOffsetSpinEdit", field::PressureOffsetSpinEdit, -10, 10, 3},
+};
+
+struct TagEntry
+{
+    const char *name;
+    const FieldSpec &field;
+    int tag;
+};
+const TagEntry kTags[] = {
+    {"RereadAlarmsButton", field::RereadAlarmsButton, 0},
+    {"DisableAlarmsButton", field::DisableAlarmsButton, 1},
+    {"ClearAlarmSoundButton", field::ClearAlarmSoundButton, -10},
+    {"SendAlarmsButton", field::SendAlarmsButton, 0},
+    {"RereadAlarms2Button", field::RereadAlarms2Button, 20},
+    {"DisableAlarms2Button", field::DisableAlarms2Button, 21},
+    {"ClearAlarmSound2Button", field::ClearAlarmSound2Button, 0},
+    {"SendAlarms2Button", field::SendAlarms2Button, 20},
+    {"SendPwmButton", field::SendPwmButton, 0},
+    {"Button1", field::Button1, 1},
+    {"SendTempOffsetButton", field::SendTempOffsetButton, 128},
+    {"SendHumidityOffsetButton", field::SendHumidityOffsetButton, 64},
+    {"SendPressureOffsetButton", field::SendPressureOffsetButton, 32},
+};
+
+// The object name a FieldSpec gives its widget: its own, or row 0's for the alarm rows' field.
+QString widgetName(const FieldSpec &spec)
+{
+    return &spec == &field::AlmSpinEdit ? str("Alm00") + str(spec.name) : str(spec.name);
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -178,6 +243,9 @@ private Q_SLOTS:
     void membersCarryTheirDesignNames();
     void fields_data();
     void fields();
+    void fieldLimits_data();
+    void fieldLimits();
+    void everySpinAndHexFieldHasItsLimits();
     void panelLabels_data();
     void panelLabels();
     void tabs();
@@ -333,169 +401,165 @@ void TestWindow::fields_data()
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("text");  // caption, text or value
     QTest::addColumn<QString>("state"); // checked / unchecked, lit / dark
-    QTest::addColumn<QString>("range");
-    QTest::addColumn<int>("maxLength");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<int>("color");
 
     auto row = [](const char *name, const char *kind, const char *panel, const char *text,
-                  const char *state, const char *range, int maxLength, bool enabled,
-                  bool readOnly, int color) {
+                  const char *state, bool enabled, bool readOnly, int color) {
         QTest::newRow(name) << str(kind) << str(panel) << QString::fromUtf8(text) << str(state)
-                            << str(range) << maxLength << enabled << readOnly << color;
+                            << enabled << readOnly << color;
     };
     const bool on = true, off = false;
 
     // Top row.
-    row("LED1", kLed, "", "", "dark", "", -1, on, off, lcRed);
-    row("DeviceEdit", kEdit, "", "Press open to connect to the clock", "", "", -1, off, off, -1);
-    row("VersionEdit", kEdit, "", "Version not read", "", "", -1, off, off, -1);
-    row("DateTimePicker3", kDate, "", "", "", "", -1, off, off, -1);
-    row("DateTimePicker2", kTime, "", "", "", "", -1, off, off, -1);
-    row("RelaisLED", kLed, "", "", "dark", "", -1, on, off, lcYellow);
-    row("OpenButton", kButton, "", "Open", "", "", -1, on, off, -1);
-    row("ExitButton", kButton, "", "Exit", "", "", -1, on, off, -1);
+    row("LED1", kLed, "", "", "dark", on, off, lcRed);
+    row("DeviceEdit", kEdit, "", "Press open to connect to the clock", "", off, off, -1);
+    row("VersionEdit", kEdit, "", "Version not read", "", off, off, -1);
+    row("DateTimePicker3", kDate, "", "", "", off, off, -1);
+    row("DateTimePicker2", kTime, "", "", "", off, off, -1);
+    row("RelaisLED", kLed, "", "", "dark", on, off, lcYellow);
+    row("OpenButton", kButton, "", "Open", "", on, off, -1);
+    row("ExitButton", kButton, "", "Exit", "", on, off, -1);
 
     // Date - Time.
     const char *dt = "DateTimePanel";
-    row("TimeInvalidLED", kLed, dt, "", "dark", "", -1, on, off, lcRed);
-    row("ZorvexDatePicker", kDate, dt, "", "", "", -1, off, off, -1);
-    row("ZorvexWdayEdit", kEdit, dt, "1", "", "", -1, off, off, -1);
-    row("ZorvexTimePicker", kTime, dt, "", "", "", -1, off, off, -1);
-    row("DatePicker", kDate, dt, "", "", "", -1, on, off, -1);
-    row("WdayEdit", kEdit, dt, "1", "", "", -1, off, off, -1);
-    row("TimePicker", kTime, dt, "", "", "", -1, on, off, -1);
-    row("SendDateButton", kButton, dt, "Send Date", "", "", -1, on, off, -1);
-    row("SendTimeButton", kButton, dt, "Send Time", "", "", -1, on, off, -1);
-    row("ClearSecButton", kButton, dt, "Clear seconds", "", "", -1, on, off, -1);
-    row("RefreshTimeCheckBox", kCheck, dt, "Refresh time", "checked", "", -1, on, off, -1);
+    row("TimeInvalidLED", kLed, dt, "", "dark", on, off, lcRed);
+    row("ZorvexDatePicker", kDate, dt, "", "", off, off, -1);
+    row("ZorvexWdayEdit", kEdit, dt, "1", "", off, off, -1);
+    row("ZorvexTimePicker", kTime, dt, "", "", off, off, -1);
+    row("DatePicker", kDate, dt, "", "", on, off, -1);
+    row("WdayEdit", kEdit, dt, "1", "", off, off, -1);
+    row("TimePicker", kTime, dt, "", "", on, off, -1);
+    row("SendDateButton", kButton, dt, "Send Date", "", on, off, -1);
+    row("SendTimeButton", kButton, dt, "Send Time", "", on, off, -1);
+    row("ClearSecButton", kButton, dt, "Clear seconds", "", on, off, -1);
+    row("RefreshTimeCheckBox", kCheck, dt, "Refresh time", "checked", on, off, -1);
 
     // Alarms I and II: row 0 and the bulk buttons (rows 1 to 39: alarmRows()).
     const char *a1 = "AlarmPanel";
     const char *a2 = "AlarmIIPanel";
-    row("Alm00Edit", kEdit, a1, "00", "", "", -1, off, off, -1);
-    row("Alm00EnableCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00W1CheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00W7CheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00TimePicker", kTime, a1, "", "", "", -1, on, off, -1);
-    row("Alm00IgnoreHourCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00PonCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00PoffCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00SoundCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00RelOnCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00SpinEdit", kSpin, a1, "0", "", "0..127", 3, on, off, -1);
-    row("Alm00SendButton", kButton, a1, "Send", "", "", -1, on, off, -1);
-    row("RereadAlarmsButton", kButton, a1, "Reread alarms", "", "", -1, on, off, -1);
-    row("DisableAlarmsButton", kButton, a1, "Disable all alarms", "", "", -1, on, off, -1);
-    row("ClearAlarmSoundButton", kButton, a1, "Clear alarm sound", "", "", -1, on, off, -1);
-    row("SendAlarmsButton", kButton, a1, "Send all alarms", "", "", -1, on, off, -1);
-    row("RereadAlarms2Button", kButton, a2, "Reread alarms", "", "", -1, on, off, -1);
-    row("DisableAlarms2Button", kButton, a2, "Disable all alarms", "", "", -1, on, off, -1);
-    row("ClearAlarmSound2Button", kButton, a2, "Clear alarm sound", "", "", -1, on, off, -1);
-    row("SendAlarms2Button", kButton, a2, "Send all alarms", "", "", -1, on, off, -1);
+    row("Alm00Edit", kEdit, a1, "00", "", off, off, -1);
+    row("Alm00EnableCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00W1CheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00W7CheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00TimePicker", kTime, a1, "", "", on, off, -1);
+    row("Alm00IgnoreHourCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00PonCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00PoffCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00SoundCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00RelOnCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00SpinEdit", kSpin, a1, "0", "", on, off, -1);
+    row("Alm00SendButton", kButton, a1, "Send", "", on, off, -1);
+    row("RereadAlarmsButton", kButton, a1, "Reread alarms", "", on, off, -1);
+    row("DisableAlarmsButton", kButton, a1, "Disable all alarms", "", on, off, -1);
+    row("ClearAlarmSoundButton", kButton, a1, "Clear alarm sound", "", on, off, -1);
+    row("SendAlarmsButton", kButton, a1, "Send all alarms", "", on, off, -1);
+    row("RereadAlarms2Button", kButton, a2, "Reread alarms", "", on, off, -1);
+    row("DisableAlarms2Button", kButton, a2, "Disable all alarms", "", on, off, -1);
+    row("ClearAlarmSound2Button", kButton, a2, "Clear alarm sound", "", on, off, -1);
+    row("SendAlarms2Button", kButton, a2, "Send all alarms", "", on, off, -1);
 
     // Mode.
     const char *mo = "ModePanel";
-    row("ASTCheckBox", kCheck, mo, "Auto standby", "unchecked", "", -1, on, off, -1);
-    row("WURCheckBox", kCheck, mo, "Wake up in Run mode", "unchecked", "", -1, on, off, -1);
-    row("NCDCheckBox", kCheck, mo, "No coil drive in Sleep mode", "unchecked", "", -1, on, off, -1);
-    row("ReInitCheckBox", kCheck, mo, "Reread time at midnight", "unchecked", "", -1, on, off, -1);
-    row("DCF77SyncCheckBox", kCheck, mo, "DCF77 synchronization", "unchecked", "", -1, on, off, -1);
-    row("ZorvexTimeSyncCheckBox", kCheck, mo, "Zorvex's time synchronization", "unchecked", "",
-        -1, off, off, -1);
-    row("HourSoundCheckBox", kCheck, mo, "Sound at hour change", "unchecked", "", -1, on, off, -1);
-    row("SoundModeCheckBox", kCheck, mo, "Sound mode", "unchecked", "", -1, on, off, -1);
-    row("ASTSpinEdit", kSpin, mo, "0", "", "0..65535", 5, on, off, -1);
-    row("SendASTButton", kButton, mo, "Send ", "", "", -1, on, off, -1);
-    row("FromSpinEdit", kSpin, mo, "0", "", "0..23", 2, on, off, -1);
-    row("ToSpinEdit", kSpin, mo, "0", "", "0..23", 2, on, off, -1);
-    row("SendModeButton", kButton, mo, "Send mode", "", "", -1, on, off, -1);
-    row("SendSoundParButton", kButton, mo, "Send times", "", "", -1, on, off, -1);
+    row("ASTCheckBox", kCheck, mo, "Auto standby", "unchecked", on, off, -1);
+    row("WURCheckBox", kCheck, mo, "Wake up in Run mode", "unchecked", on, off, -1);
+    row("NCDCheckBox", kCheck, mo, "No coil drive in Sleep mode", "unchecked", on, off, -1);
+    row("ReInitCheckBox", kCheck, mo, "Reread time at midnight", "unchecked", on, off, -1);
+    row("DCF77SyncCheckBox", kCheck, mo, "DCF77 synchronization", "unchecked", on, off, -1);
+    row("ZorvexTimeSyncCheckBox", kCheck, mo, "Zorvex's time synchronization", "unchecked",
+        off, off, -1);
+    row("HourSoundCheckBox", kCheck, mo, "Sound at hour change", "unchecked", on, off, -1);
+    row("SoundModeCheckBox", kCheck, mo, "Sound mode", "unchecked", on, off, -1);
+    row("ASTSpinEdit", kSpin, mo, "0", "", on, off, -1);
+    row("SendASTButton", kButton, mo, "Send ", "", on, off, -1);
+    row("FromSpinEdit", kSpin, mo, "0", "", on, off, -1);
+    row("ToSpinEdit", kSpin, mo, "0", "", on, off, -1);
+    row("SendModeButton", kButton, mo, "Send mode", "", on, off, -1);
+    row("SendSoundParButton", kButton, mo, "Send times", "", on, off, -1);
 
     // PWM parameters.
     const char *pw = "PWMPanel";
-    row("CoilHpLED", kLed, pw, "", "dark", "", -1, on, off, lcRed);
-    row("CoilLpLED", kLed, pw, "", "dark", "", -1, on, off, lcYellow);
-    row("CoilNoLED", kLed, pw, "", "dark", "", -1, on, off, lcGreen);
-    row("CurrentPulseSpinEdit", kSpin, pw, "32", "", "0..255", 3, off, off, -1);
-    row("CurrentPeriodSpinEdit", kSpin, pw, "32", "", "0..256", 3, off, off, -1);
-    row("RunPulseSpinEdit", kSpin, pw, "32", "", "0..48", 0, off, off, -1);
-    row("SleepPulseSpinEdit", kSpin, pw, "32", "", "0..48", 0, off, off, -1);
-    row("NewRPulseSpinEdit", kSpin, pw, "40", "", "0..48", 0, on, off, -1);
-    row("NewSPulseSpinEdit", kSpin, pw, "12", "", "0..48", 0, on, off, -1);
-    row("SendPwmButton", kButton, pw, "Send", "", "", -1, on, off, -1);
-    row("Button1", kButton, pw, "Dafault", "", "", -1, on, off, -1);
-    row("Button2", kButton, pw, "Start", "", "", -1, on, off, -1);
-    row("Button3", kButton, pw, "Stop", "", "", -1, on, off, -1);
+    row("CoilHpLED", kLed, pw, "", "dark", on, off, lcRed);
+    row("CoilLpLED", kLed, pw, "", "dark", on, off, lcYellow);
+    row("CoilNoLED", kLed, pw, "", "dark", on, off, lcGreen);
+    row("CurrentPulseSpinEdit", kSpin, pw, "32", "", off, off, -1);
+    row("CurrentPeriodSpinEdit", kSpin, pw, "32", "", off, off, -1);
+    row("RunPulseSpinEdit", kSpin, pw, "32", "", off, off, -1);
+    row("SleepPulseSpinEdit", kSpin, pw, "32", "", off, off, -1);
+    row("NewRPulseSpinEdit", kSpin, pw, "40", "", on, off, -1);
+    row("NewSPulseSpinEdit", kSpin, pw, "12", "", on, off, -1);
+    row("SendPwmButton", kButton, pw, "Send", "", on, off, -1);
+    row("Button1", kButton, pw, "Dafault", "", on, off, -1);
+    row("Button2", kButton, pw, "Start", "", on, off, -1);
+    row("Button3", kButton, pw, "Stop", "", on, off, -1);
 
     // Infra RC5 commands.
     const char *rc = "RC5Panel";
-    row("SelfAddressEdit", kEdit, rc, "", "", "", -1, off, on, -1);
-    row("RC5AddressEdit", kEdit, rc, "", "", "", -1, off, on, -1);
-    row("RC5CommandEdit", kEdit, rc, "", "", "", -1, off, on, -1);
-    row("AddressHexEdit", kHex, rc, "0", "", "0..31", 2, on, off, -1);
-    row("CommandHexEdit", kHex, rc, "0", "", "0..255", 2, on, off, -1);
-    row("Rc5Button", kButton, rc, "Send", "", "", -1, on, off, -1);
-    row("IRPacketMemo", kMemo, rc, "", "", "", -1, on, on, -1);
-    row("SaveHistoryButton", kButton, rc, "Save", "", "", -1, on, off, -1);
+    row("SelfAddressEdit", kEdit, rc, "", "", off, on, -1);
+    row("RC5AddressEdit", kEdit, rc, "", "", off, on, -1);
+    row("RC5CommandEdit", kEdit, rc, "", "", off, on, -1);
+    row("AddressHexEdit", kHex, rc, "0", "", on, off, -1);
+    row("CommandHexEdit", kHex, rc, "0", "", on, off, -1);
+    row("Rc5Button", kButton, rc, "Send", "", on, off, -1);
+    row("IRPacketMemo", kMemo, rc, "", "", on, on, -1);
+    row("SaveHistoryButton", kButton, rc, "Save", "", on, off, -1);
 
     // Zorvex.
     const char *zo = "ZorvexPanel";
-    row("ErrorLED", kLed, zo, "", "dark", "", -1, on, off, lcRed);
-    row("InvalidTimeCheckBox", kCheck, zo, "Time invalid", "checked", "", -1, off, off, -1);
-    row("DeapSleepCheckBox", kCheck, zo, "In Deep Sleep mode", "unchecked", "", -1, off, off, -1);
-    row("StandByCheckBox", kCheck, zo, "In StandBy mode", "unchecked", "", -1, off, off, -1);
-    row("SleepCheckBox", kCheck, zo, "In Sleep mode", "unchecked", "", -1, off, off, -1);
-    row("CoilCheckBox", kCheck, zo, "High power on coil", "unchecked", "", -1, off, off, -1);
-    row("IndexCheckBox", kCheck, zo, "Index LED on", "unchecked", "", -1, off, off, -1);
-    row("IndexLED", kLed, zo, "", "dark", "", -1, on, off, lcGreen);
-    row("StartButton", kButton, zo, "Start", "", "", -1, on, off, -1);
-    row("StopButton", kButton, zo, "Stop", "", "", -1, on, off, -1);
-    row("RemainingTimeEdit", kEdit, zo, "", "", "", -1, off, on, -1);
+    row("ErrorLED", kLed, zo, "", "dark", on, off, lcRed);
+    row("InvalidTimeCheckBox", kCheck, zo, "Time invalid", "checked", off, off, -1);
+    row("DeapSleepCheckBox", kCheck, zo, "In Deep Sleep mode", "unchecked", off, off, -1);
+    row("StandByCheckBox", kCheck, zo, "In StandBy mode", "unchecked", off, off, -1);
+    row("SleepCheckBox", kCheck, zo, "In Sleep mode", "unchecked", off, off, -1);
+    row("CoilCheckBox", kCheck, zo, "High power on coil", "unchecked", off, off, -1);
+    row("IndexCheckBox", kCheck, zo, "Index LED on", "unchecked", off, off, -1);
+    row("IndexLED", kLed, zo, "", "dark", on, off, lcGreen);
+    row("StartButton", kButton, zo, "Start", "", on, off, -1);
+    row("StopButton", kButton, zo, "Stop", "", on, off, -1);
+    row("RemainingTimeEdit", kEdit, zo, "", "", off, on, -1);
 
     // Relais.
     const char *re = "RelaisPanel";
-    row("RelaisLEDLabel", kLedLabel, re, "Relais is on", "dark", "", -1, on, off, lcYellow);
-    row("RelaisSpinEdit", kSpin, re, "0", "", "0..255", 3, on, off, -1);
-    row("RelaisOnButton", kButton, re, "Turn On", "", "", -1, off, off, -1);
-    row("RelaisRemainingEdit", kEdit, re, "0", "", "", -1, off, off, -1);
-    row("relaisOffButton", kButton, re, "Turn Off", "", "", -1, on, off, -1);
-    row("RelOnIrSpinEdit", kSpin, re, "255", "", "0..255", 3, on, off, -1);
-    row("RelaisOnIrButton", kButton, re, "Send", "", "", -1, on, off, -1);
+    row("RelaisLEDLabel", kLedLabel, re, "Relais is on", "dark", on, off, lcYellow);
+    row("RelaisSpinEdit", kSpin, re, "0", "", on, off, -1);
+    row("RelaisOnButton", kButton, re, "Turn On", "", off, off, -1);
+    row("RelaisRemainingEdit", kEdit, re, "0", "", off, off, -1);
+    row("relaisOffButton", kButton, re, "Turn Off", "", on, off, -1);
+    row("RelOnIrSpinEdit", kSpin, re, "255", "", on, off, -1);
+    row("RelaisOnIrButton", kButton, re, "Send", "", on, off, -1);
 
     // DCF77 synchron.
     const char *dc = "DCF77Panel";
-    row("DCFWaitSyncLEDlabel", kLedLabel, dc, "Wait for synchron", "dark", "", -1, on, off, lcBlue);
-    row("DCFErrorLEDLabel", kLedLabel, dc, "Error", "dark", "", -1, on, off, lcRed);
-    row("DCFParityErrorLEDLabel", kLedLabel, dc, "Parity error", "dark", "", -1, on, off,
-        lcPurple);
-    row("DCFReadyLEDLabel", kLedLabel, dc, "Data ready", "dark", "", -1, on, off, lcGreen);
-    row("DCFSummerTimeLEDLabel", kLedLabel, dc, "Last decoded time used CEST=UTC+2", "dark", "",
-        -1, on, off, lcWhite);
-    row("DCFEnabledLEDLabel", kLedLabel, dc, "Disabled", "dark", "", -1, on, off, lcYellow);
-    row("DCFYearEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFMonthEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFDayEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFWDayEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFHourEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFMinuteEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFSuccessEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFButton", kButton, dc, "Get state", "", "", -1, on, off, -1);
-    row("DCFClearButton", kButton, dc, "Clear", "", "", -1, on, off, -1);
+    row("DCFWaitSyncLEDlabel", kLedLabel, dc, "Wait for synchron", "dark", on, off, lcBlue);
+    row("DCFErrorLEDLabel", kLedLabel, dc, "Error", "dark", on, off, lcRed);
+    row("DCFParityErrorLEDLabel", kLedLabel, dc, "Parity error", "dark", on, off, lcPurple);
+    row("DCFReadyLEDLabel", kLedLabel, dc, "Data ready", "dark", on, off, lcGreen);
+    row("DCFSummerTimeLEDLabel", kLedLabel, dc, "Last decoded time used CEST=UTC+2", "dark",
+        on, off, lcWhite);
+    row("DCFEnabledLEDLabel", kLedLabel, dc, "Disabled", "dark", on, off, lcYellow);
+    row("DCFYearEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFMonthEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFDayEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFWDayEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFHourEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFMinuteEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFSuccessEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFButton", kButton, dc, "Get state", "", on, off, -1);
+    row("DCFClearButton", kButton, dc, "Clear", "", on, off, -1);
 
     // Measurements.
     const char *me = "MeasurementPanel";
-    row("LightEdit", kEdit, me, "0", "", "", -1, off, on, -1);
-    row("TemperatureEdit", kEdit, me, "0", "", "", -1, off, on, -1);
-    row("HumidityEdit", kEdit, me, "0", "", "", -1, off, on, -1);
-    row("AirPressureEdit", kEdit, me, "0", "", "", -1, off, on, -1);
-    row("TempOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
-    row("HumidityOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
-    row("PressureOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
-    row("SendTempOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
-    row("SendHumidityOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
-    row("SendPressureOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
+    row("LightEdit", kEdit, me, "0", "", off, on, -1);
+    row("TemperatureEdit", kEdit, me, "0", "", off, on, -1);
+    row("HumidityEdit", kEdit, me, "0", "", off, on, -1);
+    row("AirPressureEdit", kEdit, me, "0", "", off, on, -1);
+    row("TempOffsetSpinEdit", kSpin, me, "0", "", on, off, -1);
+    row("HumidityOffsetSpinEdit", kSpin, me, "0", "", on, off, -1);
+    row("PressureOffsetSpinEdit", kSpin, me, "0", "", on, off, -1);
+    row("SendTempOffsetButton", kButton, me, "Send", "", on, off, -1);
+    row("SendHumidityOffsetButton", kButton, me, "Send", "", on, off, -1);
+    row("SendPressureOffsetButton", kButton, me, "Send", "", on, off, -1);
 }
 
 void TestWindow::fields()
@@ -504,8 +568,6 @@ void TestWindow::fields()
     QFETCH(QString, panel);
     QFETCH(QString, text);
     QFETCH(QString, state);
-    QFETCH(QString, range);
-    QFETCH(int, maxLength);
     QFETCH(bool, enabled);
     QFETCH(bool, readOnly);
     QFETCH(int, color);
@@ -520,11 +582,56 @@ void TestWindow::fields()
         || qobject_cast<const QLineEdit *>(w))
         QCOMPARE(shownText(w), text);
     QCOMPARE(stateOf(w), state);
-    QCOMPARE(rangeOf(w), range);
-    QCOMPARE(maxLengthOf(w), maxLength);
     QCOMPARE(ownEnabled(w), enabled);
     QCOMPARE(readOnlyOf(w), readOnly);
     QCOMPARE(colorOf(w), color);
+}
+
+void TestWindow::fieldLimits_data()
+{
+    QTest::addColumn<int>("entry");
+    for (int i = 0; i < int(std::size(kLimits)); ++i)
+        QTest::newRow(kLimits[i].name) << i;
+}
+
+void TestWindow::fieldLimits()
+{
+    QFETCH(int, entry);
+    const LimitEntry &e = kLimits[entry];
+    // The FieldSpec holds the documented limits ...
+    QCOMPARE(widgetName(e.field), str(e.name));
+    QCOMPARE(e.field.min, e.min);
+    QCOMPARE(e.field.max, e.max);
+    QCOMPARE(e.field.maxLength, e.maxLength);
+    // ... and the window built its field from it.
+    const QList<QWidget *> found = f->form().findChildren<QWidget *>(widgetName(e.field));
+    QCOMPARE(found.size(), 1);
+    const QWidget *w = found.front();
+    QVERIFY2(qobject_cast<const TSpinEdit *>(w) || qobject_cast<const THexEdit *>(w), e.name);
+    QCOMPARE(rangeOf(w), QStringLiteral("%1..%2").arg(e.field.min).arg(e.field.max));
+    QCOMPARE(maxLengthOf(w), e.field.maxLength);
+}
+
+// No spin or hex field escapes fieldLimits(): each is in its table, or is an alarm row's
+// (alarmRows() checks those of all forty rows).
+void TestWindow::everySpinAndHexFieldHasItsLimits()
+{
+    QStringList listed;
+    for (const LimitEntry &e : kLimits)
+        listed.append(str(e.name));
+    QStringList unlisted;
+    const auto check = [&](const QWidget *w) {
+        const QString name = w->objectName();
+        const bool alarmRow = name.size() == 13 && name.startsWith(u"Alm")
+                              && name.endsWith(str(field::AlmSpinEdit.name));
+        if (!listed.contains(name) && !alarmRow)
+            unlisted.append(name);
+    };
+    for (const TSpinEdit *w : f->form().findChildren<TSpinEdit *>())
+        check(w);
+    for (const THexEdit *w : f->form().findChildren<THexEdit *>())
+        check(w);
+    QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u' ')));
 }
 
 void TestWindow::panelLabels_data()
@@ -830,9 +937,10 @@ void TestWindow::alarmRows()
         QCOMPARE(weekdays[d]->toolTip(), QString::number(d + 1));
     QCOMPARE(r.AlmTimePicker->time(), QTime(0, 0));
     QCOMPARE(r.AlmTimePicker->displayFormat(), str("'     'HH':'mm"));
-    QCOMPARE(r.AlmSpinEdit->minValue(), 0);
-    QCOMPARE(r.AlmSpinEdit->maxValue(), 127);
-    QCOMPARE(r.AlmSpinEdit->maxLength(), 3);
+    // Every row's spin field from the one FieldSpec (fieldLimits() checks its values).
+    QCOMPARE(r.AlmSpinEdit->minValue(), field::AlmSpinEdit.min);
+    QCOMPARE(r.AlmSpinEdit->maxValue(), field::AlmSpinEdit.max);
+    QCOMPARE(r.AlmSpinEdit->maxLength(), field::AlmSpinEdit.maxLength);
     QCOMPARE(r.AlmSpinEdit->value(), 0);
     QCOMPARE(r.AlmSendButton->text(), str("Send"));
     for (QObject *tagged : {static_cast<QObject *>(r.AlmSendButton),
@@ -847,29 +955,22 @@ void TestWindow::alarmRows()
 
 void TestWindow::tagsOfSharedHandlers_data()
 {
-    QTest::addColumn<int>("tag");
-    QTest::newRow("RereadAlarmsButton") << 0;
-    QTest::newRow("DisableAlarmsButton") << 1;
-    QTest::newRow("ClearAlarmSoundButton") << -10;
-    QTest::newRow("SendAlarmsButton") << 0;
-    QTest::newRow("RereadAlarms2Button") << 20;
-    QTest::newRow("DisableAlarms2Button") << 21;
-    QTest::newRow("ClearAlarmSound2Button") << 0;
-    QTest::newRow("SendAlarms2Button") << 20;
-    QTest::newRow("SendPwmButton") << 0;
-    QTest::newRow("Button1") << 1;
-    QTest::newRow("SendTempOffsetButton") << 128;
-    QTest::newRow("SendHumidityOffsetButton") << 64;
-    QTest::newRow("SendPressureOffsetButton") << 32;
+    QTest::addColumn<int>("entry");
+    for (int i = 0; i < int(std::size(kTags)); ++i)
+        QTest::newRow(kTags[i].name) << i;
 }
 
 void TestWindow::tagsOfSharedHandlers()
 {
-    QFETCH(int, tag);
-    const QObject *control = f->form().findChild<QObject *>(str(QTest::currentDataTag()));
-    QVERIFY(control);
-    QVERIFY(control->property("Tag").isValid());
-    QCOMPARE(TForm1::tagOf(control), tag);
+    QFETCH(int, entry);
+    const TagEntry &e = kTags[entry];
+    // The FieldSpec holds the documented tag, and the window tagged its button with it.
+    QCOMPARE(str(e.field.name), str(e.name));
+    QCOMPARE(e.field.tag, e.tag);
+    const QList<QPushButton *> found = f->form().findChildren<QPushButton *>(str(e.field.name));
+    QCOMPARE(found.size(), 1);
+    QVERIFY(found.front()->property("Tag").isValid());
+    QCOMPARE(TForm1::tagOf(found.front()), e.field.tag);
 }
 
 void TestWindow::viewItemsSelectTheirPanel_data()
