@@ -1,5 +1,6 @@
 #include "zorvexmain.h"
 
+#include "accessibility.h"
 #include "appcursor.h"
 #include "filedialog.h"
 #include "formbuilder.h"
@@ -127,6 +128,7 @@ TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent)
     Timer2->start();
 
     FormCreate();
+    describeForAssistiveTechnology(*this);
 }
 
 TForm1::~TForm1()
