@@ -9,6 +9,7 @@
 #include "ui/led.h"
 #include "ui/spinedit.h"
 #include "ui/tabcontrol.h"
+#include "link/latin1.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -33,11 +34,6 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // A control a user reads or sets, or a lamp. The line edit inside a spin box or picker is
 // part of it, not a control of its own.
 bool interactive(const QWidget *w)
@@ -58,7 +54,7 @@ QString nameOf(QWidget *w)
 // The places the window's fields stand: its top row and every panel of the tabs.
 QList<QWidget *> places(TForm1 &w)
 {
-    QList<QWidget *> result{w.findChild<QWidget *>(s("TopRow")), w.AlarmIIDisablePanel};
+    QList<QWidget *> result{w.findChild<QWidget *>(str("TopRow")), w.AlarmIIDisablePanel};
     for (int tab = 0; tab < 10; ++tab)
         result.append(w.panelOfTab(tab));
     return result;
@@ -75,8 +71,8 @@ QWidget *focused()
 
 QString label(const QWidget *w)
 {
-    return w ? (w->objectName().isEmpty() ? s(w->metaObject()->className()) : w->objectName())
-             : s("(none)");
+    return w ? (w->objectName().isEmpty() ? str(w->metaObject()->className()) : w->objectName())
+             : str("(none)");
 }
 
 // Events the lamps announced.
@@ -195,10 +191,10 @@ void TestAccessibility::everyControlAndLampHasAName()
             ++checked;
             const QString name = nameOf(c);
             if (name.trimmed().isEmpty())
-                problems.append(place->objectName() + s(": ") + label(c) + s(" has no name"));
+                problems.append(place->objectName() + str(": ") + label(c) + str(" has no name"));
             else if (seen.contains(name))
-                problems.append(place->objectName() + s(": ") + label(c) + s(" and ")
-                                + seen.value(name) + s(" are both \"") + name + s("\""));
+                problems.append(place->objectName() + str(": ") + label(c) + str(" and ")
+                                + seen.value(name) + str(" are both \"") + name + str("\""));
             else
                 seen.insert(name, label(c));
         }
@@ -214,26 +210,26 @@ void TestAccessibility::namesInWords_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("buddyOf"); // the label whose buddy the field is, "" for none
-    QTest::newRow("lamp of the top row") << s("LED1") << s("Link lamp") << QString();
-    QTest::newRow("top row field") << s("VersionEdit") << s("Version") << QString();
-    QTest::newRow("alarm row enable") << s("Alm05EnableCheckBox") << s("Alarm 05 enabled")
+    QTest::newRow("lamp of the top row") << str("LED1") << str("Link lamp") << QString();
+    QTest::newRow("top row field") << str("VersionEdit") << str("Version") << QString();
+    QTest::newRow("alarm row enable") << str("Alm05EnableCheckBox") << str("Alarm 05 enabled")
                                       << QString();
-    QTest::newRow("alarm row weekday 1") << s("Alm05W1CheckBox") << s("Alarm 05 Monday")
+    QTest::newRow("alarm row weekday 1") << str("Alm05W1CheckBox") << str("Alarm 05 Monday")
                                          << QString();
-    QTest::newRow("alarm row weekday 7") << s("Alm39W7CheckBox") << s("Alarm 39 Sunday")
+    QTest::newRow("alarm row weekday 7") << str("Alm39W7CheckBox") << str("Alarm 39 Sunday")
                                          << QString();
-    QTest::newRow("alarm row 0 send") << s("Alm00SendButton") << s("Alarm 00 Send") << QString();
-    QTest::newRow("alarm row time") << s("Alm20TimePicker") << s("Alarm 20 time") << QString();
-    QTest::newRow("spin field with caption") << s("RelaisSpinEdit") << s("On time [minute]")
-                                             << s("On time:");
-    QTest::newRow("display field with caption") << s("DCFYearEdit") << s("Year") << s("Year:");
-    QTest::newRow("hex field") << s("AddressHexEdit") << s("RC5 packet address")
-                               << s("Execute RC5 packet:");
-    QTest::newRow("lamp with caption") << s("DCFErrorLEDLabel") << s("Error") << QString();
-    QTest::newRow("check box by its text") << s("ASTCheckBox") << s("Auto standby") << QString();
-    QTest::newRow("button by its text") << s("DCFButton") << s("Get state") << QString();
+    QTest::newRow("alarm row 0 send") << str("Alm00SendButton") << str("Alarm 00 Send") << QString();
+    QTest::newRow("alarm row time") << str("Alm20TimePicker") << str("Alarm 20 time") << QString();
+    QTest::newRow("spin field with caption") << str("RelaisSpinEdit") << str("On time [minute]")
+                                             << str("On time:");
+    QTest::newRow("display field with caption") << str("DCFYearEdit") << str("Year") << str("Year:");
+    QTest::newRow("hex field") << str("AddressHexEdit") << str("RC5 packet address")
+                               << str("Execute RC5 packet:");
+    QTest::newRow("lamp with caption") << str("DCFErrorLEDLabel") << str("Error") << QString();
+    QTest::newRow("check box by its text") << str("ASTCheckBox") << str("Auto standby") << QString();
+    QTest::newRow("button by its text") << str("DCFButton") << str("Get state") << QString();
     QTest::newRow("one of three Send buttons")
-        << s("SendHumidityOffsetButton") << s("Send humidity offset") << QString();
+        << str("SendHumidityOffsetButton") << str("Send humidity offset") << QString();
 }
 
 void TestAccessibility::namesInWords()
@@ -260,8 +256,8 @@ void TestAccessibility::lampsReportTheirState_data()
     QTest::addColumn<QString>("lamp");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("color");
-    QTest::newRow("TLED") << s("RelaisLED") << s("Relais lamp") << int(lcYellow);
-    QTest::newRow("TLEDLabel") << s("DCFParityErrorLEDLabel") << s("Parity error")
+    QTest::newRow("TLED") << str("RelaisLED") << str("Relais lamp") << int(lcYellow);
+    QTest::newRow("TLEDLabel") << str("DCFParityErrorLEDLabel") << str("Parity error")
                                << int(lcPurple);
 }
 
@@ -278,15 +274,15 @@ void TestAccessibility::lampsReportTheirState()
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Indicator);
     QCOMPARE(iface->text(QAccessible::Name), name);
-    QCOMPARE(iface->text(QAccessible::Value), s("dark"));
+    QCOMPARE(iface->text(QAccessible::Value), str("dark"));
     QCOMPARE(iface->text(QAccessible::Description), ledColorName(color));
 
     TLED::announceHook = capture;
     led->setLit(true);
-    QCOMPARE(iface->text(QAccessible::Value), s("lit"));
+    QCOMPARE(iface->text(QAccessible::Value), str("lit"));
     led->setLit(true); // no change, nothing to announce
     led->setColor(lcBlue);
-    QCOMPARE(iface->text(QAccessible::Description), s("blue"));
+    QCOMPARE(iface->text(QAccessible::Description), str("blue"));
     led->setColor(lcBlue);
     led->setLit(false);
     TLED::announceHook = nullptr;
@@ -297,10 +293,10 @@ void TestAccessibility::lampsReportTheirState()
             events.append(e);
     QCOMPARE(events.size(), 3);
     QCOMPARE(events[0].type, QAccessible::ValueChanged);
-    QCOMPARE(events[0].value.toString(), s("lit"));
+    QCOMPARE(events[0].value.toString(), str("lit"));
     QCOMPARE(events[1].type, QAccessible::DescriptionChanged);
     QCOMPARE(events[2].type, QAccessible::ValueChanged);
-    QCOMPARE(events[2].value.toString(), s("dark"));
+    QCOMPARE(events[2].value.toString(), str("dark"));
 }
 
 // On "Alarms I" the Tab key goes through a row left to right, then the next row, and reaches
@@ -337,9 +333,9 @@ void TestAccessibility::tabOrderOfAFormPanel()
     QStringList got;
     for (QWidget *c : walked)
         got.append(label(c));
-    QCOMPARE(got, (QStringList{s("TempOffsetSpinEdit"), s("SendTempOffsetButton"),
-                               s("HumidityOffsetSpinEdit"), s("SendHumidityOffsetButton"),
-                               s("PressureOffsetSpinEdit"), s("SendPressureOffsetButton")}));
+    QCOMPARE(got, (QStringList{str("TempOffsetSpinEdit"), str("SendTempOffsetButton"),
+                               str("HumidityOffsetSpinEdit"), str("SendHumidityOffsetButton"),
+                               str("PressureOffsetSpinEdit"), str("SendPressureOffsetButton")}));
 }
 
 // On every tab the Tab key reaches each usable control once before it leaves the panel, and
@@ -375,7 +371,7 @@ void TestAccessibility::tabOrderFollowsTheLinesOfEveryPanel()
             const bool sameLine = centreB >= a->y() && centreB < a->y() + a->height()
                                   && centreA >= b->y() && centreA < b->y() + b->height();
             if ((!sameLine && centreB < centreA) || (sameLine && b->x() < a->x()))
-                problems.append(panel->objectName() + s(": ") + label(a) + s(" then ")
+                problems.append(panel->objectName() + str(": ") + label(a) + str(" then ")
                                 + label(b));
         }
     }
@@ -394,7 +390,7 @@ void TestAccessibility::buttonsArePressedByKey()
         w.View1->actions().at(tab)->trigger();
         for (QPushButton *b : w.panelOfTab(tab)->findChildren<QPushButton *>()) {
             if (!(b->focusPolicy() & Qt::TabFocus))
-                problems.append(label(b) + s(" not reached by Tab"));
+                problems.append(label(b) + str(" not reached by Tab"));
             if (!b->isEnabled())
                 continue; // "Turn On" waits for an on time
             // The keyboard is under test, not what the button does.
@@ -403,12 +399,12 @@ void TestAccessibility::buttonsArePressedByKey()
             b->setFocus(Qt::TabFocusReason);
             QTest::keyClick(b, Qt::Key_Space);
             if (clicked.size() != 1)
-                problems.append(label(b) + s(" not pressed by the space bar"));
+                problems.append(label(b) + str(" not pressed by the space bar"));
         }
     }
     for (QPushButton *b : {w.OpenButton, w.ExitButton})
         if (!(b->focusPolicy() & Qt::TabFocus))
-            problems.append(label(b) + s(" not reached by Tab"));
+            problems.append(label(b) + str(" not reached by Tab"));
     for (const QString &problem : problems)
         qWarning("%s", qPrintable(problem));
     QVERIFY(problems.isEmpty());

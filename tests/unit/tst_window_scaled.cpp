@@ -17,6 +17,7 @@
 #include "ui/led.h"
 #include "ui/spinedit.h"
 #include "ui/tabcontrol.h"
+#include "link/latin1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,14 +45,9 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 QString nameOf(const QWidget *w)
 {
-    return w->objectName().isEmpty() ? s(w->metaObject()->className()) : w->objectName();
+    return w->objectName().isEmpty() ? str(w->metaObject()->className()) : w->objectName();
 }
 
 // The room a line edit gives its text: the style's contents rectangle less the text margins
@@ -80,23 +76,23 @@ QLineEdit *innerEdit(QWidget *box)
 QString widestText(const QString &field)
 {
     static const QHash<QString, QString> texts{
-        {s("RemainingTimeEdit"), remainingTimeText(65535)},
-        {s("RelaisRemainingEdit"), s("255")},
-        {s("SelfAddressEdit"), s("FF")},
-        {s("RC5AddressEdit"), s("FF")},
-        {s("RC5CommandEdit"), s("FF")},
-        {s("DCFSuccessEdit"), s("255")},
-        {s("LightEdit"), s("255")},
-        {s("TemperatureEdit"), s("-128")},
-        {s("HumidityEdit"), s("255")},
-        {s("AirPressureEdit"), s("65535")},
-        {s("ZorvexWdayEdit"), s("7")},
-        {s("WdayEdit"), s("7")},
+        {str("RemainingTimeEdit"), remainingTimeText(65535)},
+        {str("RelaisRemainingEdit"), str("255")},
+        {str("SelfAddressEdit"), str("FF")},
+        {str("RC5AddressEdit"), str("FF")},
+        {str("RC5CommandEdit"), str("FF")},
+        {str("DCFSuccessEdit"), str("255")},
+        {str("LightEdit"), str("255")},
+        {str("TemperatureEdit"), str("-128")},
+        {str("HumidityEdit"), str("255")},
+        {str("AirPressureEdit"), str("65535")},
+        {str("ZorvexWdayEdit"), str("7")},
+        {str("WdayEdit"), str("7")},
     };
     if (texts.contains(field))
         return texts.value(field);
-    if (field.startsWith(s("DCF")) && field.endsWith(s("Edit")))
-        return s("88");
+    if (field.startsWith(str("DCF")) && field.endsWith(str("Edit")))
+        return str("88");
     return QString();
 }
 
@@ -243,7 +239,7 @@ void TestWindowScaled::cleanup()
 
 void TestWindowScaled::makeWindow()
 {
-    if (QString::fromLatin1(QTest::currentDataTag()).contains(s("larger system font"))) {
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(str("larger system font"))) {
         QFont font = QApplication::font();
         font.setPointSizeF(font.pointSizeF() * 1.6);
         QApplication::setFont(font);
@@ -283,15 +279,15 @@ void TestWindowScaled::everyTabShowsWhole()
             checkField(c, found);
         }
         for (const QString &problem : found)
-            problems.append(place->objectName() + s(": ") + problem);
+            problems.append(place->objectName() + str(": ") + problem);
     };
-    check(w.findChild<QWidget *>(s("TopRow")));
+    check(w.findChild<QWidget *>(str("TopRow")));
     // The tabs' captions, and all ten in view.
     const QTabBar *bar = w.TabControl1->tabBar();
     for (int i = 0; i < bar->count(); ++i) {
         const int needed = bar->fontMetrics().horizontalAdvance(bar->tabText(i));
         if (needed > bar->tabRect(i).width() || bar->tabRect(i).right() >= bar->width())
-            problems.append(s("tab ") + bar->tabText(i) + s(" cut"));
+            problems.append(str("tab ") + bar->tabText(i) + str(" cut"));
     }
     for (int tab = 0; tab < 10; ++tab) {
         w.View1->actions().at(tab)->trigger();
@@ -327,7 +323,7 @@ void TestWindowScaled::statusTextsShowWhole_data()
     };
     for (const char *font : {"design font", "larger system font"})
         for (const auto &t : texts)
-            QTest::addRow("%s, %s", font, t.text) << t.panel << s(t.text);
+            QTest::addRow("%s, %s", font, t.text) << t.panel << str(t.text);
 }
 
 // Measured as the window's own status test measures, with the ink test in device pixels.
