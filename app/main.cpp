@@ -1,7 +1,9 @@
-#include "link/timeslice.h"
+#include "link/settingsfile.h"
+#include "sched/timeslice.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -10,7 +12,15 @@ int main(int argc, char *argv[])
     zorvex::requestShortTimeSlices(std::chrono::milliseconds(1));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvex Clock"));
-    zorvex::TForm1 form;
+    // The menu entry's name: desktops match the window to the entry, and so to its icon, by it.
+    QApplication::setDesktopFileName(QStringLiteral("org.example.ZorvexClock"));
+    // The menu icon's PNGs (app/appicon.qrc): Debian 12 reads SVG only with the libqt6svg6 plugin.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/zorvex-clock-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    // The settings file is ".\ZorvexClock.ini", in the directory the program was started from.
+    zorvex::TForm1 form(zorvex::workingDirectorySettingsPath());
     form.show();
     return QApplication::exec();
 }

@@ -16,7 +16,9 @@
 //     window. Without Xvfb or libXtst it measures the window in this process instead, and
 //     says so.
 //  4. Start-up: from fork and exec of zorvex-clock to its main window being mapped on the X
-//     server, median of 10, against the same for /bin/true (process start and exit).
+//     server, median of 10, against the same for a bare Qt window with one label
+//     (zorvex-bare-window, built beside this bench) started in turn with it, and against
+//     /bin/true (process start and exit).
 //  5. Burst latency: 10,000 reply lines in one write to a bare pseudo-terminal until the last
 //     of them has been applied to the window, against the same lines handed to the window in
 //     one piece without a terminal.
@@ -36,8 +38,9 @@
 #include "link/clockport.h"
 #include "link/comport.h"
 #include "link/fields.h"
+#include "link/latin1.h"
 #include "link/portsettings.h"
-#include "link/timeslice.h"
+#include "sched/timeslice.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
@@ -84,11 +87,6 @@ using namespace zorvex;
 using bench::BenchPort;
 
 namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 double msBetween(qint64 fromNs, qint64 toNs)
 {
@@ -346,7 +344,7 @@ double deliverAll(BenchPort &port, const QByteArray &stream, qsizetype chunk, bo
 // the deliveries runs.
 std::unique_ptr<TForm1> benchWindow(BenchPort &port)
 {
-    auto form = std::make_unique<TForm1>(&port);
+    auto form = std::make_unique<TForm1>(workingDirectorySettingsPath(), &port);
     form->show();
     form->OpenButtonClick(form->OpenButton);
     form->Timer1->stop();
@@ -718,7 +716,7 @@ struct ProcessFigures
 QPoint openButtonCentre()
 {
     BenchPort port;
-    TForm1 form(&port);
+    TForm1 form(workingDirectorySettingsPath(), &port);
     form.show();
     QCoreApplication::processEvents();
     return form.OpenButton->mapTo(&form, form.OpenButton->rect().center());
@@ -825,18 +823,42 @@ ProcessFigures measureInProcess(int seconds, int idleSeconds)
 struct Startup
 {
     std::vector<double> panelMs;
+    std::vector<double> bareMs; // the bare Qt window with one label
     std::vector<double> trueMs;
     QString error;
 };
+
+// Milliseconds from exec of program in directory to its window titled title being mapped;
+// NAN with error set when it cannot be started or shows no such window within 10 s.
+double msToMapped(XServer &x, const char *program, const QByteArray &directory,
+                  const QString &runtime, const char *title, QString &error)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Child child;
+    if (!child.start(program, {}, directory, x.environment(runtime))) {
+        error = QStringLiteral("cannot start %1").arg(QString::fromLocal8Bit(program));
+        return NAN;
+    }
+    if (!x.waitMapped(title, 10000)) {
+        error = QStringLiteral("the window \"%1\" did not appear within 10 s").arg(str(title));
+        return NAN;
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    child.kill(SIGTERM);
+    return ms;
+}
 
 Startup measureStartup(XServer &x, int starts)
 {
     Startup result;
     QTemporaryDir runtime;
+    const QString runtimeDir = runtime.path();
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < starts; ++i) {
         QTemporaryDir work; // no settings file
+        const QByteArray workDir = QFile::encodeName(work.path());
         Child child;
         const qint64 t0 = clock.nsecsElapsed();
         if (!child.start("/bin/true", {}, QByteArray(), environmentWith({})))
@@ -844,19 +866,19 @@ Startup measureStartup(XServer &x, int starts)
         child.wait();
         result.trueMs.push_back(msBetween(t0, clock.nsecsElapsed()));
 
-        Child panel;
-        const qint64 t1 = clock.nsecsElapsed();
-        if (!panel.start(ZORVEX_PANEL_PATH, {}, QFile::encodeName(work.path()),
-                         x.environment(runtime.path()))) {
-            result.error = str("cannot start the panel");
-            break;
+        // The panel and the bare window in turn, the first of the two alternating, so that
+        // both see the same load and the same warm caches.
+        for (int k = 0; k < 2; ++k) {
+            const bool panel = (i + k) % 2 == 0;
+            const double ms =
+                panel ? msToMapped(x, ZORVEX_PANEL_PATH, workDir, runtimeDir,
+                                   "Zorvex clock V3.09", result.error)
+                      : msToMapped(x, ZORVEX_BARE_WINDOW_PATH, workDir, runtimeDir,
+                                   "Bare Qt window", result.error);
+            if (std::isnan(ms))
+                return result;
+            (panel ? result.panelMs : result.bareMs).push_back(ms);
         }
-        if (!x.waitMapped("Zorvex clock V3.09", 10000)) {
-            result.error = str("the panel's window did not appear within 10 s");
-            break;
-        }
-        result.panelMs.push_back(msBetween(t1, clock.nsecsElapsed()));
-        panel.kill(SIGTERM);
     }
     return result;
 }
@@ -1226,15 +1248,22 @@ int main(int argc, char *argv[])
                 rows.append({str("4"), str("start-up"), str("not measured"), s.error, str(""), {}});
             } else {
                 const double m = median(s.panelMs);
+                const double bare = median(s.bareMs);
+                const auto range = [](const std::vector<double> &v) {
+                    return num(*std::min_element(v.begin(), v.end()), 1) + str("-")
+                           + num(*std::max_element(v.begin(), v.end()), 1) + str(" ms");
+                };
                 rows.append({str("4"),
                              QStringLiteral("start-up, exec to window mapped (Xvfb), median of %1")
                                  .arg(s.panelMs.size()),
-                             num(m, 1) + str(" ms"),
-                             str("/bin/true ") + num(median(s.trueMs), 2) + str(" ms; range ")
-                                 + num(*std::min_element(s.panelMs.begin(), s.panelMs.end()), 1)
-                                 + str("-") + num(*std::max_element(s.panelMs.begin(), s.panelMs.end()), 1)
-                                 + str(" ms"),
-                             str("<= 100 ms"), m <= 100.0});
+                             num(m, 1) + str(" ms = ") + num(m / bare, 2) + str(" x bare"),
+                             str("bare Qt window with a label ") + num(bare, 1) + str(" ms"),
+                             str("<= 1.2 x bare"), m <= 1.2 * bare});
+                rows.append({str("4b"), str("  the same: ranges; process start and exit"),
+                             range(s.panelMs),
+                             str("bare ") + range(s.bareMs) + str("; /bin/true ")
+                                 + num(median(s.trueMs), 2) + str(" ms"),
+                             str(""), {}});
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "link/clockport.h"
 #include "link/comport.h"
 #include "link/portsettings.h"
+#include "link/settingsfile.h"
 #include "ui/zorvexmain.h"
 
 #include <QByteArray>
@@ -75,7 +76,7 @@ inline void prepareWidgetEnvironment(const QTemporaryDir &runtime)
 // The main window, shown, its ComPort1 set to the named port and not yet open.
 inline std::unique_ptr<TForm1> windowOnPort(const QString &port)
 {
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<TForm1>(workingDirectorySettingsPath());
     PortSettings settings = form->ComPort1->settings();
     settings.Port = port;
     form->ComPort1->setSettings(settings);

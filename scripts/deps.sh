@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev fonts-dejavu-core)
 if [[ "${1:-build}" == test ]]; then
-  packages+=(xvfb xauth clang libclang-rt-14-dev)
+  packages+=(xvfb xauth clang libclang-rt-14-dev
+             # the install tests: the Debian package and the validators of its files
+             dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin)
 fi
 
 missing=()

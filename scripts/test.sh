@@ -8,16 +8,18 @@ cd "$here"
 bash scripts/deps.sh test
 jobs="$(nproc)"
 
-# A test that fails is run once more before the run counts as failed (the end-to-end tests pace
-# real ticks against simulated clocks; the failure stays in the log). The test presets say so
-# too, but CTest 3.25 does not act on a preset's "repetition" (measured), hence the option.
+# The unit tests run once: a failing unit test fails the run at once. Only the end-to-end tests
+# (label e2e), which pace real ticks against simulated clocks, are run once more when they fail
+# before the run counts as failed (the failure stays in the log). The option is given here:
+# CTest 3.25 does not act on a test preset's "repetition" (measured).
 cmake --preset release
 cmake --build --preset release -j "$jobs"
-ctest --preset release --repeat until-pass:2
+ctest --preset release --label-exclude e2e
+ctest --preset release --label-regex e2e --repeat until-pass:2
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan --repeat until-pass:2
+ctest --preset asan
 
 # The fuzz targets (libFuzzer, clang, address and undefined-behaviour sanitizers), each for a
 # bounded time on a copy of its committed corpus, so what a run finds does not grow the

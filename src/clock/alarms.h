@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldspec.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -24,8 +26,24 @@ inline constexpr int AlarmRowCount = 40;
 // The bulk buttons work on twenty rows from their first row (0 on "Alarms I", 20 on
 // "Alarms II").
 inline constexpr int AlarmPanelRows = 20;
-// Range of a row's spin field (AlmSpinEdit).
-inline constexpr int AlarmSpinMin = 0, AlarmSpinMax = 127;
+namespace field {
+// A row's spin field (AlmSpinEdit), the relay's on-time or the sound count.
+inline constexpr FieldSpec AlmSpinEdit{
+    .name = "SpinEdit", .min = 0, .max = 127, .maxLength = 3};
+// The bulk buttons under the rows, by tag: Send all and Disable all tell the first row (0 or
+// 20) and, in bit 0, whether to disable; Reread the first row.
+inline constexpr FieldSpec RereadAlarmsButton{.name = "RereadAlarmsButton", .tag = 0};
+inline constexpr FieldSpec DisableAlarmsButton{.name = "DisableAlarmsButton", .tag = 1};
+inline constexpr FieldSpec ClearAlarmSoundButton{.name = "ClearAlarmSoundButton", .tag = -10};
+inline constexpr FieldSpec SendAlarmsButton{.name = "SendAlarmsButton", .tag = 0};
+inline constexpr FieldSpec RereadAlarms2Button{.name = "RereadAlarms2Button", .tag = 20};
+inline constexpr FieldSpec DisableAlarms2Button{.name = "DisableAlarms2Button", .tag = 21};
+inline constexpr FieldSpec ClearAlarmSound2Button{.name = "ClearAlarmSound2Button", .tag = 0};
+inline constexpr FieldSpec SendAlarms2Button{.name = "SendAlarms2Button", .tag = 20};
+} // namespace field
+// Range of a row's spin field.
+inline constexpr int AlarmSpinMin = field::AlmSpinEdit.min;
+inline constexpr int AlarmSpinMax = field::AlmSpinEdit.max;
 
 // The values shown by one row of the alarm table.
 struct AlarmValues

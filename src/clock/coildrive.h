@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldspec.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -9,10 +11,35 @@
 // (rotor state). The parameters file writes the "m" command built here.
 namespace zorvex {
 
-// Ranges of the spin fields on the tab "PWM parameters".
-inline constexpr int PulseWidthMin = 0, PulseWidthMax = 48;       // Run/Sleep/NewR/NewS pulse
-inline constexpr int CurrentPulseMin = 0, CurrentPulseMax = 255;  // CurrentPulseSpinEdit
-inline constexpr int CurrentPeriodMin = 0, CurrentPeriodMax = 256; // CurrentPeriodSpinEdit
+// The fields on the tab "PWM parameters".
+namespace field {
+inline constexpr FieldSpec CurrentPulseSpinEdit{
+    .name = "CurrentPulseSpinEdit", .min = 0, .max = 255, .maxLength = 3};
+inline constexpr FieldSpec CurrentPeriodSpinEdit{
+    .name = "CurrentPeriodSpinEdit", .min = 0, .max = 256, .maxLength = 3};
+inline constexpr FieldSpec RunPulseSpinEdit{.name = "RunPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldSpec SleepPulseSpinEdit{.name = "SleepPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldSpec NewRPulseSpinEdit{.name = "NewRPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldSpec NewSPulseSpinEdit{.name = "NewSPulseSpinEdit", .min = 0, .max = 48};
+// The two buttons of SendPwmButtonClick (pwmButtonCommand), by tag.
+inline constexpr FieldSpec SendPwmButton{.name = "SendPwmButton", .tag = 0};
+inline constexpr FieldSpec Button1{.name = "Button1", .tag = 1};
+} // namespace field
+// Ranges of the spin fields: the four pulse widths (reported and new), the pulse width and
+// the period driven now.
+inline constexpr int PulseWidthMin = field::RunPulseSpinEdit.min;
+inline constexpr int PulseWidthMax = field::RunPulseSpinEdit.max;
+inline constexpr int CurrentPulseMin = field::CurrentPulseSpinEdit.min;
+inline constexpr int CurrentPulseMax = field::CurrentPulseSpinEdit.max;
+inline constexpr int CurrentPeriodMin = field::CurrentPeriodSpinEdit.min;
+inline constexpr int CurrentPeriodMax = field::CurrentPeriodSpinEdit.max;
+static_assert(field::SleepPulseSpinEdit.min == PulseWidthMin
+              && field::SleepPulseSpinEdit.max == PulseWidthMax
+              && field::NewRPulseSpinEdit.min == PulseWidthMin
+              && field::NewRPulseSpinEdit.max == PulseWidthMax
+              && field::NewSPulseSpinEdit.min == PulseWidthMin
+              && field::NewSPulseSpinEdit.max == PulseWidthMax,
+              "the decoder clamps all four pulse widths into one range");
 
 // The period every "m" built from fields carries for both modes: 0x31 (49).
 inline constexpr int PwmPeriod = 0x31;

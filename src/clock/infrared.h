@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldspec.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -10,8 +12,24 @@
 // replies 'A' (a packet the clock received), '@' (the on-time) and 'X'/'Y' (the relay state).
 namespace zorvex {
 
-// Ranges of the relay tab's spin fields.
-inline constexpr int RelayMinutesMin = 0, RelayMinutesMax = 255; // RelaisSpinEdit, RelOnIrSpinEdit
+namespace field {
+// The RC5 packet to execute: address and command, hexadecimal, not validated while typed.
+inline constexpr FieldSpec AddressHexEdit{
+    .name = "AddressHexEdit", .min = 0, .max = 31, .maxLength = 2};
+inline constexpr FieldSpec CommandHexEdit{
+    .name = "CommandHexEdit", .min = 0, .max = 255, .maxLength = 2};
+// The relay tab's spin fields, in minutes.
+inline constexpr FieldSpec RelaisSpinEdit{
+    .name = "RelaisSpinEdit", .min = 0, .max = 255, .maxLength = 3};
+inline constexpr FieldSpec RelOnIrSpinEdit{
+    .name = "RelOnIrSpinEdit", .min = 0, .max = 255, .maxLength = 3};
+} // namespace field
+// Range of the relay tab's spin fields.
+inline constexpr int RelayMinutesMin = field::RelOnIrSpinEdit.min;
+inline constexpr int RelayMinutesMax = field::RelOnIrSpinEdit.max;
+static_assert(field::RelaisSpinEdit.min == RelayMinutesMin
+              && field::RelaisSpinEdit.max == RelayMinutesMax,
+              "both on-times are minutes of one range");
 
 // "a" and the address and command as two hexadecimal digits each: "a1f8c". Bit 7 of the
 // command is the RC5 toggle bit and is sent as entered.

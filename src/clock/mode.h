@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldspec.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -21,9 +23,21 @@ inline constexpr int DCF77Sync = 0x40;      // DCF77SyncCheckBox
 inline constexpr int ReInit = 0x80;         // ReInitCheckBox, reread time at midnight
 } // namespace modebit
 
-// Ranges of the mode tab's spin fields.
-inline constexpr int StandbyTimeMin = 0, StandbyTimeMax = 65535; // ASTSpinEdit
-inline constexpr int SoundHourMin = 0, SoundHourMax = 23;        // FromSpinEdit, ToSpinEdit
+// The mode tab's spin fields.
+namespace field {
+inline constexpr FieldSpec ASTSpinEdit{
+    .name = "ASTSpinEdit", .min = 0, .max = 65535, .maxLength = 5};
+inline constexpr FieldSpec FromSpinEdit{
+    .name = "FromSpinEdit", .min = 0, .max = 23, .maxLength = 2};
+inline constexpr FieldSpec ToSpinEdit{.name = "ToSpinEdit", .min = 0, .max = 23, .maxLength = 2};
+} // namespace field
+// Their ranges: the auto-standby time, and the two sound hours.
+inline constexpr int StandbyTimeMin = field::ASTSpinEdit.min;
+inline constexpr int StandbyTimeMax = field::ASTSpinEdit.max;
+inline constexpr int SoundHourMin = field::FromSpinEdit.min;
+inline constexpr int SoundHourMax = field::FromSpinEdit.max;
+static_assert(field::ToSpinEdit.min == SoundHourMin && field::ToSpinEdit.max == SoundHourMax,
+              "the decoder clamps both sound hours into one range");
 
 // The eight check boxes of the mode tab, as "Send mode" reads them.
 struct ModeCheckBoxes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fieldspec.h"
 #include "numbers.h"
 
 #include <QString>
@@ -66,8 +67,23 @@ struct MeasurementReply
 };
 MeasurementReply DecodeMeasurementReply(QStringView line);
 
-// Range of the offset spin fields.
-inline constexpr int OffsetMin = -10, OffsetMax = 10;
+// The offset spin fields of the Measurements tab.
+namespace field {
+inline constexpr FieldSpec TempOffsetSpinEdit{
+    .name = "TempOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
+inline constexpr FieldSpec HumidityOffsetSpinEdit{
+    .name = "HumidityOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
+inline constexpr FieldSpec PressureOffsetSpinEdit{
+    .name = "PressureOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
+} // namespace field
+// Their range.
+inline constexpr int OffsetMin = field::TempOffsetSpinEdit.min;
+inline constexpr int OffsetMax = field::TempOffsetSpinEdit.max;
+static_assert(field::HumidityOffsetSpinEdit.min == OffsetMin
+              && field::HumidityOffsetSpinEdit.max == OffsetMax
+              && field::PressureOffsetSpinEdit.min == OffsetMin
+              && field::PressureOffsetSpinEdit.max == OffsetMax,
+              "the decoder clamps the three offsets into one range");
 
 // What a "_" reply sets, in order: the signed bytes at 4-5, 6-7 and 8-9 (2-3 are not read),
 // each clamped to -10..10 as the spin field holds it.
@@ -79,10 +95,17 @@ struct OffsetReply
 };
 OffsetReply DecodeOffsetReply(QStringView line);
 
-// The tags of the three "Send" buttons, sent as the offset command's selection byte.
-inline constexpr int SendTempOffsetButtonTag = 0x80;
-inline constexpr int SendHumidityOffsetButtonTag = 0x40;
-inline constexpr int SendPressureOffsetButtonTag = 0x20;
+// The three "Send" buttons; the tag of the one pressed is the offset command's selection byte.
+namespace field {
+inline constexpr FieldSpec SendTempOffsetButton{.name = "SendTempOffsetButton", .tag = 0x80};
+inline constexpr FieldSpec SendHumidityOffsetButton{
+    .name = "SendHumidityOffsetButton", .tag = 0x40};
+inline constexpr FieldSpec SendPressureOffsetButton{
+    .name = "SendPressureOffsetButton", .tag = 0x20};
+} // namespace field
+inline constexpr int SendTempOffsetButtonTag = field::SendTempOffsetButton.tag;
+inline constexpr int SendHumidityOffsetButtonTag = field::SendHumidityOffsetButton.tag;
+inline constexpr int SendPressureOffsetButtonTag = field::SendPressureOffsetButton.tag;
 
 // DEL (0x7F) followed by the selection and the three offsets as two hexadecimal digits each,
 // a negative offset sent as value + 256: selection 0x80 with -3, 0, 2 gives DEL "80fd0002".

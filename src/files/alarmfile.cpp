@@ -35,7 +35,7 @@ QStringList alarmFileLines(const AlarmValuesArray &rows, int alarmCount)
 
 bool saveAlarmFile(const QString &path, const AlarmValuesArray &rows, int alarmCount)
 {
-    return files::writeLinesAtomically(path, alarmFileLines(rows, alarmCount));
+    return writeLinesAtomically(path, alarmFileLines(rows, alarmCount));
 }
 
 AlarmLineVerdict classifyAlarmLine(QStringView line, int alarmCount)

@@ -24,7 +24,7 @@ int alarmFileRowCount(int alarmCount);
 QStringList alarmFileLines(const AlarmValuesArray &rows, int alarmCount);
 
 // "&Save Alarms": writes alarmFileLines(), each followed by CR LF, to `path` with
-// files::writeLinesAtomically() (textfile.h): the file of that name is replaced only once
+// writeLinesAtomically() (textfile.h): the file of that name is replaced only once
 // everything is written. On false (the file could not be created, written or replaced, and an
 // existing one was left as it was) the window shows "File save error " and the file name.
 bool saveAlarmFile(const QString &path, const AlarmValuesArray &rows, int alarmCount);

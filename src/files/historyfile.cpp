@@ -2,11 +2,11 @@
 
 #include "textfile.h"
 
-namespace zorvex::files {
+namespace zorvex {
 
 bool saveHistoryFile(const QString &fileName, const QStringList &history)
 {
     return writeLinesAtomically(fileName, history);
 }
 
-} // namespace zorvex::files
+} // namespace zorvex

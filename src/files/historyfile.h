@@ -5,7 +5,7 @@
 
 // The infrared history file (*.his): the received-packet history, oldest line first, each
 // line ended by CR LF. Written only; an empty history gives an empty file.
-namespace zorvex::files {
+namespace zorvex {
 
 inline constexpr char HistoryFilter[] = "Zorvex clock IR history *.his|*.his|All Files *.*|*.*";
 inline constexpr char HistoryDefaultExt[] = "his";
@@ -14,4 +14,4 @@ inline constexpr char SaveHistoryTitle[] = "Save IR command history";
 // Returns false when the file could not be written; a file that was there stays as it was.
 bool saveHistoryFile(const QString &fileName, const QStringList &history);
 
-} // namespace zorvex::files
+} // namespace zorvex

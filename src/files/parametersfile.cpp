@@ -3,7 +3,7 @@
 #include "clock/coildrive.h"
 #include "textfile.h"
 
-namespace zorvex::files {
+namespace zorvex {
 
 QStringList parametersFileLines(const ParametersFields &fields)
 {
@@ -31,4 +31,4 @@ ParametersLoad loadParametersFile(const QString &fileName)
     return load;
 }
 
-} // namespace zorvex::files
+} // namespace zorvex

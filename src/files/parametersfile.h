@@ -8,7 +8,7 @@
 // The parameters file (*.par): the clock's mode byte, auto-standby time, sound hours and coil
 // pulse widths kept as the four command lines that set them. Loading does not interpret the
 // file: every non-empty line is queued as it stands.
-namespace zorvex::files {
+namespace zorvex {
 
 inline constexpr char ParametersFilter[] = "Zorvex clock parameters *.par|*.par|All Files *.*|*.*";
 inline constexpr char ParametersDefaultExt[] = "par";
@@ -40,4 +40,4 @@ struct ParametersLoad
 };
 ParametersLoad loadParametersFile(const QString &fileName);
 
-} // namespace zorvex::files
+} // namespace zorvex

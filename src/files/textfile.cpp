@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace zorvex::files {
+namespace zorvex {
 
 bool writeLinesAtomically(const QString &fileName, const QStringList &lines)
 {
@@ -94,4 +94,4 @@ ReadLinesResult readLines(const QString &fileName)
     return result;
 }
 
-} // namespace zorvex::files
+} // namespace zorvex

@@ -6,7 +6,7 @@
 
 // Plain text files of command lines and history lines. Characters map one to one onto bytes
 // (Latin-1), as on the serial line, so any byte a file holds comes back as the same character.
-namespace zorvex::files {
+namespace zorvex {
 
 // Writes every line followed by CR LF into a new file that replaces fileName only once it is
 // complete, so a failed save never destroys the file that was there. Returns false when the
@@ -34,4 +34,4 @@ struct ReadLinesResult
 // Every line of fileName, as readLines hands them on.
 ReadLinesResult readLines(const QString &fileName);
 
-} // namespace zorvex::files
+} // namespace zorvex

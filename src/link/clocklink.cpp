@@ -1,15 +1,17 @@
 #include "clocklink.h"
 
 #include "clockport.h"
+#include "latin1.h"
 
 namespace zorvex {
 
-ClockLink::ClockLink(ClockPort *port, QObject *parent)
+ClockLink::ClockLink(ClockPort *port, QObject *parent, ReceiveEvent receiveEvent)
     : QObject(parent)
     , m_port(port)
 {
     Q_ASSERT(port);
-    connect(port, &ClockPort::rxChar, this, &ClockLink::receive);
+    if (receiveEvent == ReceiveEvent::Followed)
+        connect(port, &ClockPort::rxChar, this, &ClockLink::receive);
     connect(port, &ClockPort::afterOpen, this, [this] {
         Q_EMIT cursorRequested(Cursor::Busy);
         m_lastCommand.clear();
@@ -195,7 +197,11 @@ void ClockLink::receive(int count)
 
 void ClockLink::feed(QStringView received)
 {
-    const QStringList lines = m_framer.feed(received);
+    receiveLines(m_framer.feed(received));
+}
+
+void ClockLink::receiveLines(const QStringList &lines)
+{
     for (const QString &line : lines) {
         if (isReplyLine(line))
             m_replyReceived = true;
@@ -221,21 +227,14 @@ void ClockLink::refresh()
     queueCommands(refreshList());
 }
 
-namespace {
-QString lit(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-} // namespace
-
 // The full read of the clock, queued when replies come again: device text, version, alarm
 // count, date, time, coil drive, mode, standby time, sound hours, relay, measurements,
 // infrared relay on-time, sensor offsets, rotor state.
 const QStringList &ClockLink::rereadList()
 {
     static const QStringList list{
-        lit("p"), lit("v"), lit("o"), lit("d"), lit("t"), lit("n"), lit("h"),
-        lit("j"), lit("r"), lit("y"), lit("|"), lit("`8000"), lit("\x7f" "00000000"), lit("w80"),
+        str("p"), str("v"), str("o"), str("d"), str("t"), str("n"), str("h"),
+        str("j"), str("r"), str("y"), str("|"), str("`8000"), str("\x7f" "00000000"), str("w80"),
     };
     return list;
 }
@@ -244,8 +243,8 @@ const QStringList &ClockLink::rereadList()
 const QStringList &ClockLink::refreshList()
 {
     static const QStringList list{
-        lit("p"), lit("v"), lit("o"), lit("d"), lit("t"), lit("n"), lit("h"),
-        lit("j"), lit("r"), lit("y"), lit("|"), lit("\x7f" "00000000"), lit("w80"),
+        str("p"), str("v"), str("o"), str("d"), str("t"), str("n"), str("h"),
+        str("j"), str("r"), str("y"), str("|"), str("\x7f" "00000000"), str("w80"),
     };
     return list;
 }
@@ -255,8 +254,8 @@ const QStringList &ClockLink::refreshList()
 // measurements over and over.
 QString ClockLink::successor(const QString &lastCommand)
 {
-    static const QString p = lit("p"), v = lit("v"), o = lit("o"), d = lit("d"), t = lit("t"),
-                         y = lit("y"), n = lit("n"), w80 = lit("w80"), bar = lit("|");
+    static const QString p = str("p"), v = str("v"), o = str("o"), d = str("d"), t = str("t"),
+                         y = str("y"), n = str("n"), w80 = str("w80"), bar = str("|");
     const char16_t first = lastCommand.isEmpty() ? u'0' : lastCommand.front().unicode();
     switch (first) {
     case u'0': return p;

@@ -26,9 +26,15 @@ public:
     enum class Cursor { Busy, Arrow };
     Q_ENUM(Cursor)
 
-    // Follows the port's events: a receive event runs receive(); after an open LastCommand is
-    // emptied and the busy cursor asked for; before a close the lamp turns red.
-    explicit ClockLink(ClockPort *port, QObject *parent = nullptr);
+    // Who runs receive() on the port's receive event: the link itself, or its owner (the
+    // window's ComPort1RxChar), which then passes the event on.
+    enum class ReceiveEvent { Followed, ByOwner };
+
+    // Follows the port's events: a receive event runs receive() (unless the owner takes it);
+    // after an open LastCommand is emptied and the busy cursor asked for; before a close the
+    // lamp turns red.
+    explicit ClockLink(ClockPort *port, QObject *parent = nullptr,
+                       ReceiveEvent receiveEvent = ReceiveEvent::Followed);
 
     ClockPort *port() const { return m_port; }
     ReplyDispatcher &dispatcher() { return m_dispatcher; }
@@ -88,6 +94,11 @@ public:
 
     // Frames and dispatches characters as if the port had delivered them.
     void feed(QStringView received);
+
+    // Reply lines put in the reply queue (ReceiveMemo) as they stand, without framing: each
+    // line whose letter is a reply's sets ReplyReceived, and all are decoded, behind any
+    // lines waiting, before it returns; linesDecoded() follows, as for a receive event.
+    void receiveLines(const QStringList &lines);
 
     // Queues the refresh list (Refresh1Click) and asks for the busy cursor.
     void refresh();

@@ -35,6 +35,11 @@ public:
     // The text of the last error the port raised.
     virtual QString errorText() const = 0;
 
+    // After a failed open: the operating system's own words for the error and, where there is
+    // one, what the user can do about it (see openErrorDetail() in comport.h). Empty when the
+    // port has nothing to add.
+    virtual QString errorDetail() const { return QString(); }
+
 Q_SIGNALS:
     void afterOpen();
     void beforeClose();

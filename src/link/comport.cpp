@@ -5,40 +5,43 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
-// What QSerialPort (Qt 6.4, Linux) does that this class is built around, measured on
-// pseudo-terminals from openpty() and on missing devices:
-// - Setting DTR or RTS on a pseudo-terminal fails with UnsupportedOperationError (ENOTTY,
-//   "Inappropriate ioctl for device"), and errorOccurred fires twice per call. The port stays
-//   open and works; that is no error for the clock link, so it is cleared and ignored.
-// - When the other side vanishes (a pty's master closed, a USB adapter pulled) the device
-//   polls readable for ever: every event-loop pass reads 0 bytes and raises ReadError (about a
-//   million in 5 s, the port staying open), or a write fails with EIO and raises ResourceError
-//   again on every pass. The first such error is reported once and the device is closed on the
-//   spot, which stops the flood; connected() stays true until close(), so the window takes
-//   the normal close path (beforeClose/afterClose).
-// - A read that hits the end of the stream sets no errno, so errno is whatever an earlier call
-//   left behind (ENOTTY from the modem-line calls). errno is therefore cleared after our own
-//   calls, and a failure that finds it 0 reports EIO.
-// - Before it opens the device QSerialPort takes the lock file /var/lock/LCK..NAME, NAME being
-//   the port name with slashes made underscores (LCK..ttyUSB0, LCK..pts_3, LCK.._tmp_x for
-//   /tmp/x), and removes it after closing the device. A port held by another program fails
-//   there with PermissionError and a stale errno; that is reported as EBUSY. Root is not
-//   stopped by TIOCEXCL, only by the lock, and the lock goes by the name given, so the path is
-//   resolved through symlinks first: a port held under its real name is busy under a symlink
-//   too, and /dev/serial/by-id/... locks the same LCK..ttyUSB0 as other serial programs. A
-//   missing device is caught before QSerialPort is asked, so it never meets someone else's
-//   lock of the same name.
-// - A failed open leaves errno as the failing open() set it (ENOENT, EACCES, ENOTTY for a file
-//   that is no terminal).
-// - An empty port name would open "/dev/" (EISDIR); it never reaches QSerialPort and fails as
-//   ENOENT.
+// How QSerialPort and Linux behave on ptys, missing devices, held ports and vanished peers,
+// and what this class does about it: HACKING.md, "Serial ports and pseudo-terminals".
 
 namespace zorvex {
+
+QString openErrorDetail(int code)
+{
+    if (code <= 0)
+        return QString();
+    // strerror, not qt_error_string: Qt has English words of its own for some codes, and the
+    // user reads the system's, in the system's language. (GUI thread only.)
+    const QString words = QString::fromLocal8Bit(std::strerror(code));
+    switch (code) {
+    case EACCES:
+        return words
+               + QStringLiteral("\nYour user may not use this port. Join the dialout group "
+                                "(sudo adduser $USER dialout, then log in again).");
+    case EBUSY:
+        return words
+               + QStringLiteral("\nAnother program holds this port. Close the port there, "
+                                "then open it here again.");
+    case ENOENT:
+        return words
+               + QStringLiteral("\nThere is no such device. Check that the clock's adapter is "
+                                "plugged in and choose its port under Settings > Communication.");
+    default:
+        return words;
+    }
+}
 
 namespace {
 
@@ -94,9 +97,11 @@ QSerialPort::DataBits dataBits(TDataBits bits)
 
 QSerialPort::StopBits stopBits(TStopBits bits)
 {
+    // Linux has one stop-bit flag, CSTOPB, and no 1.5: a UART sends 1.5 stop bits for CSTOPB
+    // with 5 data bits and 2 with 6 to 8. QSerialPort's OneAndHalfStop clears CSTOPB (1 stop
+    // bit), so 1.5 asks for CSTOPB: 1.5 at 5 data bits, and the longer 2 at any other width.
     switch (bits) {
     case sbOne5StopBits:
-        return QSerialPort::OneAndHalfStop;
     case sbTwoStopBits:
         return QSerialPort::TwoStop;
     case sbOneStopBit:
@@ -162,8 +167,16 @@ void TComPort::releaseDevice()
                          ? ::fcntl(int(m_serial->handle()), F_DUPFD_CLOEXEC, 0)
                          : -1;
     m_serial->close();
-    if (keep >= 0)
+    if (keep >= 0) {
+        // QSerialPort's close put back the termios it found at open, HUPCL included; the last
+        // close of the device would then drop DTR and RTS. Clear it again before letting go.
+        termios tio {};
+        if (::tcgetattr(keep, &tio) == 0 && (tio.c_cflag & HUPCL) != 0) {
+            tio.c_cflag &= ~tcflag_t(HUPCL);
+            ::tcsetattr(keep, TCSANOW, &tio);
+        }
         ::close(keep);
+    }
 }
 
 void TComPort::setSettings(const PortSettings &settings)
@@ -173,6 +186,7 @@ void TComPort::setSettings(const PortSettings &settings)
         m_configuring = true;
         applyLineSettings();
         applyModemLines();
+        adjustTermios();
         m_serial->clearError();
         m_configuring = false;
         errno = 0;
@@ -206,12 +220,65 @@ void TComPort::applyModemLines()
 {
     // DTR: enabled is active, disabled inactive. Qt has no DTR/DSR handshaking, so under
     // dtrHandshake DTR is simply held active (ready to receive).
-    m_serial->setDataTerminalReady(m_settings.FlowControl.ControlDTR != dtrDisable);
-    // RTS: under hardware flow control the driver drives RTS itself (and Qt refuses to set
-    // it). Toggling RTS around each transmission is not available here; RTS then rests
-    // inactive, as it would between transmissions.
-    if (m_serial->flowControl() != QSerialPort::HardwareControl)
-        m_serial->setRequestToSend(m_settings.FlowControl.ControlRTS == rtsEnable);
+    m_dtr = m_settings.FlowControl.ControlDTR != dtrDisable;
+    // RTS: under hardware flow control the driver drives RTS itself; lowering it here would
+    // stop the clock until the driver next raises it. Toggling RTS around each transmission
+    // is not available here; RTS then rests inactive, as it would between transmissions.
+    const bool rtsByDriver = m_serial->flowControl() == QSerialPort::HardwareControl;
+    m_rts = !rtsByDriver && m_settings.FlowControl.ControlRTS == rtsEnable;
+
+    // One ioctl for the lines to lower and one for those to raise (a pty has no modem lines
+    // and refuses both with ENOTTY, which is no error for the link).
+    int lower = 0;
+    int raise = 0;
+    (m_dtr ? raise : lower) |= TIOCM_DTR;
+    if (!rtsByDriver)
+        (m_rts ? raise : lower) |= TIOCM_RTS;
+    const int fd = int(m_serial->handle());
+    if (lower != 0)
+        ::ioctl(fd, TIOCMBIC, &lower);
+    if (raise != 0)
+        ::ioctl(fd, TIOCMBIS, &raise);
+}
+
+void TComPort::adjustTermios()
+{
+    // What QSerialPort leaves in the termios: HUPCL (the device's last close would drop DTR
+    // and RTS again, a pulse for a board that resets on DTR) and CMSPAR, which it sets for
+    // mark and space parity but never clears, so a port left in stick parity by another
+    // program would send space parity for even and mark parity for odd. Without parity it
+    // clears PARENB only; PARODD and CMSPAR go too, so the termios says no parity plainly.
+    const int fd = int(m_serial->handle());
+    termios tio {};
+    if (::tcgetattr(fd, &tio) != 0)
+        return;
+    termios wanted = tio;
+    wanted.c_cflag &= ~tcflag_t(HUPCL);
+    if (m_settings.Parity != prMark && m_settings.Parity != prSpace)
+        wanted.c_cflag &= ~tcflag_t(CMSPAR);
+    if (m_settings.Parity == prNone)
+        wanted.c_cflag &= ~tcflag_t(PARODD);
+    if (wanted.c_cflag != tio.c_cflag)
+        ::tcsetattr(fd, TCSANOW, &wanted);
+}
+
+TComPort::LineState TComPort::lineState() const
+{
+    LineState state;
+    state.baudRate = m_serial->baudRate();
+    state.dataBits = m_serial->dataBits();
+    state.parity = m_serial->parity();
+    state.stopBits = m_serial->stopBits();
+    state.flowControl = m_serial->flowControl();
+    state.dtr = m_dtr;
+    state.rts = m_rts;
+    return state;
+}
+
+void TComPort::failOpen(int code)
+{
+    m_errorText = openErrorText(code);
+    m_errorDetail = openErrorDetail(code);
 }
 
 bool TComPort::open()
@@ -219,10 +286,11 @@ bool TComPort::open()
     if (m_connected)
         return true;
     m_failed = false;
+    m_errorDetail.clear();
 
     QString path = devicePath();
     if (path.isEmpty()) {
-        m_errorText = openErrorText(ENOENT);
+        failOpen(ENOENT);
         return false;
     }
     // A missing device (or a symlink to nothing) fails here, before QSerialPort takes a lock
@@ -230,7 +298,7 @@ bool TComPort::open()
     // one other programs lock too.
     const QFileInfo device(path);
     if (!device.exists()) {
-        m_errorText = openErrorText(ENOENT);
+        failOpen(ENOENT);
         return false;
     }
     path = device.canonicalFilePath();
@@ -242,12 +310,15 @@ bool TComPort::open()
     const bool opened = m_serial->open(QIODevice::ReadWrite);
     const int savedErrno = errno;
     if (!opened) {
-        m_errorText = openErrorText(openErrorCode(m_serial->error(), savedErrno, path));
+        failOpen(openErrorCode(m_serial->error(), savedErrno, path));
         m_serial->clearError();
         m_configuring = false;
         return false;
     }
+    // Linux raised DTR and RTS when it opened the device; lower the inactive ones before
+    // anything else.
     applyModemLines();
+    adjustTermios();
     m_serial->clearError();
     m_configuring = false;
     errno = 0;

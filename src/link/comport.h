@@ -7,6 +7,12 @@
 
 namespace zorvex {
 
+// What the user reads below "Unable to open com port (win error code: N)": the operating
+// system's words for errno code and, for a port the user may not use (EACCES), one held by
+// another program (EBUSY) or one that does not exist (ENOENT), what to do about it. Empty
+// for 0.
+QString openErrorDetail(int code);
+
 // The serial port that reaches the clock (ComPort1), over QSerialPort, entirely on the GUI
 // thread: QSerialPort watches the device through the event loop and its signals arrive there.
 //
@@ -42,10 +48,28 @@ public:
     bool writeStr(const QByteArray &text) override;
     QByteArray readStr(qint64 count) override;
     QString errorText() const override { return m_errorText; }
+    QString errorDetail() const override { return m_errorDetail; }
+
+    // What the port holds while open: QSerialPort's line settings and the levels the port
+    // asked of DTR and RTS. A pseudo-terminal keeps 8 data bits and no parity whatever it is
+    // told and has no modem lines, so the tests read these here.
+    struct LineState
+    {
+        qint32 baudRate = 0;
+        QSerialPort::DataBits dataBits = QSerialPort::Data8;
+        QSerialPort::Parity parity = QSerialPort::NoParity;
+        QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+        QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+        bool dtr = false; // DTR asked active
+        bool rts = false; // RTS asked active; never under hardware flow control (the driver's)
+    };
+    LineState lineState() const;
 
 private:
     void applyLineSettings();
     void applyModemLines();
+    void adjustTermios();
+    void failOpen(int code);
     void releaseDevice();
     void serialReadyRead();
     void serialError(QSerialPort::SerialPortError error);
@@ -53,6 +77,9 @@ private:
     QSerialPort *m_serial;
     PortSettings m_settings;
     QString m_errorText;
+    QString m_errorDetail;
+    bool m_dtr = false;
+    bool m_rts = false;
     bool m_connected = false;
     bool m_configuring = false; // errors raised by our own calls are handled where they return
     bool m_failed = false;      // failed() was emitted since the port opened

@@ -1,7 +1,5 @@
 #include "reconnect.h"
 
-#include "portidentity.h"
-
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -24,7 +22,7 @@ ReconnectWatcher::ReconnectWatcher(QObject *parent)
 {
     m_timer.setInterval(kIntervalMs);
     m_probe.exists = [](const QString &path) { return QFileInfo::exists(path); };
-    m_probe.ports = [] { return presentSerialPorts(); };
+    m_probe.ports = [] { return QList<SerialIdentity>(); };
     m_probe.devicesStamp = [] {
         struct stat info{};
         if (::stat("/dev", &info) != 0)

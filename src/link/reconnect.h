@@ -58,8 +58,10 @@ public:
         std::function<qint64()> devicesStamp;
     };
 
-    // The probe looks at the file system and QSerialPortInfo unless set.
+    // The probe looks at the file system unless set, and lists no ports: the window gives it
+    // QSerialPortInfo's (comportidentity.h).
     explicit ReconnectWatcher(QObject *parent = nullptr);
+    const Probe &probe() const { return m_probe; }
     void setProbe(Probe probe) { m_probe = std::move(probe); }
 
     void start(const QString &path, const SerialIdentity &lost);

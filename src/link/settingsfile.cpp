@@ -2,6 +2,8 @@
 
 #include "inifile.h"
 
+#include <QDir>
+
 #include <limits>
 
 namespace zorvex {
@@ -91,6 +93,11 @@ bool loadPortSettings(PortSettings &settings, const QString &iniPath)
         Section, QStringLiteral("FlowControl"), flowControlToStr(loaded.flowControlName()))));
     settings = loaded;
     return true;
+}
+
+QString workingDirectorySettingsPath()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("ZorvexClock.ini"));
 }
 
 } // namespace zorvex

@@ -25,6 +25,11 @@ bool storePortSettings(const PortSettings &settings, const QString &iniPath);
 // read (settings then unchanged); a missing file is no error and changes nothing.
 bool loadPortSettings(PortSettings &settings, const QString &iniPath);
 
+// The program's settings file, ".\ZorvexClock.ini": ZorvexClock.ini in the directory the
+// program was started from (the current working directory, not the program's own directory),
+// as an absolute path.
+QString workingDirectorySettingsPath();
+
 // A custom rate as the settings file holds it: a decimal number, or hexadecimal after "0x" or
 // "$". Anything else, and a rate that is not positive, gives 9600.
 int parseCustomBaudRate(const QString &text);

@@ -49,6 +49,14 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     return result;
 }
 
+QPushButton *button(QWidget *parent, const FieldSpec &field, const QString &caption, int left,
+                    int top, int width, int height)
+{
+    QPushButton *result = button(parent, str(field.name), caption, left, top, width, height);
+    setTag(result, field.tag);
+    return result;
+}
+
 QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, int left,
                     int top, int width, int height)
 {
@@ -79,28 +87,34 @@ QLineEdit *displayEdit(QWidget *parent, const QString &name, const QString &text
     return result;
 }
 
-TSpinEdit *spinEdit(QWidget *parent, const QString &name, int minValue, int maxValue, int value,
-                    int maxLength, int left, int top, int width, int height)
+TSpinEdit *spinEdit(QWidget *parent, const FieldSpec &field, int value, int left, int top,
+                    int width, int height)
+{
+    return spinEdit(parent, str(field.name), field, value, left, top, width, height);
+}
+
+TSpinEdit *spinEdit(QWidget *parent, const QString &name, const FieldSpec &field, int value,
+                    int left, int top, int width, int height)
 {
     auto *result = new TSpinEdit(parent);
     result->setObjectName(name);
-    result->setMinValue(minValue);
-    result->setMaxValue(maxValue);
-    result->setMaxLength(maxLength);
+    result->setMinValue(field.min);
+    result->setMaxValue(field.max);
+    result->setMaxLength(field.maxLength);
     result->setValue(value);
     result->setGeometry(left, top, width, height);
     return result;
 }
 
-THexEdit *hexEdit(QWidget *parent, const QString &name, int maxValue, int maxLength, int left,
-                  int top, int width, int height)
+THexEdit *hexEdit(QWidget *parent, const FieldSpec &field, int left, int top, int width,
+                  int height)
 {
     auto *result = new THexEdit(parent);
-    result->setObjectName(name);
+    result->setObjectName(str(field.name));
     result->setNumBase(ebHex);
-    result->setMaxLength(maxLength);
-    result->setMinValue(0);
-    result->setMaxValue(maxValue);
+    result->setMaxLength(field.maxLength);
+    result->setMinValue(field.min);
+    result->setMaxValue(field.max);
     result->setValidate(false);
     result->setValue(0);
     result->setGeometry(left, top, width, height);

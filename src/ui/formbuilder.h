@@ -6,6 +6,9 @@
 
 #include "led.h"
 
+#include "clock/fieldspec.h"
+#include "link/latin1.h"
+
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -26,13 +29,6 @@ class QWidget;
 
 namespace zorvex {
 
-// The window's object names and texts as they are written in its sources: plain 8-bit
-// literals, taken as Latin-1 like every text the clock sends.
-inline QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 class THexEdit;
 class TSpinEdit;
 
@@ -42,6 +38,9 @@ namespace form {
 QLabel *label(QWidget *parent, const QString &text, int left, int top);
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int left,
                     int top, int width = 75, int height = 25);
+// A button a shared handler tells apart by its tag: named and tagged by its FieldSpec.
+QPushButton *button(QWidget *parent, const FieldSpec &field, const QString &caption, int left,
+                    int top, int width = 75, int height = 25);
 QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, int left,
                     int top, int width = 0, int height = 17);
 // A single-line text field.
@@ -50,10 +49,15 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, int l
 // A field that only shows what the clock reported: disabled and read-only.
 QLineEdit *displayEdit(QWidget *parent, const QString &name, const QString &text, int left,
                        int top, int width, int height = 21);
-TSpinEdit *spinEdit(QWidget *parent, const QString &name, int minValue, int maxValue, int value,
-                    int maxLength, int left, int top, int width, int height = 22);
-THexEdit *hexEdit(QWidget *parent, const QString &name, int maxValue, int maxLength, int left,
-                  int top, int width, int height = 21);
+// Spin and hex fields take their range and length from their FieldSpec, and their name too
+// unless one is given (an alarm row's, "Alm07" and the FieldSpec's name).
+TSpinEdit *spinEdit(QWidget *parent, const FieldSpec &field, int value, int left, int top,
+                    int width, int height = 22);
+TSpinEdit *spinEdit(QWidget *parent, const QString &name, const FieldSpec &field, int value,
+                    int left, int top, int width, int height = 22);
+// Hexadecimal, not validated while typed.
+THexEdit *hexEdit(QWidget *parent, const FieldSpec &field, int left, int top, int width,
+                  int height = 21);
 TLED *led(QWidget *parent, const QString &name, TLEDColor color, int left, int top);
 TLEDLabel *ledLabel(QWidget *parent, const QString &name, TLEDColor color, const QString &caption,
                     int left, int top, int width = 97, int height = 17);

@@ -1,5 +1,7 @@
 #include "led.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -21,7 +23,69 @@ namespace zorvex {
 namespace {
 TLEDBitmap *g_bitmap = nullptr;
 constexpr int kLampColours = lcWhite + 1; // rows 0..5; row 6 (the bare rim) has no colour
+
+// What a screen reader learns of a lamp: its name (the accessible name, else a TLEDLabel's
+// caption), "lit" or "dark" as its value and its colour as its description.
+class TLEDAccessible : public QAccessibleWidget
+{
+public:
+    explicit TLEDAccessible(TLED *led)
+        : QAccessibleWidget(led, QAccessible::Indicator)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *led = static_cast<const TLED *>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            if (!led->accessibleName().isEmpty())
+                return led->accessibleName();
+            if (const auto *label = qobject_cast<const TLEDLabel *>(led))
+                return label->caption();
+            return QAccessibleWidget::text(t);
+        case QAccessible::Value:
+            return ledStateText(led->lit());
+        case QAccessible::Description:
+            if (!led->accessibleDescription().isEmpty())
+                return led->accessibleDescription();
+            return ledColorName(led->color());
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface *ledAccessible(const QString &, QObject *object)
+{
+    if (auto *led = qobject_cast<TLED *>(object))
+        return new TLEDAccessible(led);
+    return nullptr;
+}
+
+void installLedAccessible()
+{
+    static const bool done = [] {
+        QAccessible::installFactory(ledAccessible);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
 } // namespace
+
+QString ledStateText(bool lit)
+{
+    return lit ? QStringLiteral("lit") : QStringLiteral("dark");
+}
+
+QString ledColorName(int color)
+{
+    static const char *const names[kLampColours] = {"red",    "green",  "yellow",
+                                                    "blue",   "purple", "white"};
+    if (color < lcRed || color > lcWhite)
+        return QString();
+    return QString::fromLatin1(names[color]);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TLEDBitmap
@@ -89,6 +153,7 @@ TLED::TLED(QWidget *parent)
     : QWidget(parent)
 {
     TLEDBitmap::attach(this);
+    installLedAccessible();
     // The lamp covers every pixel of the control.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The size limits hold the control at 12 x 13 even while it is hidden (a hidden widget gets
@@ -107,6 +172,10 @@ void TLED::setLit(bool lit)
         return;
     m_lit = lit;
     redrawLamp();
+    if (announceHook || QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, ledStateText(m_lit));
+        announce(&event);
+    }
     Q_EMIT OnChangeState(this);
 }
 
@@ -116,7 +185,19 @@ void TLED::setColor(int color)
         return;
     m_color = color;
     redrawLamp();
+    if (announceHook || QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        announce(&event);
+    }
     Q_EMIT OnChangeState(this);
+}
+
+void TLED::announce(QAccessibleEvent *event)
+{
+    if (announceHook)
+        announceHook(event);
+    else
+        QAccessible::updateAccessibility(event);
 }
 
 QRect TLED::lampRect() const

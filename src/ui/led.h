@@ -3,7 +3,12 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QString>
 #include <QWidget>
+
+#include <functional>
+
+class QAccessibleEvent;
 
 namespace zorvex {
 
@@ -13,6 +18,11 @@ enum TLEDColor { lcRed = 0, lcGreen = 1, lcYellow = 2, lcBlue = 3, lcPurple = 4,
 enum TCaptionAlignment { caLeft = 0, caRight = 1, caTop = 2, caBottom = 3 };
 
 class TLED;
+
+// A lamp's state and colour in words, as assistive technology reports them: "lit" or "dark";
+// "red", "green", ... ("" for a value outside lcRed..lcWhite).
+QString ledStateText(bool lit);
+QString ledColorName(int color);
 
 // The one lamp strip shared by every lamp ("LED_PICS": 24 x 91, cells 12 x 13, column 0 dark,
 // column 1 lit, rows by colour). Exists exactly while at least one lamp exists: the first lamp
@@ -62,6 +72,11 @@ public:
     virtual QRect lampRect() const;
     QSize sizeHint() const override;
 
+    // A change of Lit is announced to assistive technology as a change of value, a change of
+    // Color as a change of description. Qt hands such events on only while a screen reader
+    // is attached; tests see them through this hook instead: when set, the events go to it.
+    static inline std::function<void(QAccessibleEvent *)> announceHook;
+
 Q_SIGNALS:
     // After Lit or Color changed, and when the enabled state changes.
     void OnChangeState(QObject *sender);
@@ -79,6 +94,7 @@ protected:
 
 private:
     void keepFixedSize();
+    void announce(QAccessibleEvent *event);
     bool m_lit = false;
     int m_color = lcRed;
     bool m_fixedSize = true;

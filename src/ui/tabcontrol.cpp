@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -69,6 +71,37 @@ TTabControl::TTabControl(QWidget *parent)
         if (!m_selecting)
             Q_EMIT OnChange(this);
     });
+
+    // The keys of a tab widget, wherever the focus is in the window: Ctrl+Tab and Ctrl+PgDown
+    // select the next tab, Ctrl+Shift+Tab and Ctrl+PgUp the one before, going round at the
+    // ends. They rest while the control is disabled, as the tabs do. (Shift+Tab reaches the
+    // window as Backtab.)
+    const struct
+    {
+        QKeyCombination key;
+        int step;
+    } keys[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto &k : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(k.key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int step = k.step;
+        connect(shortcut, &QShortcut::activated, this, [this, step] { stepTab(step); });
+    }
+}
+
+void TTabControl::stepTab(int step)
+{
+    const int n = count();
+    if (n == 0 || !isEnabled())
+        return;
+    // A user's change: OnChange follows from currentChanged.
+    m_bar->setCurrentIndex(((tabIndex() + step) % n + n) % n);
 }
 
 QWidget *TTabControl::client() const

@@ -30,6 +30,9 @@ public:
     int tabIndex() const;
     // Selects a tab from code; OnChange is not emitted.
     void setTabIndex(int index);
+    // Selects the tab step places on (1: the next, -1: the one before), round at the ends, as
+    // the user would: OnChange is emitted. Does nothing while the control is disabled.
+    void stepTab(int step);
 
 Q_SIGNALS:
     // The user selected another tab.

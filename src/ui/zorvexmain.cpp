@@ -1,5 +1,6 @@
 #include "zorvexmain.h"
 
+#include "accessibility.h"
 #include "appcursor.h"
 #include "filedialog.h"
 #include "formbuilder.h"
@@ -7,7 +8,9 @@
 #include "setupdialog.h"
 #include "spinedit.h"
 #include "tabcontrol.h"
+#include "trafficwindow.h"
 
+#include "clock/alarms.h"
 #include "link/clockport.h"
 #include "link/comport.h"
 
@@ -15,7 +18,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QDir>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -38,13 +40,6 @@
 namespace zorvex {
 
 namespace {
-
-// The settings file is ZorvexClock.ini in the directory the program was started from (the
-// current working directory), not the program's own directory.
-QString settingsPath()
-{
-    return QDir::current().absoluteFilePath(str("ZorvexClock.ini"));
-}
 
 // Commands as the lines of CommandMemo, one line each. A character the text document takes
 // for a line break, such as a carriage return inside a line of a binary parameters file,
@@ -76,8 +71,9 @@ std::array<QWidget *, 17> AlarmRow::controls() const
             AlmSendButton};
 }
 
-TForm1::TForm1(ClockPort *port, QWidget *parent)
+TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent)
     : QMainWindow(parent)
+    , m_settingsPath(settingsPath)
 {
     setObjectName(str("Form1"));
     setWindowTitle(str("Zorvex clock V3.09"));
@@ -94,7 +90,8 @@ TForm1::TForm1(ClockPort *port, QWidget *parent)
     ComPort1 = new TComPort(this);
     ComPort1->setObjectName(str("ComPort1"));
     m_port = port ? port : ComPort1;
-    m_link = new ClockLink(m_port, this);
+    // The port's receive event comes to ComPort1RxChar, which hands it to the link.
+    m_link = new ClockLink(m_port, this, ClockLink::ReceiveEvent::ByOwner);
     m_link->setObjectName(str("ClockLink"));
 
     createMenus();
@@ -127,12 +124,13 @@ TForm1::TForm1(ClockPort *port, QWidget *parent)
     registerPwmDecoders();
     registerRc5Decoders();
     registerDcfDecoders();
-    createLinkExtras(settingsPath());
+    createLinkExtras(m_settingsPath);
 
     Timer1->start();
     Timer2->start();
 
     FormCreate();
+    describeForAssistiveTechnology(*this);
 }
 
 TForm1::~TForm1()
@@ -142,6 +140,8 @@ TForm1::~TForm1()
     disconnect(m_link, nullptr, this, nullptr);
     disconnect(m_port, nullptr, this, nullptr);
     disconnect(ComPort1, nullptr, this, nullptr);
+    // The traffic monitor shows the link's log: it goes before the link does.
+    delete m_trafficWindow;
     AppCursor::setArrow();
 }
 
@@ -225,15 +225,8 @@ void TForm1::createTopRow(QWidget *central)
     // Disabled: the clock's texts are shown, never typed.
     DeviceEdit = form::edit(row, str("DeviceEdit"), str(kDeviceStart), 0, 0, 200);
     DeviceEdit->setEnabled(false);
-    // Every identification reply appends the chip text to whatever the field holds, and only
-    // a device reply starts it afresh. A peer that sends nothing but "O99" lines grows the
-    // text by 11 characters a line, and a line edit lays out its whole text on every change
-    // (Qt 6.4: 85 us at 256 characters, 1 ms at 4,096, 3 ms at 22,000): 2000 such lines in
-    // one read (8 KB) kept the window busy for 4 to 5 s, 93 % of it laying this field out
-    // (callgrind). The field keeps the first kDeviceTextMax characters, many times what its
-    // 200 pixels show of a device text and its chip; a longer device line is cut there.
-    // Room for a whole 4,095-character line would cost a flood 1.4 billion instructions more
-    // (some 0.15 s) after every device reply, growing the text to that length.
+    // Every identification reply appends the chip text, so the field keeps at most
+    // kDeviceTextMax characters (why so few: HACKING.md, "What a decoder's write costs").
     DeviceEdit->setMaxLength(kDeviceTextMax);
     DeviceEdit->setMinimumWidth(200);
     VersionEdit = form::edit(row, str("VersionEdit"), str(kVersionStart), 0, 0, 150);
@@ -333,8 +326,9 @@ QFrame *TForm1::createPanel(const QString &name)
 
 void TForm1::connectLink()
 {
-    // The link follows the port itself as well (the receive event, LastCommand and the lamp
-    // colour); the window adds what it shows.
+    // The link follows the port itself as well (LastCommand and the lamp colour); the window
+    // adds what it shows. The receive event reaches the link through ComPort1RxChar.
+    connect(m_port, &ClockPort::rxChar, this, &TForm1::ComPort1RxChar);
     connect(m_port, &ClockPort::afterOpen, this, &TForm1::ComPort1AfterOpen);
     connect(m_port, &ClockPort::beforeClose, this, &TForm1::ComPort1BeforeClose);
     connect(m_port, &ClockPort::afterClose, this, &TForm1::ComPort1AfterClose);
@@ -352,7 +346,6 @@ void TForm1::connectLink()
             setArrowCursor();
     });
     connect(m_link, &ClockLink::writeFailed, this, &TForm1::showError);
-    connect(m_link, &ClockLink::linesDecoded, this, &TForm1::showIrPackets);
 }
 
 // ---- Helpers -------------------------------------------------------------------------------
@@ -458,20 +451,11 @@ QWidget *TForm1::panelOfTab(int index) const
 
 void TForm1::mirrorQueue()
 {
-    // The memo follows the queue change by change: the tick only ever takes the head, senders
-    // only append, and every change is signalled on its own. Rewriting the whole memo on each
-    // change cost a tick about 3.5 s once a 10 MB alarm file had queued 800,000 lines; taking
-    // out the first line costs some 10 us. Measured with Qt 6.4: the edit goes through an
-    // edit block and setPosition(), because a cursor moved outside one (movePosition(), or
-    // setPosition() alone) lays out the line it lands on, and when that line was the widest
-    // the layout measures every line of the memo again (14 ms a tick at 800,000 lines).
-    // The memo holds one line per command (see memoLines()); should it ever not, it is
-    // rewritten, as it is for anything but a head taken or lines appended.
-    // The memo follows at once rather than once per event-loop pass: what a line costs is the
-    // text document's own bookkeeping, some 2.5 us a line whether 200,000 lines come in 2000
-    // appends of 100 or in one setPlainText() (0.5 to 0.6 s either way, Qt 6.4), and the
-    // layout of the hidden field adds about 5 % to it. So a flood of "O99" replies costs here
-    // in proportion to the commands it queues, and nothing is gained by letting the memo lag.
+    // The memo follows the queue change by change, at once: the tick only ever takes the head
+    // and senders only append, so the head line is taken out or lines are added at the end,
+    // in an edit block through setPosition() (why: HACKING.md, "What a decoder's write
+    // costs"). The memo holds one line per command (see memoLines()); should it ever not, it
+    // is rewritten, as it is for anything but a head taken or lines appended.
     const QStringList &commands = m_link->commands();
     const qsizetype shown = m_mirroredCommands;
     const qsizetype now = commands.size();
@@ -518,7 +502,7 @@ void TForm1::FormCreate()
     setStatusText(0, str(kNotConnected));
     createAlarmRows();
     // A missing or unreadable settings file leaves the defaults; nothing is reported.
-    ComPort1->loadSettings(settingsPath());
+    ComPort1->loadSettings(m_settingsPath);
 }
 
 void TForm1::OpenButtonClick(QObject *)
@@ -529,6 +513,9 @@ void TForm1::OpenButtonClick(QObject *)
     } else if (!m_port->open()) {
         // The queue, the Communication item and the status text stay as they were.
         showError(m_port->errorText());
+        // Below the component's text, what the operating system said and what to do about it.
+        if (m_errorBox && m_errorBox->informativeText().isEmpty())
+            m_errorBox->setInformativeText(m_port->errorDetail());
         return;
     }
     m_link->clearQueue();
@@ -546,8 +533,7 @@ void TForm1::ComPort1AfterOpen()
         Timer1->start(m_link->tickInterval());
     TabControl1->setEnabled(true);
     DatePickerChange(DatePicker);
-    setBusyCursor();
-    m_link->setLastCommand(QString());
+    // The hour-glass and the empty LastCommand are the link's: it follows the open itself.
 }
 
 void TForm1::ComPort1BeforeClose()
@@ -578,10 +564,9 @@ void TForm1::ReceiveMemoChange()
     while (!ReceiveMemo->toPlainText().isEmpty()) {
         const QStringList lines = ReceiveMemo->toPlainText().split(QLatin1Char('\n'));
         ReceiveMemo->clear();
-        for (const QString &line : lines)
-            m_link->dispatcher().dispatch(line);
+        // The same road as a received line: ReplyReceived, the decoders, linesDecoded.
+        m_link->receiveLines(lines);
     }
-    showIrPackets();
     m_receiveMemoBusy = false;
 }
 
@@ -623,7 +608,7 @@ void TForm1::Communication1Click(QObject *)
 void TForm1::Savesettings1Click(QObject *)
 {
     // A settings file that cannot be written is ignored, as a missing one is at start.
-    ComPort1->storeSettings(settingsPath());
+    ComPort1->storeSettings(m_settingsPath);
 }
 
 void TForm1::portFailed(const QString &text)
@@ -643,12 +628,13 @@ void TForm1::closeAfterFailure()
 void TForm1::TabControl1Change(QObject *)
 {
     const int index = TabControl1->tabIndex();
-    const bool alarmsII = m_link->alarmCount() > 20;
+    // Which of its two panels "Alarms II" shows is the alarm table's rule.
+    const AlarmsIIPanels alarmsII = alarmsIIPanels(index, m_link->alarmCount());
     const std::array<std::pair<QWidget *, bool>, 11> panels{{
         {DateTimePanel, index == 0},
         {AlarmPanel, index == 1},
-        {AlarmIIPanel, index == 2 && alarmsII},
-        {AlarmIIDisablePanel, index == 2 && !alarmsII},
+        {AlarmIIPanel, alarmsII.AlarmIIPanel},
+        {AlarmIIDisablePanel, alarmsII.AlarmIIDisablePanel},
         {ModePanel, index == 3},
         {PWMPanel, index == 4},
         {RC5Panel, index == 5},

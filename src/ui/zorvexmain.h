@@ -18,6 +18,7 @@
 //
 // Every field is a public member under its design name, and its objectName is that name.
 
+#include "clock/alarms.h"
 #include "link/clocklink.h"
 #include "link/reconnect.h"
 
@@ -47,6 +48,7 @@ class QWidget;
 namespace zorvex {
 
 class ClockPort;
+class IrHistory;
 class TComPort;
 class TFileDialog;
 class THexEdit;
@@ -93,9 +95,12 @@ class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The window always owns ComPort1 (its settings, setup dialog and settings file). The link
-    // talks to port when one is given (the unit tests pass a fake), else to ComPort1.
-    explicit TForm1(ClockPort *port = nullptr, QWidget *parent = nullptr);
+    // The window always owns ComPort1 (its settings, setup dialog and settings file). The port
+    // settings are loaded from settingsPath at creation and "Save settings" stores them there
+    // (the program passes workingDirectorySettingsPath(), ".\ZorvexClock.ini"). The link talks
+    // to port when one is given (the unit tests pass a fake), else to ComPort1.
+    explicit TForm1(const QString &settingsPath, ClockPort *port = nullptr,
+                    QWidget *parent = nullptr);
     ~TForm1() override;
 
     // ---- Helpers for the tabs ---------------------------------------------------------
@@ -103,6 +108,8 @@ public:
     const ClockLink &link() const { return *m_link; }
     // The port the link talks to (ComPort1 unless another was given).
     ClockPort *port() const { return m_port; }
+    // The settings file the window loads and stores ComPort1's settings in.
+    const QString &settingsPath() const { return m_settingsPath; }
     // Appends one command (or a batch, in one go) to the command queue CommandMemo.
     void queue(const QString &command);
     void queue(const QStringList &commands);
@@ -189,11 +196,12 @@ public:
     void ComPort1AfterOpen();
     void ComPort1BeforeClose();
     void ComPort1AfterClose();
-    // The link follows the port's receive event itself; this runs the same step by hand.
+    // The port's receive event: Count characters are waiting. The link reads, frames and
+    // decodes them.
     void ComPort1RxChar(int Count);
-    // Decodes and removes every line standing in ReceiveMemo through the link's dispatcher.
-    // The link frames and dispatches received lines itself without going through the memo,
-    // so the memo is empty between events.
+    // Takes every line standing in ReceiveMemo out and hands it to the link as a received
+    // line (ClockLink::receiveLines). The link frames and dispatches the port's lines itself
+    // without going through the memo, so the memo is empty between events.
     void ReceiveMemoChange();
     void ExitButtonClick(QObject *Sender = nullptr);
     void Refresh1Click(QObject *Sender = nullptr);
@@ -279,6 +287,8 @@ public:
     // The alarm command ("k...") of row 0 to 39 as the row's controls show it, the text its
     // Send button queues and the alarm file holds.
     QString alarmCommand(int row) const;
+    // The values the forty rows show, as the alarm builders read them.
+    AlarmValuesArray alarmTableValues() const;
     // ==== end of tabs "Alarms I" and "Alarms II" =========================================
 
     // ==== Tab "Mode" (zorvexmain_mode.cpp) ===============================================
@@ -368,19 +378,16 @@ public:
     // -- members the RC5 and Relais tabs add go below --
     // The received-packet history, oldest first, at most 101 lines: the lines IRPacketMemo
     // shows, kept as the clock's characters came so that a saved history holds them unchanged.
-    const QStringList &irHistory() const { return m_irHistory; }
-
-    // Shows the packets decoded since the last call: the last one in RC5AddressEdit and
-    // RC5CommandEdit, IRPacketMemo brought up to irHistory(). Packets are added to the history
-    // as they are decoded and the fields follow once per receive event.
-    void showIrPackets();
+    const QStringList &irHistory() const;
+    // The history with the last packet; the 'A' decoder adds to it, and RC5AddressEdit,
+    // RC5CommandEdit and IRPacketMemo follow its changed() signal (once per receive event).
+    IrHistory &irPackets() { return *m_irHistory; }
 
 private:
-    QStringList m_irHistory;
-    int m_irUnshown = 0;  // packets in m_irHistory that IRPacketMemo does not show yet
-    int m_irMemoLines = 0; // the lines IRPacketMemo shows
-    QString m_irAddress;   // the last packet decoded
-    QString m_irCommand;
+    // Shows what is new in the history: the last packet in RC5AddressEdit and RC5CommandEdit,
+    // IRPacketMemo brought up to irHistory().
+    void showIrPackets();
+    IrHistory *m_irHistory = nullptr;
 
 public:
     // ==== end of tabs "Infra RC5 commands" and "Relais" ==================================
@@ -473,6 +480,7 @@ private:
     SerialIdentity m_openedIdentity; // of the device the port opened last
     bool m_lossPending = false;
 
+    QString m_settingsPath;
     ClockPort *m_port = nullptr;
     ClockLink *m_link = nullptr;
     std::array<QLabel *, 5> m_statusPanels{};

@@ -20,9 +20,10 @@ namespace zorvex {
 
 namespace {
 
-QString rowName(int row, const char *member)
+// The name prefix of a row's controls: "Alm07".
+QString rowPrefix(int row)
 {
-    return QStringLiteral("Alm%1%2").arg(row, 2, 10, QLatin1Char('0')).arg(str(member));
+    return QStringLiteral("Alm%1").arg(row, 2, 10, QLatin1Char('0'));
 }
 
 // Where a row's controls stand: left edge and width of each, heights where they are fixed.
@@ -30,28 +31,47 @@ constexpr int kRowTop = 24;
 constexpr int kRowPitch = 22;
 constexpr int kWeekdayLeft[7] = {96, 112, 128, 144, 160, 176, 192};
 
-QCheckBox *rowBox(QWidget *panel, int row, const char *member, int left, int top)
+// What every row shares, worked out once for the forty rows rather than once per row: the
+// time picker's format and time (rows 1 to 39 take those of Alm00TimePicker) and the
+// condensed face of the spin field. 41 pixels leave the text beside the arrows room for two
+// digits of the usual font; the relay's on-time needs three ("127"), which fit in the
+// condensed face.
+struct RowShared
 {
-    QCheckBox *box = form::checkBox(panel, rowName(row, member), QString(), left, top, 17);
-    return box;
+    QString timeFormat;
+    QTime time;
+    QFont spinFont;
+};
+
+RowShared rowShared(const QWidget *panel, const QTimeEdit *timeTemplate)
+{
+    RowShared shared;
+    shared.timeFormat = timeTemplate ? timeTemplate->displayFormat() : str("'     'HH':'mm");
+    shared.time = timeTemplate ? timeTemplate->time() : QTime(0, 0);
+    shared.spinFont = form::condensed(panel->font(), QFont::Condensed);
+    return shared;
 }
 
 // Creates the seventeen controls of a row on its panel. Row 0 is the designed row; the others
 // take the time and display format of Alm00TimePicker.
-AlarmRow makeAlarmRow(QWidget *panel, int row, const QTimeEdit *timeTemplate)
+AlarmRow makeAlarmRow(QWidget *panel, int row, const RowShared &shared)
 {
     const int top = (row % 20) * kRowPitch + kRowTop;
+    const QString prefix = rowPrefix(row);
+    const auto name = [&prefix](const char *member) { return prefix + str(member); };
+    const auto box = [&](const char *member, int left) {
+        return form::checkBox(panel, name(member), QString(), left, top, 17);
+    };
     AlarmRow r;
-    r.AlmEdit = form::edit(panel, rowName(row, "Edit"),
-                           QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0')), 16, top, 25, 21);
+    r.AlmEdit = form::edit(panel, name("Edit"), prefix.mid(3), 16, top, 25, 21);
     r.AlmEdit->setEnabled(false);
-    r.AlmEnableCheckBox = rowBox(panel, row, "EnableCheckBox", 56, top);
-    const std::array<const char *, 7> weekdayNames{"W1CheckBox", "W2CheckBox", "W3CheckBox",
-                                                   "W4CheckBox", "W5CheckBox", "W6CheckBox",
-                                                   "W7CheckBox"};
+    r.AlmEnableCheckBox = box("EnableCheckBox", 56);
+    static const char *const weekdayNames[7] = {"W1CheckBox", "W2CheckBox", "W3CheckBox",
+                                                "W4CheckBox", "W5CheckBox", "W6CheckBox",
+                                                "W7CheckBox"};
     std::array<QCheckBox *, 7> weekdays{};
     for (int d = 0; d < 7; ++d) {
-        weekdays[d] = rowBox(panel, row, weekdayNames[d], kWeekdayLeft[d], top);
+        weekdays[d] = box(weekdayNames[d], kWeekdayLeft[d]);
         weekdays[d]->setToolTip(QString::number(d + 1));
     }
     r.AlmW1CheckBox = weekdays[0];
@@ -63,26 +83,20 @@ AlarmRow makeAlarmRow(QWidget *panel, int row, const QTimeEdit *timeTemplate)
     r.AlmW7CheckBox = weekdays[6];
 
     r.AlmTimePicker = new QTimeEdit(panel);
-    r.AlmTimePicker->setObjectName(rowName(row, "TimePicker"));
-    if (timeTemplate) {
-        r.AlmTimePicker->setDisplayFormat(timeTemplate->displayFormat());
-        r.AlmTimePicker->setTime(timeTemplate->time());
-    } else {
-        r.AlmTimePicker->setDisplayFormat(str("'     'HH':'mm"));
-        r.AlmTimePicker->setTime(QTime(0, 0));
-    }
+    r.AlmTimePicker->setObjectName(name("TimePicker"));
+    r.AlmTimePicker->setDisplayFormat(shared.timeFormat);
+    r.AlmTimePicker->setTime(shared.time);
     r.AlmTimePicker->setGeometry(224, top, 89, 21);
 
-    r.AlmIgnoreHourCheckBox = rowBox(panel, row, "IgnoreHourCheckBox", 344, top);
-    r.AlmPonCheckBox = rowBox(panel, row, "PonCheckBox", 448, top);
-    r.AlmPoffCheckBox = rowBox(panel, row, "PoffCheckBox", 472, top);
-    r.AlmSoundCheckBox = rowBox(panel, row, "SoundCheckBox", 512, top);
-    r.AlmRelOnCheckBox = rowBox(panel, row, "RelOnCheckBox", 576, top);
-    r.AlmSpinEdit = form::spinEdit(panel, rowName(row, "SpinEdit"), 0, 127, 0, 3, 600, top, 41);
-    // 41 pixels leave the text beside the arrows room for two digits of the usual font; the
-    // relay's on-time needs three ("127"), which fit in its condensed face.
-    r.AlmSpinEdit->setFont(form::condensed(r.AlmSpinEdit->font(), QFont::Condensed));
-    r.AlmSendButton = form::button(panel, rowName(row, "SendButton"), str("Send"), 656, top, 65, 21);
+    r.AlmIgnoreHourCheckBox = box("IgnoreHourCheckBox", 344);
+    r.AlmPonCheckBox = box("PonCheckBox", 448);
+    r.AlmPoffCheckBox = box("PoffCheckBox", 472);
+    r.AlmSoundCheckBox = box("SoundCheckBox", 512);
+    r.AlmRelOnCheckBox = box("RelOnCheckBox", 576);
+    r.AlmSpinEdit = form::spinEdit(panel, name(field::AlmSpinEdit.name), field::AlmSpinEdit, 0, 600,
+                                   top, 41);
+    r.AlmSpinEdit->setFont(shared.spinFont);
+    r.AlmSendButton = form::button(panel, name("SendButton"), str("Send"), 656, top, 65, 21);
 
     // The row number tells the shared handlers which row fired them.
     for (QObject *control : {static_cast<QObject *>(r.AlmSendButton),
@@ -143,7 +157,7 @@ void TForm1::createAlarmPanels()
     addColumnLabels(AlarmIIPanel);
 
     // Row 0 as designed.
-    const AlarmRow row0 = makeAlarmRow(AlarmPanel, 0, nullptr);
+    const AlarmRow row0 = makeAlarmRow(AlarmPanel, 0, rowShared(AlarmPanel, nullptr));
     Alm00Edit = row0.AlmEdit;
     Alm00EnableCheckBox = row0.AlmEnableCheckBox;
     Alm00W1CheckBox = row0.AlmW1CheckBox;
@@ -165,36 +179,32 @@ void TForm1::createAlarmPanels()
     connectAlarmRow(this, row0);
 
     // The four buttons under the rows of each tab, told apart by their tags.
-    auto bulkButtons = [this](QWidget *panel, const char *suffix, int rereadTag, int disableTag,
-                              int clearTag, int sendTag) {
+    auto bulkButtons = [this](QWidget *panel, const FieldSpec &rereadField,
+                              const FieldSpec &disableField, const FieldSpec &clearField,
+                              const FieldSpec &sendField) {
         const int top = 20 * kRowPitch + kRowTop + 16;
-        auto name = [suffix](const char *base) {
-            return str(base) + str(suffix) + str("Button");
-        };
-        QPushButton *reread = form::button(panel, name("RereadAlarms"), str("Reread alarms"), 16,
-                                           top, 113);
-        QPushButton *disable = form::button(panel, name("DisableAlarms"),
-                                            str("Disable all alarms"), 136, top, 113);
-        QPushButton *clear = form::button(panel, name("ClearAlarmSound"),
-                                          str("Clear alarm sound"), 256, top, 113);
-        QPushButton *send = form::button(panel, name("SendAlarms"), str("Send all alarms"), 608,
-                                         top, 113);
-        form::setTag(reread, rereadTag);
-        form::setTag(disable, disableTag);
-        form::setTag(clear, clearTag);
-        form::setTag(send, sendTag);
+        QPushButton *reread = form::button(panel, rereadField, str("Reread alarms"), 16, top, 113);
+        QPushButton *disable = form::button(panel, disableField, str("Disable all alarms"), 136,
+                                            top, 113);
+        QPushButton *clear = form::button(panel, clearField, str("Clear alarm sound"), 256, top,
+                                          113);
+        QPushButton *send = form::button(panel, sendField, str("Send all alarms"), 608, top, 113);
         form::onClick(reread, this, &TForm1::RereadAlarmsButtonClick);
         form::onClick(disable, this, &TForm1::SendAlarmsButtonClick);
         form::onClick(clear, this, &TForm1::ClearAlarmSoundButtonClick);
         form::onClick(send, this, &TForm1::SendAlarmsButtonClick);
         return std::array<QPushButton *, 4>{reread, disable, clear, send};
     };
-    const auto first = bulkButtons(AlarmPanel, "", 0, 1, -10, 0);
+    const auto first =
+        bulkButtons(AlarmPanel, field::RereadAlarmsButton, field::DisableAlarmsButton,
+                    field::ClearAlarmSoundButton, field::SendAlarmsButton);
     RereadAlarmsButton = first[0];
     DisableAlarmsButton = first[1];
     ClearAlarmSoundButton = first[2];
     SendAlarmsButton = first[3];
-    const auto second = bulkButtons(AlarmIIPanel, "2", 20, 21, 0, 20);
+    const auto second =
+        bulkButtons(AlarmIIPanel, field::RereadAlarms2Button, field::DisableAlarms2Button,
+                    field::ClearAlarmSound2Button, field::SendAlarms2Button);
     RereadAlarms2Button = second[0];
     DisableAlarms2Button = second[1];
     ClearAlarmSound2Button = second[2];
@@ -208,9 +218,10 @@ void TForm1::createAlarmPanels()
 
 void TForm1::createAlarmRows()
 {
+    const RowShared shared = rowShared(AlarmPanel, Alm00TimePicker);
     for (int row = 1; row < int(AlarmTable.size()); ++row) {
         QWidget *panel = row < 20 ? AlarmPanel : AlarmIIPanel;
-        AlarmTable[row] = makeAlarmRow(panel, row, Alm00TimePicker);
+        AlarmTable[row] = makeAlarmRow(panel, row, shared);
         connectAlarmRow(this, AlarmTable[row]);
     }
 }
@@ -238,14 +249,6 @@ AlarmValues alarmValues(const TForm1 &window, int row)
     values.relOn = r.AlmRelOnCheckBox->isChecked();
     values.spin = r.AlmSpinEdit->value();
     return values;
-}
-
-AlarmValuesArray alarmTableValues(const TForm1 &window)
-{
-    AlarmValuesArray table;
-    for (int row = 0; row < AlarmRowCount; ++row)
-        table[row] = alarmValues(window, row);
-    return table;
 }
 
 void applyAlarmReply(const TForm1 &window, const AlarmReply &reply)
@@ -307,6 +310,14 @@ QString TForm1::alarmCommand(int row) const
     return BuildAlarmCommand(row, alarmValues(*this, row));
 }
 
+AlarmValuesArray TForm1::alarmTableValues() const
+{
+    AlarmValuesArray table;
+    for (int row = 0; row < AlarmRowCount; ++row)
+        table[row] = alarmValues(*this, row);
+    return table;
+}
+
 void TForm1::registerAlarmDecoders()
 {
     // 'K' answers "k", 'L' answers "l"; both carry one alarm row.
@@ -349,7 +360,7 @@ void TForm1::SendAlarmsButtonClick(QObject *Sender)
             AlarmTable[row].AlmEnableCheckBox->setChecked(false);
     }
     // The twenty commands and "z0190" in one append.
-    queue(sendAlarmsCommands(alarmTableValues(*this), firstRow, disable));
+    queue(sendAlarmsCommands(alarmTableValues(), firstRow, disable));
 }
 
 void TForm1::RereadAlarmsButtonClick(QObject *Sender)

@@ -5,6 +5,7 @@
 
 #include "formbuilder.h"
 #include "led.h"
+#include "replyfields.h"
 #include "spinedit.h"
 
 #include "clock/sensors.h"
@@ -86,19 +87,15 @@ void TForm1::createDcfPanels()
         top += 28;
     }
     // The offsets stand in the rows of their sensors: temperature, humidity, air pressure.
-    TempOffsetSpinEdit = form::spinEdit(m, str("TempOffsetSpinEdit"), -10, 10, 0, 3, 232, 68, 49);
-    HumidityOffsetSpinEdit = form::spinEdit(m, str("HumidityOffsetSpinEdit"), -10, 10, 0, 3, 232,
-                                            96, 49);
-    PressureOffsetSpinEdit = form::spinEdit(m, str("PressureOffsetSpinEdit"), -10, 10, 0, 3, 232,
-                                            124, 49);
-    SendTempOffsetButton = form::button(m, str("SendTempOffsetButton"), str("Send"), 288, 67, 57, 24);
-    SendHumidityOffsetButton = form::button(m, str("SendHumidityOffsetButton"), str("Send"), 288,
-                                            95, 57, 24);
-    SendPressureOffsetButton = form::button(m, str("SendPressureOffsetButton"), str("Send"), 288,
-                                            123, 57, 24);
-    form::setTag(SendTempOffsetButton, 128);
-    form::setTag(SendHumidityOffsetButton, 64);
-    form::setTag(SendPressureOffsetButton, 32);
+    TempOffsetSpinEdit = form::spinEdit(m, field::TempOffsetSpinEdit, 0, 232, 68, 49);
+    HumidityOffsetSpinEdit = form::spinEdit(m, field::HumidityOffsetSpinEdit, 0, 232, 96, 49);
+    PressureOffsetSpinEdit = form::spinEdit(m, field::PressureOffsetSpinEdit, 0, 232, 124, 49);
+    SendTempOffsetButton =
+        form::button(m, field::SendTempOffsetButton, str("Send"), 288, 67, 57, 24);
+    SendHumidityOffsetButton =
+        form::button(m, field::SendHumidityOffsetButton, str("Send"), 288, 95, 57, 24);
+    SendPressureOffsetButton =
+        form::button(m, field::SendPressureOffsetButton, str("Send"), 288, 123, 57, 24);
     for (QPushButton *button :
          {SendTempOffsetButton, SendHumidityOffsetButton, SendPressureOffsetButton})
         form::onClick(button, this, &TForm1::SendTempOffsetButtonClick);
@@ -108,61 +105,45 @@ void TForm1::registerDcfDecoders()
 {
     ReplyDispatcher &dispatcher = link().dispatcher();
 
-    // '[' answers "{": the DCF77 decoder's state and the time it decoded last. Each member
-    // read is applied in the decoder's order; the first one missing ends the line.
-    dispatcher.registerDecoder(u'[', [this](const QString &line) {
-        const DcfStateReply r = DecodeDcfStateReply(line);
-        if (!r.DCFSuccessEdit)
-            return;
-        form::setField(DCFSuccessEdit, *r.DCFSuccessEdit);
-        form::setField(DCFYearEdit, *r.DCFYearEdit);
-        if (!r.DCFMonthEdit)
-            return;
-        form::setField(DCFMonthEdit, *r.DCFMonthEdit);
-        if (!r.DCFDayEdit)
-            return;
-        DCFWaitSyncLEDlabel->setLit(*r.DCFWaitSyncLEDlabel);
-        DCFReadyLEDLabel->setLit(*r.DCFReadyLEDLabel);
-        form::setField(DCFDayEdit, *r.DCFDayEdit);
-        form::setField(DCFWDayEdit, *r.DCFWDayEdit);
-        if (!r.DCFHourEdit)
-            return;
-        DCFParityErrorLEDLabel->setLit(*r.DCFParityErrorLEDLabel);
-        DCFErrorLEDLabel->setLit(*r.DCFErrorLEDLabel);
-        form::setField(DCFHourEdit, *r.DCFHourEdit);
-        if (!r.DCFMinuteEdit)
-            return;
-        DCFSummerTimeLEDLabel->setLit(*r.DCFSummerTimeLEDLabel);
-        form::setField(DCFMinuteEdit, *r.DCFMinuteEdit);
+    // '[' answers "{": the DCF77 decoder's state and the time it decoded last, in the
+    // decoder's order; the first field that fails ends the line.
+    const form::ReplyFields<DcfStateReply> dcfState{
+        form::bind(&DcfStateReply::DCFSuccessEdit, DCFSuccessEdit),
+        form::bind(&DcfStateReply::DCFYearEdit, DCFYearEdit),
+        form::bind(&DcfStateReply::DCFMonthEdit, DCFMonthEdit),
+        form::bind(&DcfStateReply::DCFWaitSyncLEDlabel, DCFWaitSyncLEDlabel),
+        form::bind(&DcfStateReply::DCFReadyLEDLabel, DCFReadyLEDLabel),
+        form::bind(&DcfStateReply::DCFDayEdit, DCFDayEdit),
+        form::bind(&DcfStateReply::DCFWDayEdit, DCFWDayEdit),
+        form::bind(&DcfStateReply::DCFParityErrorLEDLabel, DCFParityErrorLEDLabel),
+        form::bind(&DcfStateReply::DCFErrorLEDLabel, DCFErrorLEDLabel),
+        form::bind(&DcfStateReply::DCFHourEdit, DCFHourEdit),
+        form::bind(&DcfStateReply::DCFSummerTimeLEDLabel, DCFSummerTimeLEDLabel),
+        form::bind(&DcfStateReply::DCFMinuteEdit, DCFMinuteEdit),
+    };
+    dispatcher.registerDecoder(u'[', [dcfState](const QString &line) {
+        dcfState.show(DecodeDcfStateReply(line));
     });
 
     // Backslash answers the poll command vertical bar: the four sensor readings.
-    dispatcher.registerDecoder(u'\\', [this](const QString &line) {
-        const MeasurementReply r = DecodeMeasurementReply(line);
-        if (!r.LightEdit)
-            return;
-        form::setField(LightEdit, *r.LightEdit);
-        if (!r.TemperatureEdit)
-            return;
-        form::setField(TemperatureEdit, *r.TemperatureEdit);
-        if (!r.HumidityEdit)
-            return;
-        form::setField(HumidityEdit, *r.HumidityEdit);
-        if (r.AirPressureEdit)
-            form::setField(AirPressureEdit, *r.AirPressureEdit);
+    const form::ReplyFields<MeasurementReply> measurements{
+        form::bind(&MeasurementReply::LightEdit, LightEdit),
+        form::bind(&MeasurementReply::TemperatureEdit, TemperatureEdit),
+        form::bind(&MeasurementReply::HumidityEdit, HumidityEdit),
+        form::bind(&MeasurementReply::AirPressureEdit, AirPressureEdit),
+    };
+    dispatcher.registerDecoder(u'\\', [measurements](const QString &line) {
+        measurements.show(DecodeMeasurementReply(line));
     });
 
     // '_' answers DEL: the three offsets, already held within -10..10.
-    dispatcher.registerDecoder(u'_', [this](const QString &line) {
-        const OffsetReply r = DecodeOffsetReply(line);
-        if (!r.TempOffsetSpinEdit)
-            return;
-        TempOffsetSpinEdit->setValue(*r.TempOffsetSpinEdit);
-        if (!r.HumidityOffsetSpinEdit)
-            return;
-        HumidityOffsetSpinEdit->setValue(*r.HumidityOffsetSpinEdit);
-        if (r.PressureOffsetSpinEdit)
-            PressureOffsetSpinEdit->setValue(*r.PressureOffsetSpinEdit);
+    const form::ReplyFields<OffsetReply> offsets{
+        form::bind(&OffsetReply::TempOffsetSpinEdit, TempOffsetSpinEdit),
+        form::bind(&OffsetReply::HumidityOffsetSpinEdit, HumidityOffsetSpinEdit),
+        form::bind(&OffsetReply::PressureOffsetSpinEdit, PressureOffsetSpinEdit),
+    };
+    dispatcher.registerDecoder(u'_', [offsets](const QString &line) {
+        offsets.show(DecodeOffsetReply(line));
     });
 }
 

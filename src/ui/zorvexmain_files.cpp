@@ -6,7 +6,6 @@
 
 #include "clock/alarms.h"
 #include "files/alarmfile.h"
-#include "files/textfile.h"
 
 namespace zorvex {
 
@@ -43,11 +42,7 @@ void TForm1::SaveAlarmsClick(QObject *)
     if (!chooseFile(*SaveDialog, kAlarmFilter, kAlarmDefaultExt, "Save alarms"))
         return;
     const QString fileName = SaveDialog->fileName();
-    QStringList lines;
-    const int rows = alarmFileRowCount(link().alarmCount());
-    for (int row = 0; row < rows; ++row)
-        lines.append(alarmCommand(row));
-    if (!files::writeLinesAtomically(fileName, lines))
+    if (!saveAlarmFile(fileName, alarmTableValues(), link().alarmCount()))
         showFileError(QStringLiteral("File save error ") + fileName);
 }
 

@@ -11,7 +11,7 @@
 #include "clock/computertime.h"
 #include "link/comport.h"
 #include "link/linkoptions.h"
-#include "link/portidentity.h"
+#include "link/comportidentity.h"
 #include "link/timesync.h"
 
 #include <QAction>
@@ -52,6 +52,9 @@ void TForm1::createLinkExtras(const QString &iniPath)
 
     m_reconnect = new ReconnectWatcher(this);
     m_reconnect->setObjectName(str("ReconnectWatcher"));
+    ReconnectWatcher::Probe probe = m_reconnect->probe();
+    probe.ports = [] { return presentSerialPorts(); };
+    m_reconnect->setProbe(probe);
     connect(m_reconnect, &ReconnectWatcher::returned, this, &TForm1::portReturned);
     connect(m_port, &ClockPort::afterOpen, this, [this] { m_openedIdentity = identityOf(ComPort1->devicePath()); });
     connect(m_port, &ClockPort::failed, this, &TForm1::deviceLost);

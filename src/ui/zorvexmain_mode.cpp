@@ -4,6 +4,7 @@
 
 #include "formbuilder.h"
 #include "led.h"
+#include "replyfields.h"
 #include "spinedit.h"
 
 #include "clock/mode.h"
@@ -37,14 +38,14 @@ void TForm1::createModePanel()
     SendModeButton = form::button(p, str("SendModeButton"), str("Send mode"), 16, 216, 89);
 
     form::label(p, str("Auto standby time [sec]:"), 280, 19);
-    ASTSpinEdit = form::spinEdit(p, str("ASTSpinEdit"), 0, 65535, 0, 5, 432, 16, 65);
+    ASTSpinEdit = form::spinEdit(p, field::ASTSpinEdit, 0, 432, 16, 65);
     SendASTButton = form::button(p, str("SendASTButton"), str("Send "), 504, 15, 75);
 
     form::label(p, str("Sound generated"), 280, 64);
     form::label(p, str("Form"), 280, 84);
     form::label(p, str("To"), 344, 84);
-    FromSpinEdit = form::spinEdit(p, str("FromSpinEdit"), 0, 23, 0, 2, 280, 100, 49);
-    ToSpinEdit = form::spinEdit(p, str("ToSpinEdit"), 0, 23, 0, 2, 344, 100, 49);
+    FromSpinEdit = form::spinEdit(p, field::FromSpinEdit, 0, 280, 100, 49);
+    ToSpinEdit = form::spinEdit(p, field::ToSpinEdit, 0, 344, 100, 49);
     SendSoundParButton = form::button(p, str("SendSoundParButton"), str("Send times"), 408, 99,
                                       89);
 
@@ -58,39 +59,40 @@ void TForm1::registerModeDecoders()
     ReplyDispatcher &dispatcher = link().dispatcher();
 
     // 'G' answers "g", 'H' answers "h". Bit 5 is not read back: ZorvexTimeSyncCheckBox stays
-    // as it is. The "Disabled" lamp of the DCF77 tab follows DCF77SyncCheckBox here only.
-    const auto mode = [this](const QString &line) {
-        const ModeReply reply = DecodeModeReply(line);
-        if (!reply.modeByte)
-            return;
-        form::setField(ASTCheckBox, *reply.ASTCheckBox);
-        form::setField(WURCheckBox, *reply.WURCheckBox);
-        form::setField(NCDCheckBox, *reply.NCDCheckBox);
-        form::setField(HourSoundCheckBox, *reply.HourSoundCheckBox);
-        form::setField(SoundModeCheckBox, *reply.SoundModeCheckBox);
-        form::setField(DCF77SyncCheckBox, *reply.DCF77SyncCheckBox);
-        form::setField(ReInitCheckBox, *reply.ReInitCheckBox);
-        DCFEnabledLEDLabel->setLit(!DCF77SyncCheckBox->isChecked());
+    // as it is. The "Disabled" lamp of the DCF77 tab follows the decoded DCF77 option here
+    // only.
+    const form::ReplyFields<ModeReply> mode{
+        form::bind(&ModeReply::ASTCheckBox, ASTCheckBox),
+        form::bind(&ModeReply::WURCheckBox, WURCheckBox),
+        form::bind(&ModeReply::NCDCheckBox, NCDCheckBox),
+        form::bind(&ModeReply::HourSoundCheckBox, HourSoundCheckBox),
+        form::bind(&ModeReply::SoundModeCheckBox, SoundModeCheckBox),
+        form::bind(&ModeReply::DCF77SyncCheckBox, DCF77SyncCheckBox),
+        form::bind(&ModeReply::ReInitCheckBox, ReInitCheckBox),
+        form::bind(&ModeReply::DCFEnabledLEDLabel, DCFEnabledLEDLabel),
     };
-    dispatcher.registerDecoder(u'G', mode);
-    dispatcher.registerDecoder(u'H', mode);
+    const auto decodeMode = [mode](const QString &line) { mode.show(DecodeModeReply(line)); };
+    dispatcher.registerDecoder(u'G', decodeMode);
+    dispatcher.registerDecoder(u'H', decodeMode);
 
-    const auto standbyTime = [this](const QString &line) {
-        if (const auto seconds = DecodeStandbyTimeReply(line).ASTSpinEdit)
-            ASTSpinEdit->setValue(*seconds);
+    const form::ReplyFields<StandbyTimeReply> standbyTime{
+        form::bind(&StandbyTimeReply::ASTSpinEdit, ASTSpinEdit),
     };
-    dispatcher.registerDecoder(u'I', standbyTime);
-    dispatcher.registerDecoder(u'J', standbyTime);
+    const auto decodeStandbyTime = [standbyTime](const QString &line) {
+        standbyTime.show(DecodeStandbyTimeReply(line));
+    };
+    dispatcher.registerDecoder(u'I', decodeStandbyTime);
+    dispatcher.registerDecoder(u'J', decodeStandbyTime);
 
-    const auto soundHours = [this](const QString &line) {
-        const SoundHoursReply reply = DecodeSoundHoursReply(line);
-        if (reply.FromSpinEdit)
-            FromSpinEdit->setValue(*reply.FromSpinEdit);
-        if (reply.ToSpinEdit)
-            ToSpinEdit->setValue(*reply.ToSpinEdit);
+    const form::ReplyFields<SoundHoursReply> soundHours{
+        form::bind(&SoundHoursReply::FromSpinEdit, FromSpinEdit),
+        form::bind(&SoundHoursReply::ToSpinEdit, ToSpinEdit),
     };
-    dispatcher.registerDecoder(u'Q', soundHours);
-    dispatcher.registerDecoder(u'R', soundHours);
+    const auto decodeSoundHours = [soundHours](const QString &line) {
+        soundHours.show(DecodeSoundHoursReply(line));
+    };
+    dispatcher.registerDecoder(u'Q', decodeSoundHours);
+    dispatcher.registerDecoder(u'R', decodeSoundHours);
 }
 
 ModeCheckBoxes TForm1::modeCheckBoxes() const

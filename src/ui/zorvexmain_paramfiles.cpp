@@ -13,13 +13,13 @@ namespace zorvex {
 
 void TForm1::LoadparametersClick(QObject *)
 {
-    if (!chooseFile(*OpenDialog, files::ParametersFilter, files::ParametersDefaultExt,
-                    files::OpenParametersTitle))
+    if (!chooseFile(*OpenDialog, ParametersFilter, ParametersDefaultExt,
+                    OpenParametersTitle))
         return;
     const QString fileName = OpenDialog->fileName();
     // The file is not interpreted: every non-empty line is queued as it stands, in one go,
     // and the clock's replies update the fields. Lines read before a failure stay queued.
-    const files::ParametersLoad load = files::loadParametersFile(fileName);
+    const ParametersLoad load = loadParametersFile(fileName);
     if (!load.lines.isEmpty())
         queue(load.lines);
     if (load.readError)
@@ -28,12 +28,12 @@ void TForm1::LoadparametersClick(QObject *)
 
 void TForm1::SaveparametersClick(QObject *)
 {
-    if (!chooseFile(*SaveDialog, files::ParametersFilter, files::ParametersDefaultExt,
-                    files::SaveParametersTitle))
+    if (!chooseFile(*SaveDialog, ParametersFilter, ParametersDefaultExt,
+                    SaveParametersTitle))
         return;
     const QString fileName = SaveDialog->fileName();
     // The pulse widths are those the clock reported last, not the new-pulse fields.
-    files::ParametersFields fields;
+    ParametersFields fields;
     fields.mode = modeCheckBoxes();
     fields.ASTSpinEdit = sentValue(ASTSpinEdit);
     fields.FromSpinEdit = sentValue(FromSpinEdit);
@@ -41,18 +41,18 @@ void TForm1::SaveparametersClick(QObject *)
     fields.RunPulseSpinEdit = sentValue(RunPulseSpinEdit);
     fields.SleepPulseSpinEdit = sentValue(SleepPulseSpinEdit);
     // A failed save leaves a file that was there as it was.
-    if (!files::saveParametersFile(fileName, fields))
+    if (!saveParametersFile(fileName, fields))
         showFileError(str("File save error ") + fileName);
 }
 
 void TForm1::SaveIRcommandhistoryClick(QObject *)
 {
-    if (!chooseFile(*SaveDialog, files::HistoryFilter, files::HistoryDefaultExt,
-                    files::SaveHistoryTitle))
+    if (!chooseFile(*SaveDialog, HistoryFilter, HistoryDefaultExt,
+                    SaveHistoryTitle))
         return;
     const QString fileName = SaveDialog->fileName();
     // Saving neither clears nor shortens the history.
-    if (!files::saveHistoryFile(fileName, irHistory()))
+    if (!saveHistoryFile(fileName, irHistory()))
         showFileError(str("File save error ") + fileName);
 }
 

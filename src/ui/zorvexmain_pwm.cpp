@@ -4,6 +4,7 @@
 
 #include "formbuilder.h"
 #include "led.h"
+#include "replyfields.h"
 #include "spinedit.h"
 
 #include "clock/coildrive.h"
@@ -31,23 +32,19 @@ void TForm1::createPwmPanels()
 
     form::label(p, str("Pulse width:"), 16, 51);
     form::label(p, str("Period:"), 16, 83);
-    CurrentPulseSpinEdit = form::spinEdit(p, str("CurrentPulseSpinEdit"), 0, 255, 32, 3, 112, 48,
-                                          57);
+    CurrentPulseSpinEdit = form::spinEdit(p, field::CurrentPulseSpinEdit, 32, 112, 48, 57);
     CurrentPulseSpinEdit->setEnabled(false);
-    CurrentPeriodSpinEdit = form::spinEdit(p, str("CurrentPeriodSpinEdit"), 0, 256, 32, 3, 112,
-                                           80, 57);
+    CurrentPeriodSpinEdit = form::spinEdit(p, field::CurrentPeriodSpinEdit, 32, 112, 80, 57);
     CurrentPeriodSpinEdit->setEnabled(false);
-    RunPulseSpinEdit = form::spinEdit(p, str("RunPulseSpinEdit"), 0, 48, 32, 0, 248, 48, 57);
+    RunPulseSpinEdit = form::spinEdit(p, field::RunPulseSpinEdit, 32, 248, 48, 57);
     RunPulseSpinEdit->setEnabled(false);
-    NewRPulseSpinEdit = form::spinEdit(p, str("NewRPulseSpinEdit"), 0, 48, 40, 0, 312, 48, 57);
-    SleepPulseSpinEdit = form::spinEdit(p, str("SleepPulseSpinEdit"), 0, 48, 32, 0, 400, 48, 57);
+    NewRPulseSpinEdit = form::spinEdit(p, field::NewRPulseSpinEdit, 40, 312, 48, 57);
+    SleepPulseSpinEdit = form::spinEdit(p, field::SleepPulseSpinEdit, 32, 400, 48, 57);
     SleepPulseSpinEdit->setEnabled(false);
-    NewSPulseSpinEdit = form::spinEdit(p, str("NewSPulseSpinEdit"), 0, 48, 12, 0, 464, 48, 57);
+    NewSPulseSpinEdit = form::spinEdit(p, field::NewSPulseSpinEdit, 12, 464, 48, 57);
 
-    SendPwmButton = form::button(p, str("SendPwmButton"), str("Send"), 312, 120);
-    form::setTag(SendPwmButton, 0);
-    Button1 = form::button(p, str("Button1"), str("Dafault"), 464, 120);
-    form::setTag(Button1, 1);
+    SendPwmButton = form::button(p, field::SendPwmButton, str("Send"), 312, 120);
+    Button1 = form::button(p, field::Button1, str("Dafault"), 464, 120);
 
     form::label(p, str("Zorvex commands:"), 16, 176);
     Button2 = form::button(p, str("Button2"), str("Start"), 16, 196);
@@ -97,62 +94,53 @@ void TForm1::registerPwmDecoders()
 
     // 'M' answers "m", 'N' the poll command "n". While the first read runs, the new-pulse
     // fields start from what the clock holds (the reported value after clamping).
-    const auto pwm = [this](const QString &line) {
-        const PwmReply reply = DecodePwmReply(line, link().initialRead());
-        if (!reply.RunPulseSpinEdit)
-            return;
-        RunPulseSpinEdit->setValue(*reply.RunPulseSpinEdit);
-        if (reply.NewRPulseSpinEdit)
-            NewRPulseSpinEdit->setValue(RunPulseSpinEdit->value());
-        if (!reply.SleepPulseSpinEdit)
-            return;
-        SleepPulseSpinEdit->setValue(*reply.SleepPulseSpinEdit);
-        if (reply.NewSPulseSpinEdit)
-            NewSPulseSpinEdit->setValue(SleepPulseSpinEdit->value());
-        if (!reply.CurrentPulseSpinEdit)
-            return;
-        CurrentPulseSpinEdit->setValue(*reply.CurrentPulseSpinEdit);
-        if (reply.CurrentPeriodSpinEdit)
-            CurrentPeriodSpinEdit->setValue(*reply.CurrentPeriodSpinEdit);
+    const form::ReplyFields<PwmReply> pwm{
+        form::bind(&PwmReply::RunPulseSpinEdit, RunPulseSpinEdit),
+        form::bindWhenSet(&PwmReply::NewRPulseSpinEdit, NewRPulseSpinEdit),
+        form::bind(&PwmReply::SleepPulseSpinEdit, SleepPulseSpinEdit),
+        form::bindWhenSet(&PwmReply::NewSPulseSpinEdit, NewSPulseSpinEdit),
+        form::bind(&PwmReply::CurrentPulseSpinEdit, CurrentPulseSpinEdit),
+        form::bind(&PwmReply::CurrentPeriodSpinEdit, CurrentPeriodSpinEdit),
     };
-    dispatcher.registerDecoder(u'M', pwm);
-    dispatcher.registerDecoder(u'N', pwm);
+    const auto decodePwm = [this, pwm](const QString &line) {
+        pwm.show(DecodePwmReply(line, link().initialRead()));
+    };
+    dispatcher.registerDecoder(u'M', decodePwm);
+    dispatcher.registerDecoder(u'N', decodePwm);
 
-    // 'W' answers "w01", "w00" and the poll command "w80". The check boxes hold the rotor
-    // state; the lamps, Timer2 and the status texts follow them, and only once the remaining
+    // 'W' answers "w01", "w00" and the poll command "w80". The decoder works out the lamps,
+    // Timer2 and the status texts from the state it read; they come only once the remaining
     // time has read as well.
-    dispatcher.registerDecoder(u'W', [this](const QString &line) {
-        const RotorStateReply reply = DecodeRotorStateReply(line);
-        if (!reply.stateByte)
-            return;
-        form::setField(StandByCheckBox, *reply.StandByCheckBox);
-        form::setField(SleepCheckBox, *reply.SleepCheckBox);
-        form::setField(CoilCheckBox, *reply.CoilCheckBox);
-        form::setField(IndexCheckBox, *reply.IndexCheckBox);
-        form::setField(DeapSleepCheckBox, *reply.DeapSleepCheckBox);
-        form::setField(InvalidTimeCheckBox, *reply.InvalidTimeCheckBox);
-        if (!reply.RemainingTimeEdit)
-            return;
-        form::setField(RemainingTimeEdit, *reply.RemainingTimeEdit);
-
-        const bool invalid = InvalidTimeCheckBox->isChecked();
-        ErrorLED->setLit(invalid);
-        TimeInvalidLED->setLit(invalid);
-        // QTimer::start() would restart a running timer; switching Timer2 on while it runs
-        // leaves its interval running as it was.
-        if (!invalid)
-            Timer2->stop();
-        else if (!Timer2->isActive())
-            Timer2->start();
-
-        const bool sleep = SleepCheckBox->isChecked();
-        const bool deapSleep = DeapSleepCheckBox->isChecked();
-        IndexLED->setLit(IndexCheckBox->isChecked());
-        CoilHpLED->setLit(CoilCheckBox->isChecked());
-        CoilLpLED->setLit(sleep && !deapSleep);
-        CoilNoLED->setLit(deapSleep);
-        setStatusText(1, rotorModeText(sleep, deapSleep));
-        setStatusText(3, timeValidityText(invalid));
+    const form::ReplyFields<RotorStateReply> rotorState{
+        form::bind(&RotorStateReply::StandByCheckBox, StandByCheckBox),
+        form::bind(&RotorStateReply::SleepCheckBox, SleepCheckBox),
+        form::bind(&RotorStateReply::CoilCheckBox, CoilCheckBox),
+        form::bind(&RotorStateReply::IndexCheckBox, IndexCheckBox),
+        form::bind(&RotorStateReply::DeapSleepCheckBox, DeapSleepCheckBox),
+        form::bind(&RotorStateReply::InvalidTimeCheckBox, InvalidTimeCheckBox),
+        form::bind(&RotorStateReply::RemainingTimeEdit, RemainingTimeEdit),
+        form::bind(&RotorStateReply::ErrorLED, ErrorLED),
+        form::bind(&RotorStateReply::TimeInvalidLED, TimeInvalidLED),
+        form::bind(&RotorStateReply::Timer2,
+                   [this](bool running) {
+                       // QTimer::start() would restart a running timer; switching Timer2 on
+                       // while it runs leaves its interval running as it was.
+                       if (!running)
+                           Timer2->stop();
+                       else if (!Timer2->isActive())
+                           Timer2->start();
+                   }),
+        form::bind(&RotorStateReply::IndexLED, IndexLED),
+        form::bind(&RotorStateReply::CoilHpLED, CoilHpLED),
+        form::bind(&RotorStateReply::CoilLpLED, CoilLpLED),
+        form::bind(&RotorStateReply::CoilNoLED, CoilNoLED),
+        form::bind(&RotorStateReply::rotorModeText,
+                   [this](const QString &text) { setStatusText(1, text); }),
+        form::bind(&RotorStateReply::timeValidityText,
+                   [this](const QString &text) { setStatusText(3, text); }),
+    };
+    dispatcher.registerDecoder(u'W', [rotorState](const QString &line) {
+        rotorState.show(DecodeRotorStateReply(line));
     });
 }
 

@@ -5,9 +5,11 @@
 #include "formbuilder.h"
 #include "hexedit.h"
 #include "led.h"
+#include "replyfields.h"
 #include "spinedit.h"
 
 #include "clock/infrared.h"
+#include "clock/irhistory.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -35,8 +37,8 @@ void TForm1::createRc5Panels()
     RC5CommandEdit = form::displayEdit(p, str("RC5CommandEdit"), QString(), 80, 108, 41);
 
     form::label(p, str("Execute RC5 packet:"), 16, 148);
-    AddressHexEdit = form::hexEdit(p, str("AddressHexEdit"), 31, 2, 16, 166, 41);
-    CommandHexEdit = form::hexEdit(p, str("CommandHexEdit"), 255, 2, 80, 166, 41);
+    AddressHexEdit = form::hexEdit(p, field::AddressHexEdit, 16, 166, 41);
+    CommandHexEdit = form::hexEdit(p, field::CommandHexEdit, 80, 166, 41);
     form::label(p, str("Add 0x80 to set toggle bit"), 128, 170);
     Rc5Button = form::button(p, str("Rc5Button"), str("Send"), 16, 200);
 
@@ -60,7 +62,7 @@ void TForm1::createRc5Panels()
     RelaisLEDLabel = form::ledLabel(r, str("RelaisLEDLabel"), lcYellow, str("Relais is on"), 16,
                                     16);
     form::label(r, str("On time:"), 16, 55);
-    RelaisSpinEdit = form::spinEdit(r, str("RelaisSpinEdit"), 0, 255, 0, 3, 176, 52, 57);
+    RelaisSpinEdit = form::spinEdit(r, field::RelaisSpinEdit, 0, 176, 52, 57);
     form::label(r, str("[minute]"), 240, 55);
     RelaisOnButton = form::button(r, str("RelaisOnButton"), str("Turn On"), 312, 50);
     RelaisOnButton->setEnabled(false);
@@ -72,7 +74,7 @@ void TForm1::createRc5Panels()
     relaisOffButton = form::button(r, str("relaisOffButton"), str("Turn Off"), 312, 82);
 
     form::label(r, str("On time for IR commands:"), 16, 131);
-    RelOnIrSpinEdit = form::spinEdit(r, str("RelOnIrSpinEdit"), 0, 255, 255, 3, 176, 128, 57);
+    RelOnIrSpinEdit = form::spinEdit(r, field::RelOnIrSpinEdit, 255, 176, 128, 57);
     form::label(r, str("[minute]"), 240, 131);
     RelaisOnIrButton = form::button(r, str("RelaisOnIrButton"), str("Send"), 312, 126);
 
@@ -88,67 +90,65 @@ void TForm1::registerRc5Decoders()
     ReplyDispatcher &dispatcher = link().dispatcher();
 
     // 'A': a packet the clock's receiver picked up (or executed for "a"), whenever it comes.
+    // It goes into the history; the fields follow once the receive event's lines are decoded.
+    m_irHistory = new IrHistory(this);
+    m_irHistory->setObjectName(str("IrHistory"));
     dispatcher.registerDecoder(u'A', [this](const QString &line) {
-        const Rc5Reply reply = DecodeRc5Reply(line);
-        // The oldest line goes when more than 100 stand before the new one comes, so the
-        // history settles at 101 lines. The fields follow after the receive event.
-        appendHistoryLine(m_irHistory, reply.historyLine);
-        ++m_irUnshown;
-        m_irAddress = reply.RC5AddressEdit;
-        m_irCommand = reply.RC5CommandEdit;
+        m_irHistory->add(DecodeRc5Reply(line));
     });
+    connect(&link(), &ClockLink::linesDecoded, m_irHistory, &IrHistory::publish);
+    connect(m_irHistory, &IrHistory::changed, this, &TForm1::showIrPackets);
 
     // '@': the relay on-time for infrared commands. Its change runs RelaisSpinEditChange.
-    dispatcher.registerDecoder(u'@', [this](const QString &line) {
-        if (const auto minutes = DecodeIrOnTimeReply(line).RelOnIrSpinEdit)
-            RelOnIrSpinEdit->setValue(*minutes);
+    const form::ReplyFields<IrOnTimeReply> irOnTime{
+        form::bind(&IrOnTimeReply::RelOnIrSpinEdit, RelOnIrSpinEdit),
+    };
+    dispatcher.registerDecoder(u'@', [irOnTime](const QString &line) {
+        irOnTime.show(DecodeIrOnTimeReply(line));
     });
 
-    // 'X' answers "x", 'Y' the poll command "y": remaining time first, then the state.
-    const auto relay = [this](const QString &line) {
-        const RelayReply reply = DecodeRelayReply(line);
-        if (!reply.RelaisRemainingEdit)
-            return;
-        form::setField(RelaisRemainingEdit, *reply.RelaisRemainingEdit);
-        if (!reply.RelaisLEDLabel)
-            return;
-        RelaisLEDLabel->setLit(*reply.RelaisLEDLabel);
-        RelaisLED->setLit(RelaisLEDLabel->lit());
-        setStatusText(2, relayText(RelaisLEDLabel->lit()));
+    // 'X' answers "x", 'Y' the poll command "y": remaining time first, then the state and
+    // what the decoder works out from it.
+    const form::ReplyFields<RelayReply> relayState{
+        form::bind(&RelayReply::RelaisRemainingEdit, RelaisRemainingEdit),
+        form::bind(&RelayReply::RelaisLEDLabel, RelaisLEDLabel),
+        form::bind(&RelayReply::RelaisLED, RelaisLED),
+        form::bind(&RelayReply::relayText, [this](const QString &text) { setStatusText(2, text); }),
+    };
+    const auto relay = [relayState](const QString &line) {
+        relayState.show(DecodeRelayReply(line));
     };
     dispatcher.registerDecoder(u'X', relay);
     dispatcher.registerDecoder(u'Y', relay);
 }
 
-// The last packet goes into RC5AddressEdit and RC5CommandEdit. IRPacketMemo is changed by the
-// lines at either end rather than rewritten, so a full history costs no more per receive event
-// than a short one, and both ends change in one edit through setPosition(): measured with
-// Qt 6.4, appendPlainText() and a cursor moved outside an edit lay the field out on every
-// change, 55 us a packet with the tab hidden against 6 us this way (8 us showing). Written once
-// per receive event, a burst of packets costs one edit. As appendPlainText() does, a field in
-// view whose scroll bar stood at the end keeps the newest line in view.
+const QStringList &TForm1::irHistory() const
+{
+    return m_irHistory->lines();
+}
+
+// IRPacketMemo is changed by the lines at either end rather than rewritten, so a full history
+// costs no more per receive event than a short one (see HACKING.md, "What a decoder's write
+// costs"). As appendPlainText() does, a field in view whose scroll bar stood at the end keeps
+// the newest line in view.
 void TForm1::showIrPackets()
 {
-    if (m_irUnshown == 0)
+    const IrHistory::News news = m_irHistory->takeNews();
+    if (news.added.isEmpty())
         return;
-    form::setField(RC5AddressEdit, m_irAddress);
-    form::setField(RC5CommandEdit, m_irCommand);
-    const int history = int(m_irHistory.size());
-    const int fresh = qMin(m_irUnshown, history);
-    m_irUnshown = 0;
-    // The lines shown that the history no longer holds.
-    const int dropped = qMax(0, m_irMemoLines + fresh - history);
+    form::setField(RC5AddressEdit, m_irHistory->lastAddress());
+    form::setField(RC5CommandEdit, m_irHistory->lastCommand());
     QTextDocument *document = IRPacketMemo->document();
     QScrollBar *bar = IRPacketMemo->verticalScrollBar();
     const bool followNewest = IRPacketMemo->isVisible() && bar->value() == bar->maximum();
-    const QString added = m_irHistory.sliced(history - fresh).join(QLatin1Char('\n'));
-    if (dropped >= m_irMemoLines) {
+    const QString added = news.added.join(QLatin1Char('\n'));
+    if (news.whole) {
         IRPacketMemo->setPlainText(added);
     } else {
         QTextCursor cursor(document);
         cursor.beginEditBlock();
-        if (dropped > 0) {
-            cursor.setPosition(document->findBlockByNumber(dropped).position(),
+        if (news.dropped > 0) {
+            cursor.setPosition(document->findBlockByNumber(news.dropped).position(),
                                QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
@@ -156,7 +156,6 @@ void TForm1::showIrPackets()
         cursor.insertText(QLatin1Char('\n') + added);
         cursor.endEditBlock();
     }
-    m_irMemoLines = history;
     if (followNewest)
         bar->setValue(bar->maximum());
 }

@@ -12,6 +12,7 @@
 #include "ui/filedialog.h"
 #include "ui/spinedit.h"
 #include "ui/zorvexmain.h"
+#include "link/latin1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,11 +33,6 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // The first read of forty alarms takes about 60 ticks of 200 ms; this leaves room for a slow,
 // busy machine.
 constexpr int kFirstReadMs = 60000;
@@ -55,7 +51,7 @@ struct PanelOnSim : e2e::SimPanel
     {
         SimPanel::start([](TForm1 &form) {
             for (int r = 0; r < 40; ++r)
-                setRow(form.alarmRow(r), s(kNotRead));
+                setRow(form.alarmRow(r), str(kNotRead));
         });
     }
 
@@ -91,8 +87,8 @@ private:
 void TestE2eAlarms::initTestCase()
 {
     m_forty = std::make_unique<PanelOnSim>(QStringList{});
-    m_other = std::make_unique<PanelOnSim>(QStringList{s("--chip"), s("87")});
-    m_twenty = std::make_unique<PanelOnSim>(QStringList{s("--alarms"), s("20"), s("--no-chip")});
+    m_other = std::make_unique<PanelOnSim>(QStringList{str("--chip"), str("87")});
+    m_twenty = std::make_unique<PanelOnSim>(QStringList{str("--alarms"), str("20"), str("--no-chip")});
     for (PanelOnSim *panel : {m_forty.get(), m_other.get(), m_twenty.get()}) {
         panel->start();
         if (QTest::currentTestFailed())
@@ -103,7 +99,7 @@ void TestE2eAlarms::initTestCase()
 void TestE2eAlarms::cleanupTestCase()
 {
     for (auto *panel : {&m_forty, &m_other, &m_twenty}) {
-        if (*panel && (*panel)->form && (*panel)->form->OpenButton->text() == s("Close"))
+        if (*panel && (*panel)->form && (*panel)->form->OpenButton->text() == str("Close"))
             (*panel)->form->OpenButton->click();
         panel->reset();
     }
@@ -123,16 +119,16 @@ void TestE2eAlarms::fortyAlarmsFillTheTableAndUnlockTheFileMenu()
                           form.Saveparameters, form.SaveIRcommandhistory})
         QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
     QCOMPARE(form.link().alarmCount(), 40);
-    QCOMPARE(form.DeviceEdit->text(), s("PZorvex clock base 16F88"));
-    QCOMPARE(form.VersionEdit->text(), s("V3.09 simulated"));
-    QCOMPARE(form.SelfAddressEdit->text(), s("1d"));
-    QCOMPARE(form.statusText(0), s("Connected"));
+    QCOMPARE(form.DeviceEdit->text(), str("PZorvex clock base 16F88"));
+    QCOMPARE(form.VersionEdit->text(), str("V3.09 simulated"));
+    QCOMPARE(form.SelfAddressEdit->text(), str("1d"));
+    QCOMPARE(form.statusText(0), str("Connected"));
 
     // Rows 0 to 2 hold the clock's examples; every other row was read as an empty alarm.
-    QStringList expected(40, s(kEmptyAlarm));
-    expected[0] = s("E 12345-- 07:30 - --S- 3");
-    expected[1] = s("E -----67 09:00 - P--- 0");
-    expected[2] = s("E 1234567 23:00 - -F-- 0");
+    QStringList expected(40, str(kEmptyAlarm));
+    expected[0] = str("E 12345-- 07:30 - --S- 3");
+    expected[1] = str("E -----67 09:00 - P--- 0");
+    expected[2] = str("E 1234567 23:00 - -F-- 0");
     QCOMPARE(allRows(form), expected);
 
     // The read asked for every alarm in order and ended with "z0190".
@@ -155,21 +151,21 @@ void TestE2eAlarms::twentyAlarmClockShowsTheNotice()
 
     QCOMPARE(form.link().alarmCount(), 20);
     // Without a chip code the family follows from the count.
-    QCOMPARE(form.DeviceEdit->text(), s("PZorvex clock base 16F628 - 648"));
+    QCOMPARE(form.DeviceEdit->text(), str("PZorvex clock base 16F628 - 648"));
     const QList<QByteArray> logged = m_twenty->commandsLogged();
     QVERIFY(logged.contains("l19"));
     QVERIFY(!logged.contains("l20"));
     for (int r = 3; r < 20; ++r)
-        QCOMPARE(rowText(form.alarmRow(r)), s(kEmptyAlarm));
+        QCOMPARE(rowText(form.alarmRow(r)), str(kEmptyAlarm));
     for (int r = 20; r < 40; ++r)
-        QCOMPARE(rowText(form.alarmRow(r)), s(kNotRead));
+        QCOMPARE(rowText(form.alarmRow(r)), str(kNotRead));
 
     form.AlarmsII1->trigger();
     QVERIFY(form.AlarmIIDisablePanel->isVisible());
     QVERIFY(!form.AlarmIIPanel->isVisible());
     QVERIFY(form.AlarmIIDisableLabel->isVisible());
     QCOMPARE(form.AlarmIIDisableLabel->text(),
-             s("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A."));
+             str("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A."));
     form.Alarms1->trigger();
     QVERIFY(form.AlarmPanel->isVisible());
     QVERIFY(!form.AlarmIIDisablePanel->isVisible());
@@ -187,7 +183,7 @@ void TestE2eAlarms::sendTimeSetsTheClock()
     form.TimePicker->setTime(sent);
 
     QTest::mouseClick(form.SendTimeButton, Qt::LeftButton);
-    const QByteArray command = "s" + sent.toString(s("HHmmss")).toLatin1();
+    const QByteArray command = "s" + sent.toString(str("HHmmss")).toLatin1();
     QVERIFY2(m_forty->sim.waitForCommand(command, 5000), command.constData());
     for (const QByteArray &logged : m_forty->commandsLogged()) {
         if (logged.startsWith('s')) {
@@ -216,27 +212,27 @@ void TestE2eAlarms::alarmFileCarriesTheAlarmsToAnotherClock()
 
     // The table of the first window as the user edited it: saving writes what it shows.
     const QStringList edited{
-        s("E 12345-- 07:30 - --S- 3"),   s("E 1234567 13:15 I ---R 10"),
-        s("- ------7 06:05 - P-S- 19"),  s("E ------- 23:59 - ---R 127"),
-        s("E -2-4-6- 00:00 I -F-- 0"),   s("E 1------ 05:45 - P--- 0"),
+        str("E 12345-- 07:30 - --S- 3"),   str("E 1234567 13:15 I ---R 10"),
+        str("- ------7 06:05 - P-S- 19"),  str("E ------- 23:59 - ---R 127"),
+        str("E -2-4-6- 00:00 I -F-- 0"),   str("E 1------ 05:45 - P--- 0"),
     };
     for (int r = 0; r < 40; ++r) {
         const QString text = r < edited.size()
             ? edited[r]
             : QStringLiteral("E %1 %2:%3 - --S- %4")
-                  .arg(QString(s("1234567")).replace(r % 7, 1, u'-'))
+                  .arg(QString(str("1234567")).replace(r % 7, 1, u'-'))
                   .arg(r % 24, 2, 10, QLatin1Char('0'))
                   .arg((r * 7) % 60, 2, 10, QLatin1Char('0'))
                   .arg(r % 16);
         setRow(a.alarmRow(r), text);
     }
     QStringList expected = allRows(a);
-    expected[1] = s("E 1234567 00:15 I ---R 10"); // the hour is not stored with ignore hour
-    expected[2] = s("- ------7 06:05 - P-S- 3");  // the sound count travels modulo 16
+    expected[1] = str("E 1234567 00:15 I ---R 10"); // the hour is not stored with ignore hour
+    expected[2] = str("- ------7 06:05 - P-S- 3");  // the sound count travels modulo 16
 
     QTemporaryDir files;
     QVERIFY(files.isValid());
-    const QString path = files.filePath(s("clock.alm"));
+    const QString path = files.filePath(str("clock.alm"));
     TFileDialog::executeHook = [&path](TFileDialog &dialog) {
         dialog.setFileName(path);
         return true;

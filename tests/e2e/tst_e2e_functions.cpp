@@ -20,6 +20,7 @@
 #include "ui/led.h"
 #include "ui/spinedit.h"
 #include "ui/zorvexmain.h"
+#include "link/latin1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,11 +45,6 @@
 using namespace zorvex;
 
 namespace {
-
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The first read of twenty alarms takes about 36 ticks of 200 ms; this leaves room for a slow,
 // busy machine.
@@ -106,7 +102,7 @@ void grabTab(PanelOnSim &panel, int index, const char *name)
     QDir().mkpath(out);
     panel.showTab(index);
     QTest::qWait(100);
-    panel.form->grab().save(QDir(out).filePath(s(name) + s(".png")));
+    panel.form->grab().save(QDir(out).filePath(str(name) + str(".png")));
 }
 
 int remainingSeconds(const TForm1 &w)
@@ -142,10 +138,10 @@ private:
 void TestE2eFunctions::initTestCase()
 {
     QVERIFY(m_files.isValid());
-    a = std::make_unique<PanelOnSim>(QStringList{s("--alarms"), s("20"), s("--ir-every"), s("1"),
-                                                 s("--seed"), s("7")});
-    b = std::make_unique<PanelOnSim>(QStringList{s("--alarms"), s("20"), s("--seed"), s("8")});
-    c = std::make_unique<PanelOnSim>(QStringList{s("--alarms"), s("20"), s("--seed"), s("9")});
+    a = std::make_unique<PanelOnSim>(QStringList{str("--alarms"), str("20"), str("--ir-every"), str("1"),
+                                                 str("--seed"), str("7")});
+    b = std::make_unique<PanelOnSim>(QStringList{str("--alarms"), str("20"), str("--seed"), str("8")});
+    c = std::make_unique<PanelOnSim>(QStringList{str("--alarms"), str("20"), str("--seed"), str("9")});
     for (PanelOnSim *p : {a.get(), b.get(), c.get()}) {
         p->start();
         if (QTest::currentTestFailed())
@@ -176,7 +172,7 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     QVERIFY(w.CoilCheckBox->isChecked());
     QVERIFY(w.IndexCheckBox->isChecked());
     QVERIFY(w.CoilHpLED->lit());
-    QCOMPARE(w.statusText(1), s("Zorvex in run mode"));
+    QCOMPARE(w.statusText(1), str("Zorvex in run mode"));
     QVERIFY(remainingSeconds(w) > 0);
     QCOMPARE(w.CurrentPulseSpinEdit->value(), 0x28);
     QCOMPARE(w.CurrentPeriodSpinEdit->value(), 0x3d);
@@ -191,8 +187,8 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     QVERIFY(!w.SleepCheckBox->isChecked());
     QVERIFY(!w.CoilHpLED->lit());
     QVERIFY(!w.IndexLED->lit());
-    QCOMPARE(w.RemainingTimeEdit->text(), s("       0"));
-    QCOMPARE(w.statusText(1), s("Zorvex in run mode")); // stand-by is not the sleep bit
+    QCOMPARE(w.RemainingTimeEdit->text(), str("       0"));
+    QCOMPARE(w.statusText(1), str("Zorvex in run mode")); // stand-by is not the sleep bit
     grabTab(*a, 6, "zorvex-stopped");
     // The drive is off: the PWM tab shows no pulse now.
     QVERIFY(waitUntil([&w] { return w.CurrentPulseSpinEdit->value() == 0; }, kReplyMs));
@@ -213,7 +209,7 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     w.ASTSpinEdit->setValue(2);
     QTest::mouseClick(w.SendASTButton, Qt::LeftButton);
     QVERIFY(waitUntil([&w] { return w.SleepCheckBox->isChecked(); }, 10000));
-    QVERIFY(waitUntil([&w] { return w.statusText(1) == s("Zorvex in sleep mode"); }, kReplyMs));
+    QVERIFY(waitUntil([&w] { return w.statusText(1) == str("Zorvex in sleep mode"); }, kReplyMs));
     QVERIFY(w.CoilLpLED->lit());
     QVERIFY(!w.CoilHpLED->lit());
     QVERIFY(!w.CoilNoLED->lit());
@@ -227,7 +223,7 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     w.NCDCheckBox->setChecked(true);
     a->mark();
     QTest::mouseClick(w.SendModeButton, Qt::LeftButton);
-    QVERIFY(waitUntil([&w] { return w.statusText(1) == s("Zorvex in deap sleep mode"); },
+    QVERIFY(waitUntil([&w] { return w.statusText(1) == str("Zorvex in deap sleep mode"); },
                       kReplyMs));
     QVERIFY(a->commandsSinceMark().contains("g4d")); // auto standby, NCD, hour sound, DCF77
     QVERIFY(w.DeapSleepCheckBox->isChecked());
@@ -243,7 +239,7 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
     QTest::mouseClick(w.SendASTButton, Qt::LeftButton);
     a->showTab(6);
     QTest::mouseClick(w.StartButton, Qt::LeftButton);
-    QVERIFY(waitUntil([&w] { return w.statusText(1) == s("Zorvex in run mode")
+    QVERIFY(waitUntil([&w] { return w.statusText(1) == str("Zorvex in run mode")
                                     && w.CoilHpLED->lit() && remainingSeconds(w) > 250; },
                       kReplyMs));
     QVERIFY(!w.NCDCheckBox->isChecked());
@@ -255,7 +251,7 @@ void TestE2eFunctions::startAndStopShowTheRotorState()
 void TestE2eFunctions::timeBecomesValidWithDcf77()
 {
     TForm1 &w = *a->form;
-    QVERIFY(waitUntil([&w] { return w.statusText(3) == s("Time is valid"); }, 40000));
+    QVERIFY(waitUntil([&w] { return w.statusText(3) == str("Time is valid"); }, 40000));
     QVERIFY(!w.InvalidTimeCheckBox->isChecked());
     QVERIFY(!w.Timer2->isActive());
     QVERIFY(!w.ErrorLED->lit());
@@ -280,26 +276,26 @@ void TestE2eFunctions::relayShowsItsRemainingTime()
     TForm1 &w = *a->form;
     a->showTab(7);
     QVERIFY(!w.RelaisOnButton->isEnabled());
-    QCOMPARE(w.statusText(2), s("Relais is off"));
+    QCOMPARE(w.statusText(2), str("Relais is off"));
     w.RelaisSpinEdit->setValue(2);
     QVERIFY(w.RelaisOnButton->isEnabled());
     QTest::mouseClick(w.RelaisOnButton, Qt::LeftButton);
     QVERIFY(waitUntil([&w] { return w.RelaisLEDLabel->lit(); }, kReplyMs));
     QVERIFY(a->sim.waitForCommand("x0102"));
-    QCOMPARE(w.RelaisRemainingEdit->text(), s("  2"));
+    QCOMPARE(w.RelaisRemainingEdit->text(), str("  2"));
     QVERIFY(w.RelaisLED->lit());
-    QCOMPARE(w.statusText(2), s("Relais is on"));
+    QCOMPARE(w.statusText(2), str("Relais is on"));
     // The poll keeps asking; the clock keeps answering the same.
     a->mark();
     QVERIFY(waitUntil([this] { return a->commandsSinceMark().count("y") >= 2; }, kReplyMs));
-    QCOMPARE(w.RelaisRemainingEdit->text(), s("  2"));
+    QCOMPARE(w.RelaisRemainingEdit->text(), str("  2"));
     QVERIFY(w.RelaisLEDLabel->lit());
 
     QTest::mouseClick(w.relaisOffButton, Qt::LeftButton);
     QVERIFY(waitUntil([&w] { return !w.RelaisLEDLabel->lit(); }, kReplyMs));
-    QCOMPARE(w.RelaisRemainingEdit->text(), s("  0"));
+    QCOMPARE(w.RelaisRemainingEdit->text(), str("  0"));
     QVERIFY(!w.RelaisLED->lit());
-    QCOMPARE(w.statusText(2), s("Relais is off"));
+    QCOMPARE(w.statusText(2), str("Relais is off"));
 }
 
 void TestE2eFunctions::infraredPacketsAppearInTheHistory()
@@ -307,22 +303,22 @@ void TestE2eFunctions::infraredPacketsAppearInTheHistory()
     TForm1 &w = *a->form;
     a->showTab(5);
     QVERIFY(waitUntil([&w] { return w.irHistory().size() >= 3; }, 10000));
-    const QRegularExpression line(s("^Addr: (1d|00|05|11) Cmd: [0-9a-f]{2}$"));
+    const QRegularExpression line(str("^Addr: (1d|00|05|11) Cmd: [0-9a-f]{2}$"));
     for (const QString &entry : w.irHistory())
         QVERIFY2(line.match(entry).hasMatch(), qPrintable(entry));
     QCOMPARE(w.IRPacketMemo->toPlainText(), w.irHistory().join(QLatin1Char('\n')));
     const QString last = w.irHistory().last();
-    QCOMPARE(last, s("Addr: ") + w.RC5AddressEdit->text() + s(" Cmd: ") + w.RC5CommandEdit->text());
+    QCOMPARE(last, str("Addr: ") + w.RC5AddressEdit->text() + str(" Cmd: ") + w.RC5CommandEdit->text());
 
     // A packet sent for the clock to execute comes back as it went.
     w.AddressHexEdit->setValue(0x1f);
     w.CommandHexEdit->setValue(0x8c);
     QTest::mouseClick(w.Rc5Button, Qt::LeftButton);
-    QVERIFY(waitUntil([&w] { return w.irHistory().contains(s("Addr: 1f Cmd: 8c")); }, kReplyMs));
+    QVERIFY(waitUntil([&w] { return w.irHistory().contains(str("Addr: 1f Cmd: 8c")); }, kReplyMs));
     QVERIFY(a->sim.waitForCommand("a1f8c"));
 
     // The history saved from the tab's button, line for line.
-    const QString fileName = m_files.filePath(s("ir.his"));
+    const QString fileName = m_files.filePath(str("ir.his"));
     QStringList saved;
     TFileDialog::executeHook = [&](TFileDialog &d) {
         d.setFileName(fileName);
@@ -333,7 +329,7 @@ void TestE2eFunctions::infraredPacketsAppearInTheHistory()
     TFileDialog::executeHook = nullptr;
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), (saved.join(s("\r\n")) + s("\r\n")).toLatin1());
+    QCOMPARE(file.readAll(), (saved.join(str("\r\n")) + str("\r\n")).toLatin1());
 }
 
 // The clock's sensors drift a little every second; the poll reads them once per pass.
@@ -411,7 +407,7 @@ void TestE2eFunctions::parametersCarryToAnotherClock()
                                      && wb.SleepPulseSpinEdit->value() == 16; }, kReplyMs));
     QVERIFY(wb.DCFEnabledLEDLabel->lit()); // DCF77 synchronisation is off now
 
-    const QString fileName = m_files.filePath(s("clock.par"));
+    const QString fileName = m_files.filePath(str("clock.par"));
     TFileDialog::executeHook = [&fileName](TFileDialog &d) {
         d.setFileName(fileName);
         return true;
@@ -487,16 +483,16 @@ void TestE2eFunctions::lookAtTheTabs()
     for (int tab = 0; tab < 10; ++tab) {
         a->showTab(tab);
         QTest::qWait(100);
-        const QString file = QDir(out).filePath(QStringLiteral("%1-%2.png").arg(tab).arg(s(names[tab])));
+        const QString file = QDir(out).filePath(QStringLiteral("%1-%2.png").arg(tab).arg(str(names[tab])));
         QVERIFY(w.grab().save(file));
     }
     // The second clock, whose DCF77 is switched off ("Disabled" lit) and whose mode differs.
     c->showTab(3);
     QTest::qWait(100);
-    QVERIFY(c->form->grab().save(QDir(out).filePath(s("c-mode.png"))));
+    QVERIFY(c->form->grab().save(QDir(out).filePath(str("c-mode.png"))));
     c->showTab(8);
     QTest::qWait(100);
-    QVERIFY(c->form->grab().save(QDir(out).filePath(s("c-dcf77.png"))));
+    QVERIFY(c->form->grab().save(QDir(out).filePath(str("c-dcf77.png"))));
     QTest::mouseClick(w.relaisOffButton, Qt::LeftButton);
 }
 

@@ -1,5 +1,7 @@
 // The panel against a bare pseudo-terminal: the test plays the clock by hand, byte by byte, and
 // checks what the panel writes on the real serial path.
+#include "link/comport.h"
+#include "unprivileged.h"
 #include "ui/led.h"
 #include "ui/zorvexmain.h"
 
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -90,6 +93,17 @@ public:
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
+// A window whose settings file names the given port, created in a private directory.
+std::unique_ptr<TForm1> windowOnPort(const QTemporaryDir &dir, const QString &port)
+{
+    QFile ini(dir.filePath(QStringLiteral("ZorvexClock.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return nullptr;
+    ini.write("[ComPort1]\r\nPort=" + port.toLocal8Bit() + "\r\n");
+    ini.close();
+    return std::make_unique<TForm1>(ini.fileName());
+}
+
 } // namespace
 
 class TestLinkPty : public QObject
@@ -97,6 +111,8 @@ class TestLinkPty : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void pollsAnswersAndLosesThePeer();
+    void openErrorBoxSaysWhy_data();
+    void openErrorBoxSaysWhy();
 };
 
 void TestLinkPty::pollsAnswersAndLosesThePeer()
@@ -104,19 +120,17 @@ void TestLinkPty::pollsAnswersAndLosesThePeer()
     FakeClock peer;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString settingsPath = dir.filePath(QStringLiteral("ZorvexClock.ini"));
     {
-        QFile ini(dir.filePath(QStringLiteral("ZorvexClock.ini")));
+        QFile ini(settingsPath);
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[ComPort1]\r\nPort=" + peer.path.toLocal8Bit() + "\r\n");
     }
-    const QString oldDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
 
-    TForm1 form;
+    TForm1 form(settingsPath);
     auto *open = form.findChild<QAbstractButton *>(QStringLiteral("OpenButton"));
     auto *led = form.findChild<TLED *>(QStringLiteral("LED1"));
     QVERIFY(open && led);
-    QDir::setCurrent(oldDir);
 
     open->click();
     QCOMPARE(open->text(), QStringLiteral("Close"));
@@ -150,6 +164,61 @@ void TestLinkPty::pollsAnswersAndLosesThePeer()
     const double cpuUsed = cpuSeconds() - cpuBefore;
     QVERIFY2(cpuUsed < 0.3, qPrintable(QStringLiteral("%1 s of CPU in the second after the loss").arg(cpuUsed)));
     QCOMPARE(errorBoxes(), 1);
+}
+
+void TestLinkPty::openErrorBoxSaysWhy_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("no rights: join dialout") << "no rights" << int(EACCES)
+                                             << "sudo adduser $USER dialout, then log in again";
+    QTest::newRow("held by another program") << "held" << int(EBUSY) << "Another program";
+    QTest::newRow("no such device") << "missing" << int(ENOENT) << "no such device";
+}
+
+void TestLinkPty::openErrorBoxSaysWhy()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, code);
+    QFETCH(QString, advice);
+    FakeClock peer;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString port = cause == QLatin1String("missing") ? dir.filePath(QStringLiteral("gone"))
+                                                           : peer.path;
+    std::unique_ptr<TForm1> form = windowOnPort(dir, port);
+    QVERIFY(form);
+    auto *open = form->findChild<QAbstractButton *>(QStringLiteral("OpenButton"));
+    QVERIFY(open);
+
+    TComPort holder;
+    if (cause == QLatin1String("held")) {
+        PortSettings s;
+        s.Port = peer.path;
+        holder.setSettings(s);
+        QVERIFY(holder.open());
+    }
+    if (cause == QLatin1String("no rights")) {
+        Unprivileged nobody;
+        QVERIFY(nobody.ok());
+        open->click();
+    } else {
+        open->click();
+    }
+
+    QCOMPARE(open->text(), QStringLiteral("Open"));
+    const QList<QMessageBox *> boxes =
+        form->findChildren<QMessageBox *>(QStringLiteral("ErrorBox"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->isVisible());
+    // The component's text stays the box's text; the system's words and the advice below it.
+    QCOMPARE(boxes.first()->text(),
+             QStringLiteral("Unable to open com port (win error code: %1)").arg(code));
+    QCOMPARE(boxes.first()->informativeText(), openErrorDetail(code));
+    QVERIFY2(boxes.first()->informativeText().contains(advice, Qt::CaseInsensitive),
+             qPrintable(boxes.first()->informativeText()));
+    boxes.first()->close();
 }
 
 QTEST_MAIN(TestLinkPty)

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(out.write(file) == file.size());
     }
 
-    const files::ParametersLoad load = files::loadParametersFile(loadPath);
+    const ParametersLoad load = loadParametersFile(loadPath);
     FUZZ_CHECK(!load.readError);
     QStringList expected;
     for (const QByteArray &line : fuzz::splitFileLines(file))
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // The saver, on field values as the spin fields hold them.
-    files::ParametersFields fields;
+    ParametersFields fields;
     const int mode = byteAt(data, size, 0);
     fields.mode.ASTCheckBox = mode & modebit::AST;
     fields.mode.WURCheckBox = mode & modebit::WUR;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fields.RunPulseSpinEdit = byteAt(data, size, 5) % (PulseWidthMax + 1);
     fields.SleepPulseSpinEdit = byteAt(data, size, 6) % (PulseWidthMax + 1);
 
-    const QStringList lines = files::parametersFileLines(fields);
+    const QStringList lines = parametersFileLines(fields);
     FUZZ_CHECK(lines.size() == 4);
     static const QRegularExpression shapes[4] = {
         QRegularExpression(QStringLiteral("\\Ag[0-9a-f]{2}\\z")),
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < 4; ++i)
         FUZZ_CHECK(shapes[i].match(lines[i]).hasMatch());
     FUZZ_CHECK(lines[0] == BuildModeCommand(mode));
-    FUZZ_CHECK(files::saveParametersFile(savePath, fields));
-    const files::ParametersLoad back = files::loadParametersFile(savePath);
+    FUZZ_CHECK(saveParametersFile(savePath, fields));
+    const ParametersLoad back = loadParametersFile(savePath);
     FUZZ_CHECK(!back.readError);
     FUZZ_CHECK(back.lines == lines);
     return 0;

@@ -233,16 +233,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char *argv[] = {name, nullptr};
     new QApplication(argc, argv);
 
-    // The window reads ZorvexClock.ini from the working directory it is created in: an empty
-    // one, so no settings file of the developer's is read. libFuzzer's own files go to the
-    // directory it was started in.
+    // The window's settings file lies in an empty directory of its own, so no settings file of
+    // the developer's is read.
     static QTemporaryDir workDir;
     FUZZ_CHECK(workDir.isValid());
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(workDir.path());
     port = new fuzz::FuzzPort;
-    form = new TForm1(port);
-    QDir::setCurrent(previous);
+    form = new TForm1(workDir.filePath(QStringLiteral("ZorvexClock.ini")), port);
     form->show();
     QApplication::processEvents();
 

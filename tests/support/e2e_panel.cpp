@@ -35,16 +35,14 @@ double cpuSeconds()
 
 std::unique_ptr<TForm1> windowOnPort(const QString &directory, const QString &portPath)
 {
+    const QString settingsPath = QDir(directory).filePath(QStringLiteral("ZorvexClock.ini"));
     {
-        QFile ini(QDir(directory).filePath(QStringLiteral("ZorvexClock.ini")));
+        QFile ini(settingsPath);
         if (ini.open(QIODevice::WriteOnly))
             ini.write("[ComPort1]\r\nPort=" + QFile::encodeName(portPath) + "\r\n");
     }
-    // The window reads its settings file from the working directory while it is created.
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(directory);
-    auto form = std::make_unique<TForm1>();
-    QDir::setCurrent(previous);
+    // The window reads its settings file while it is created.
+    auto form = std::make_unique<TForm1>(settingsPath);
     form->show();
     return form;
 }

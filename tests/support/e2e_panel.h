@@ -28,12 +28,12 @@ namespace zorvex::e2e {
 // CPU time (user and system) this process has used so far, in seconds.
 double cpuSeconds();
 
-// The window, created in `directory` after a ZorvexClock.ini there has been written to name
+// The window with its settings file ZorvexClock.ini in `directory`, written first to name
 // portPath, so that the real ComPort1 opens that path when OpenButton is pressed; shown.
 std::unique_ptr<TForm1> windowOnPort(const QString &directory, const QString &portPath);
 
-// The window, created in a temporary working directory whose ZorvexClock.ini names portPath,
-// so that the real ComPort1 opens that path when OpenButton is pressed.
+// The window with its settings file in a temporary directory, naming portPath, so that the
+// real ComPort1 opens that path when OpenButton is pressed.
 class Panel
 {
 public:

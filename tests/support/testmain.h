@@ -1,4 +1,7 @@
 #pragma once
+#ifndef QT_WIDGETS_LIB
+#error "testmain.h is widget test support: include it from the test's own source, which makes tests/CMakeLists.txt link the widget support (HACKING.md, \"Tests\")"
+#endif
 // The main() of a test program whose tests need a QApplication (widgets, the window): the
 // test object runs under the offscreen platform with a private runtime directory, unless the
 // caller's environment names others. Tests of plain functions use QTEST_GUILESS_MAIN instead.

@@ -18,24 +18,23 @@
 
 namespace zorvex {
 
-WindowFixture::WindowFixture(const QByteArray &iniText)
-    : m_previousDir(QDir::currentPath())
+WindowFixture::WindowFixture(const QByteArray &iniText, const QString &settingsName)
+    : m_settingsName(settingsName)
 {
-    QDir::setCurrent(m_dir.path());
     if (!iniText.isEmpty()) {
-        QFile ini(m_dir.filePath(QStringLiteral("ZorvexClock.ini")));
+        QFile ini(settingsPath());
         if (ini.open(QIODevice::WriteOnly))
             ini.write(iniText);
     }
-    m_form = std::make_unique<TForm1>(&m_port);
+    m_form = std::make_unique<TForm1>(settingsPath(), &m_port);
 }
+
 
 WindowFixture::~WindowFixture()
 {
     closeBoxes();
     m_form.reset();
     AppCursor::setArrow();
-    QDir::setCurrent(m_previousDir);
 }
 
 void WindowFixture::clickOpen()

@@ -1,7 +1,10 @@
 #pragma once
+#ifndef QT_WIDGETS_LIB
+#error "windowfixture.h is widget test support: include it from the test's own source, which makes tests/CMakeLists.txt link the widget support (HACKING.md, \"Tests\")"
+#endif
 
-// The main window over an in-memory port, created in a private working directory so that no
-// settings file of the developer's is read or written. The test drives the link by hand: it
+// The main window over an in-memory port, its settings file in a private temporary directory
+// so that no settings file of the developer's is read or written. The test drives the link by hand: it
 // runs ticks, injects the clock's replies and reads what was written.
 
 #include "fakeport.h"
@@ -22,9 +25,11 @@ namespace zorvex {
 class WindowFixture
 {
 public:
-    // Creates the window in a fresh temporary directory; iniText, when given, is written to
-    // ZorvexClock.ini there first.
-    explicit WindowFixture(const QByteArray &iniText = QByteArray());
+    // Creates the window with its settings file in a fresh temporary directory, under
+    // settingsName there (ZorvexClock.ini unless told); iniText, when given, is written to that
+    // file first.
+    explicit WindowFixture(const QByteArray &iniText = QByteArray(),
+                           const QString &settingsName = QStringLiteral("ZorvexClock.ini"));
     ~WindowFixture();
     WindowFixture(const WindowFixture &) = delete;
     WindowFixture &operator=(const WindowFixture &) = delete;
@@ -33,6 +38,8 @@ public:
     TForm1 *operator->() { return m_form.get(); }
     FakePort &port() { return m_port; }
     QString directory() const { return m_dir.path(); }
+    // The window's settings file, in directory().
+    QString settingsPath() const { return m_dir.filePath(m_settingsName); }
 
     // Presses Open (or Close).
     void clickOpen();
@@ -52,7 +59,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previousDir;
+    QString m_settingsName;
     FakePort m_port;
     std::unique_ptr<TForm1> m_form;
 };

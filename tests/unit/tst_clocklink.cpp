@@ -90,6 +90,9 @@ private Q_SLOTS:
     void decoderQueuesCommands();
     void decoderFeedingMoreKeepsArrivalOrder();
     void linesDecodedOncePerReceiveEvent();
+    void queuedLinesTakeTheReceivedRoad_data();
+    void queuedLinesTakeTheReceivedRoad();
+    void ownerTakesTheReceiveEvent();
 };
 
 void TestClockLink::closedPortTickChangesNothing()
@@ -515,6 +518,61 @@ void TestClockLink::linesDecodedOncePerReceiveEvent()
     QCOMPARE(decoded.count(), 2);
     rig.port.receive("\r\n"); // an empty line is dropped before decoding
     QCOMPARE(decoded.count(), 2);
+}
+
+// Lines put into the reply queue by hand are received lines without the framing: a reply's
+// letter sets ReplyReceived, the replies are decoded in order, linesDecoded follows once.
+void TestClockLink::queuedLinesTakeTheReceivedRoad_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("decoded");
+    QTest::addColumn<bool>("replyReceived");
+    const QString t = QStringLiteral("T123456"), e = QStringLiteral("E1"),
+                  other = QStringLiteral("tx");
+    QTest::newRow("a reply") << QStringList{t} << QStringList{t} << true;
+    QTest::newRow("no reply, then two") << QStringList{other, e, t} << QStringList{e, t} << true;
+    QTest::newRow("no reply's letter") << QStringList{other, QStringLiteral("1")} << QStringList()
+                                       << false;
+}
+
+void TestClockLink::queuedLinesTakeTheReceivedRoad()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, decoded);
+    QFETCH(bool, replyReceived);
+    Rig rig;
+    rig.tick(); // a write: no reply since
+    QVERIFY(!rig.link.replyReceived());
+    QStringList seen;
+    for (const QChar letter : {u'T', u'E'})
+        rig.link.dispatcher().registerDecoder(letter, [&seen](const QString &line) { seen += line; });
+    QSignalSpy signalled(&rig.link, &ClockLink::linesDecoded);
+    rig.link.receiveLines(lines);
+    QCOMPARE(rig.link.replyReceived(), replyReceived);
+    QCOMPARE(seen, decoded);
+    QCOMPARE(signalled.count(), 1);
+    // The framer is not involved: a partial line it holds stays where it is.
+    rig.port.receive("T12");
+    rig.link.receiveLines({QStringLiteral("E2")});
+    QCOMPARE(rig.link.rxBuffer(), QStringLiteral("T12"));
+    QCOMPARE(seen.last(), QStringLiteral("E2"));
+}
+
+// A link whose owner takes the port's receive event reads nothing until the owner passes the
+// event on (the window's ComPort1RxChar).
+void TestClockLink::ownerTakesTheReceiveEvent()
+{
+    FakePort port;
+    ClockLink link(&port, nullptr, ClockLink::ReceiveEvent::ByOwner);
+    port.open();
+    QStringList seen;
+    link.dispatcher().registerDecoder(u'T', [&seen](const QString &line) { seen += line; });
+    port.receive("T123456\r\n");
+    QVERIFY(seen.isEmpty());
+    QVERIFY(!link.replyReceived());
+    link.receive(int(port.input().size()));
+    QCOMPARE(seen, QStringList{QStringLiteral("T123456")});
+    QVERIFY(link.replyReceived());
 }
 
 QTEST_GUILESS_MAIN(TestClockLink)

@@ -1,8 +1,11 @@
-// The serial port over a real pseudo-terminal: opening (by path, by symlink, with every kind
-// of flow setting), the bytes in both directions, open errors with their error numbers, and
-// a vanished peer, which must be reported once and must not flood the event loop.
+// The serial port over a real pseudo-terminal: opening (by path, by symlink), the line settings
+// as the device holds them after the open (read back from the pty's termios) and as
+// QSerialPort holds them where a pty cannot show them, the bytes in both directions, open
+// errors with their error numbers and texts, and a vanished peer, which must be reported once
+// and must not flood the event loop.
 
 #include "link/comport.h"
+#include "unprivileged.h"
 
 #include <QFile>
 #include <QSerialPort>
@@ -10,14 +13,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace zorvex;
 
 namespace {
+
+// The kernel's termios with the real speeds (glibc's termios gives only the B constants).
+struct termios2
+{
+    tcflag_t c_iflag;
+    tcflag_t c_oflag;
+    tcflag_t c_cflag;
+    tcflag_t c_lflag;
+    cc_t c_line;
+    cc_t c_cc[19];
+    speed_t c_ispeed;
+    speed_t c_ospeed;
+};
 
 // A pseudo-terminal whose slave side the port opens; the test plays the clock on the master.
 class Pty
@@ -48,6 +68,29 @@ public:
 
     bool isValid() const { return m_master >= 0; }
     QString slavePath() const { return m_slavePath; }
+
+    // The termios of the pty as the port left it (one termios per pty, whichever end asks).
+    termios attributes() const
+    {
+        termios tio {};
+        ::tcgetattr(m_slave, &tio);
+        return tio;
+    }
+    // The output speed in bits per second, custom speeds included.
+    unsigned outputSpeed() const
+    {
+        termios2 tio {};
+        return ::ioctl(m_slave, TCGETS2, &tio) == 0 ? tio.c_ospeed : 0;
+    }
+    // Sets the flags another program might have left: a port found in this state must still
+    // end up as the settings say.
+    void setStaleFlags()
+    {
+        termios tio = attributes();
+        tio.c_cflag |= HUPCL | CSTOPB | CRTSCTS | PARODD | CMSPAR;
+        tio.c_iflag |= IXON | IXOFF;
+        ::tcsetattr(m_slave, TCSANOW, &tio);
+    }
 
     void closeMaster()
     {
@@ -133,9 +176,56 @@ struct FatalErrorCounter
     ~FatalErrorCounter() { QObject::disconnect(connection); }
 };
 
+QString systemWords(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// What the settings must have made of the device. The pty keeps the speed, the stop-bit,
+// flow-control and stick/odd parity flags; it forces 8 data bits and clears PARENB, so data
+// bits and parity are read from QSerialPort, and the modem lines (which a pty lacks) from what
+// the port asked.
+struct Applied
+{
+    unsigned speed = 9600;
+    bool cstopb = false;
+    bool crtscts = false;
+    bool ixon = false;
+    bool ixoff = false;
+    bool parodd = false;
+    bool cmspar = false;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    bool dtr = false;
+    bool rts = false;
+};
+
+// The B constant of a standard rate; for any other the speed field holds BOTHER (the kernel's
+// "speed in c_ospeed", which glibc does not name).
+constexpr speed_t Bother = 0010000;
+
+speed_t speedConstant(unsigned speed)
+{
+    switch (speed) {
+    case 110: return B110;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return Bother;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(zorvex::PortSettings)
+Q_DECLARE_METATYPE(Applied)
 
 class TestComPort : public QObject
 {
@@ -146,8 +236,11 @@ private Q_SLOTS:
     void opensThroughSymlink();
     void receiveEventCountsWaitingBytes();
     void eventOrder();
+    void openErrorDetail_data();
+    void openErrorDetail();
     void openErrors_data();
     void openErrors();
+    void noRightsToThePort();
     void heldPortIsBusy_data();
     void heldPortIsBusy();
     void vanishedPeerFailsOnce_data();
@@ -161,44 +254,76 @@ private Q_SLOTS:
 void TestComPort::opensAndExchangesBytes_data()
 {
     QTest::addColumn<PortSettings>("settings");
+    QTest::addColumn<Applied>("applied");
 
     auto with = [](auto change) {
         PortSettings s;
         change(s);
         return s;
     };
-    QTest::newRow("start values: DTR and RTS inactive") << PortSettings();
+    QTest::newRow("start values: 9600, 8 data bits, no parity, 1 stop bit, DTR and RTS inactive")
+        << PortSettings() << Applied{};
     QTest::newRow("DTR and RTS enabled") << with([](PortSettings &s) {
         s.FlowControl.ControlDTR = dtrEnable;
         s.FlowControl.ControlRTS = rtsEnable;
-    });
-    QTest::newRow("DTR handshake and RTS toggle") << with([](PortSettings &s) {
-        s.FlowControl.ControlDTR = dtrHandshake;
-        s.FlowControl.ControlRTS = rtsToggle;
-        s.FlowControl.OutDSRFlow = true;
-    });
-    QTest::newRow("hardware flow control")
-        << with([](PortSettings &s) { s.setFlowControlName(fcHardware); });
-    QTest::newRow("custom rate, 7 data bits, even parity, 2 stop bits")
+    }) << Applied{.dtr = true, .rts = true};
+    QTest::newRow("DTR handshake and RTS toggle: DTR active, RTS inactive")
+        << with([](PortSettings &s) {
+               s.FlowControl.ControlDTR = dtrHandshake;
+               s.FlowControl.ControlRTS = rtsToggle;
+               s.FlowControl.OutDSRFlow = true;
+           })
+        << Applied{.dtr = true};
+    QTest::newRow("hardware flow control: CRTSCTS, RTS left to the driver")
+        << with([](PortSettings &s) { s.setFlowControlName(fcHardware); })
+        << Applied{.crtscts = true};
+    QTest::newRow("software flow control: XON/XOFF both ways")
+        << with([](PortSettings &s) { s.setFlowControlName(fcSoftware); })
+        << Applied{.ixon = true, .ixoff = true};
+    QTest::newRow("custom rate 250000, 7 data bits, even parity, 2 stop bits")
         << with([](PortSettings &s) {
                s.BaudRate = brCustom;
                s.CustomBaudRate = 250000;
                s.DataBits = dbSeven;
                s.Parity = prEven;
                s.StopBits = sbTwoStopBits;
-           });
-    QTest::newRow("110 baud, 1.5 stop bits, 5 data bits") << with([](PortSettings &s) {
-        s.BaudRate = br110;
-        s.StopBits = sbOne5StopBits;
-        s.DataBits = dbFive;
-    });
+           })
+        << Applied{.speed = 250000, .cstopb = true, .dataBits = QSerialPort::Data7,
+                   .parity = QSerialPort::EvenParity};
+    QTest::newRow("115200, 6 data bits, odd parity") << with([](PortSettings &s) {
+        s.BaudRate = br115200;
+        s.DataBits = dbSix;
+        s.Parity = prOdd;
+    }) << Applied{.speed = 115200, .parodd = true, .dataBits = QSerialPort::Data6,
+                  .parity = QSerialPort::OddParity};
+    QTest::newRow("256000 (no B constant), mark parity") << with([](PortSettings &s) {
+        s.BaudRate = br256000;
+        s.Parity = prMark;
+    }) << Applied{.speed = 256000, .parodd = true, .cmspar = true,
+                  .parity = QSerialPort::MarkParity};
+    QTest::newRow("56000 (no B constant), space parity") << with([](PortSettings &s) {
+        s.BaudRate = br56000;
+        s.Parity = prSpace;
+    }) << Applied{.speed = 56000, .cmspar = true, .parity = QSerialPort::SpaceParity};
+    QTest::newRow("110 baud, 5 data bits, 1.5 stop bits: CSTOPB with CS5")
+        << with([](PortSettings &s) {
+               s.BaudRate = br110;
+               s.StopBits = sbOne5StopBits;
+               s.DataBits = dbFive;
+           })
+        << Applied{.speed = 110, .cstopb = true, .dataBits = QSerialPort::Data5};
+    QTest::newRow("1.5 stop bits with 8 data bits: 2 stop bits")
+        << with([](PortSettings &s) { s.StopBits = sbOne5StopBits; })
+        << Applied{.cstopb = true};
 }
 
 void TestComPort::opensAndExchangesBytes()
 {
     QFETCH(PortSettings, settings);
+    QFETCH(Applied, applied);
     Pty pty;
     QVERIFY(pty.isValid());
+    pty.setStaleFlags();
     settings.Port = pty.slavePath();
     TComPort port;
     port.setSettings(settings);
@@ -209,6 +334,24 @@ void TestComPort::opensAndExchangesBytes()
     QVERIFY2(port.open(), qPrintable(port.errorText()));
     QVERIFY(port.connected());
     QCOMPARE(serialOf(port)->error(), QSerialPort::NoError);
+
+    // The device holds the settings.
+    const termios tio = pty.attributes();
+    QCOMPARE(pty.outputSpeed(), applied.speed);
+    QCOMPARE(::cfgetospeed(&tio), speedConstant(applied.speed));
+    QCOMPARE((tio.c_cflag & CSTOPB) != 0, applied.cstopb);
+    QCOMPARE((tio.c_cflag & CRTSCTS) != 0, applied.crtscts);
+    QCOMPARE((tio.c_iflag & IXON) != 0, applied.ixon);
+    QCOMPARE((tio.c_iflag & IXOFF) != 0, applied.ixoff);
+    QCOMPARE((tio.c_cflag & PARODD) != 0, applied.parodd);
+    QCOMPARE((tio.c_cflag & CMSPAR) != 0, applied.cmspar);
+    // Closing must not drop DTR and RTS: the last close hangs up only with HUPCL.
+    QCOMPARE((tio.c_cflag & HUPCL) != 0, false);
+    const TComPort::LineState line = port.lineState();
+    QCOMPARE(line.dataBits, applied.dataBits);
+    QCOMPARE(line.parity, applied.parity);
+    QCOMPARE(line.dtr, applied.dtr);
+    QCOMPARE(line.rts, applied.rts);
 
     // Every byte value goes out exactly as written, nothing added.
     const QByteArray out = QByteArray("p") + "`8000" + "\x7f" "00000000" + everyByte();
@@ -228,6 +371,8 @@ void TestComPort::opensAndExchangesBytes()
     QCOMPARE(failed.count(), 0);
     port.close();
     QVERIFY(!port.connected());
+    // QSerialPort puts back the termios it found, HUPCL too; the port clears it again.
+    QCOMPARE((pty.attributes().c_cflag & HUPCL) != 0, false);
 }
 
 void TestComPort::opensThroughSymlink()
@@ -293,24 +438,52 @@ void TestComPort::eventOrder()
     QCOMPARE(events, QStringList({"afterOpen open", "beforeClose open", "afterClose closed"}));
 }
 
+void TestComPort::openErrorDetail_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("advice"); // the line after the system's words, if any
+
+    QTest::newRow("EACCES: join dialout")
+        << int(EACCES)
+        << "Your user may not use this port. Join the dialout group (sudo adduser $USER "
+           "dialout, then log in again).";
+    QTest::newRow("EBUSY: held by another program")
+        << int(EBUSY)
+        << "Another program holds this port. Close the port there, then open it here again.";
+    QTest::newRow("ENOENT: no such device")
+        << int(ENOENT)
+        << "There is no such device. Check that the clock's adapter is plugged in and choose "
+           "its port under Settings > Communication.";
+    QTest::newRow("ENOTTY: the system's words only") << int(ENOTTY) << QString();
+    QTest::newRow("EIO: the system's words only") << int(EIO) << QString();
+}
+
+void TestComPort::openErrorDetail()
+{
+    QFETCH(int, code);
+    QFETCH(QString, advice);
+    QStringList expected{systemWords(code)};
+    if (!advice.isEmpty())
+        expected.append(advice);
+    QCOMPARE(zorvex::openErrorDetail(code).split(QLatin1Char('\n')), expected);
+    QCOMPARE(zorvex::openErrorDetail(0), QString());
+}
+
 void TestComPort::openErrors_data()
 {
     QTest::addColumn<QString>("portName");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("code");
 
-    QTest::newRow("missing device") << "/dev/nonexistent"
-                                    << "Unable to open com port (win error code: 2)";
-    QTest::newRow("missing bare name") << "zorvex-no-such-tty"
-                                       << "Unable to open com port (win error code: 2)";
-    QTest::newRow("empty name") << "" << "Unable to open com port (win error code: 2)";
-    QTest::newRow("not a terminal") << "<regular file>"
-                                    << "Unable to open com port (win error code: 25)";
+    QTest::newRow("missing device") << "/dev/nonexistent" << int(ENOENT);
+    QTest::newRow("missing bare name") << "zorvex-no-such-tty" << int(ENOENT);
+    QTest::newRow("empty name") << "" << int(ENOENT);
+    QTest::newRow("not a terminal") << "<regular file>" << int(ENOTTY);
 }
 
 void TestComPort::openErrors()
 {
     QFETCH(QString, portName);
-    QFETCH(QString, error);
+    QFETCH(int, code);
     QTemporaryDir dir;
     if (portName == QLatin1String("<regular file>")) {
         portName = dir.filePath(QStringLiteral("plain"));
@@ -322,12 +495,37 @@ void TestComPort::openErrors()
     QSignalSpy afterOpen(&port, &ClockPort::afterOpen);
     QSignalSpy afterClose(&port, &ClockPort::afterClose);
     QVERIFY(!port.open());
-    QCOMPARE(port.errorText(), error);
+    QCOMPARE(port.errorText(),
+             QStringLiteral("Unable to open com port (win error code: %1)").arg(code));
+    QCOMPARE(port.errorDetail(), zorvex::openErrorDetail(code));
     QVERIFY(!port.connected());
     QCOMPARE(afterOpen.count(), 0);
     port.close();
     QCOMPARE(afterClose.count(), 0);
     QVERIFY(!port.writeStr("d"));
+}
+
+void TestComPort::noRightsToThePort()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    TComPort port;
+    port.setSettings(onPort(pty.slavePath()));
+    {
+        // The pty is root's, mode 0620 and group tty: nobody may not open it.
+        Unprivileged nobody;
+        QVERIFY(nobody.ok());
+        if (::access(QFile::encodeName(pty.slavePath()).constData(), R_OK | W_OK) == 0)
+            QSKIP("this user may use every pty");
+        QVERIFY(!port.open());
+    }
+    QCOMPARE(port.errorText(), QStringLiteral("Unable to open com port (win error code: 13)"));
+    QCOMPARE(port.errorDetail(), zorvex::openErrorDetail(EACCES));
+    QVERIFY(!port.connected());
+
+    // A later open that works leaves no detail behind.
+    QVERIFY2(port.open(), qPrintable(port.errorText()));
+    QCOMPARE(port.errorDetail(), QString());
 }
 
 void TestComPort::heldPortIsBusy_data()
@@ -356,6 +554,7 @@ void TestComPort::heldPortIsBusy()
     second.setSettings(onPort(path));
     QVERIFY(!second.open());
     QCOMPARE(second.errorText(), QStringLiteral("Unable to open com port (win error code: 16)"));
+    QCOMPARE(second.errorDetail(), zorvex::openErrorDetail(EBUSY));
     QVERIFY(!second.connected());
 
     // Free again once the holder lets go.
@@ -443,16 +642,26 @@ void TestComPort::settingsWhileOpen()
 {
     Pty pty;
     QVERIFY(pty.isValid());
+    pty.setStaleFlags();
     TComPort port;
-    port.setSettings(onPort(pty.slavePath()));
+    PortSettings s = onPort(pty.slavePath());
+    s.Parity = prMark;
+    port.setSettings(s);
     QVERIFY(port.open());
     QSignalSpy failed(&port, &ClockPort::failed);
-    PortSettings s = port.settings();
     s.BaudRate = br115200;
+    s.Parity = prEven;
+    s.StopBits = sbTwoStopBits;
     s.FlowControl.ControlDTR = dtrEnable;
     port.setSettings(s);
     QCOMPARE(port.settings(), s);
     QCOMPARE(serialOf(port)->baudRate(), 115200);
+    // Applied to the device at once, stick parity and HUPCL cleared as at the open.
+    const termios tio = pty.attributes();
+    QCOMPARE(pty.outputSpeed(), 115200u);
+    QCOMPARE(tio.c_cflag & (CSTOPB | PARODD | CMSPAR | HUPCL), tcflag_t(CSTOPB));
+    QCOMPARE(port.lineState().parity, QSerialPort::EvenParity);
+    QVERIFY(port.lineState().dtr);
     QVERIFY(port.connected());
     QVERIFY(port.writeStr("y"));
     QCOMPARE(pty.readAtLeast(1), QByteArray("y"));

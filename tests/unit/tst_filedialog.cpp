@@ -11,6 +11,7 @@
 #include "windowfixture.h"
 
 #include "ui/filedialog.h"
+#include "link/latin1.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -37,11 +38,6 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // The names of the directory the dialogs show: one per file type and two without a dot.
 const char *const Names[] = {"README", "alarms", "x.alm", "x.his", "x.par"};
 
@@ -49,16 +45,16 @@ const char *const Names[] = {"README", "alarms", "x.alm", "x.his", "x.par"};
 // disables what the file type excludes instead of hiding it) is marked so.
 QString shownNames(QFileDialog &dialog)
 {
-    auto *view = dialog.findChild<QListView *>(s("listView"));
+    auto *view = dialog.findChild<QListView *>(str("listView"));
     if (!view)
-        return s("(no list of files)");
+        return str("(no list of files)");
     const QAbstractItemModel *model = view->model();
     const QModelIndex root = view->rootIndex();
     QStringList names;
     for (int row = 0; row < model->rowCount(root); ++row) {
         const QModelIndex index = model->index(row, 0, root);
         names.append(index.data().toString()
-                     + ((model->flags(index) & Qt::ItemIsEnabled) ? QString() : s(" (greyed)")));
+                     + ((model->flags(index) & Qt::ItemIsEnabled) ? QString() : str(" (greyed)")));
     }
     names.sort();
     return names.join(u' ');
@@ -85,7 +81,7 @@ QString shownNamesWhenLoaded(QFileDialog &dialog, const QString &expected)
 
 QComboBox *fileTypes(QFileDialog &dialog)
 {
-    return dialog.findChild<QComboBox *>(s("fileTypeCombo"));
+    return dialog.findChild<QComboBox *>(str("fileTypeCombo"));
 }
 
 // Picks a file type as the user does, with the arrow keys on the list of file types.
@@ -130,10 +126,10 @@ void TestFileDialog::init()
     f->clickOpen();
     f->reply("Z"); // the end of the first read enables the File items
     // The dialogs start in a directory of their own, which holds the names above only.
-    QVERIFY(QDir(f->directory()).mkdir(s("files")));
-    m_files = QDir(f->directory()).absoluteFilePath(s("files"));
+    QVERIFY(QDir(f->directory()).mkdir(str("files")));
+    m_files = QDir(f->directory()).absoluteFilePath(str("files"));
     for (const char *name : Names) {
-        QFile file(inFiles(s(name)));
+        QFile file(inFiles(str(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     f->form().OpenDialog->setInitialDir(m_files);
@@ -175,14 +171,14 @@ void TestFileDialog::fileTypesList_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("firstType");
     QTest::addColumn<QString>("ownFile");
-    QTest::newRow("Save alarms") << s("SaveAlarms") << s("Zorvex clock alarms *.alm") << s("x.alm");
-    QTest::newRow("Open alarms") << s("LoadAlarms") << s("Zorvex clock alarms *.alm") << s("x.alm");
+    QTest::newRow("Save alarms") << str("SaveAlarms") << str("Zorvex clock alarms *.alm") << str("x.alm");
+    QTest::newRow("Open alarms") << str("LoadAlarms") << str("Zorvex clock alarms *.alm") << str("x.alm");
     QTest::newRow("Save parameters")
-        << s("Saveparameters") << s("Zorvex clock parameters *.par") << s("x.par");
+        << str("Saveparameters") << str("Zorvex clock parameters *.par") << str("x.par");
     QTest::newRow("Open parameters")
-        << s("Loadparameters") << s("Zorvex clock parameters *.par") << s("x.par");
+        << str("Loadparameters") << str("Zorvex clock parameters *.par") << str("x.par");
     QTest::newRow("Save IR command history")
-        << s("SaveIRcommandhistory") << s("Zorvex clock IR history *.his") << s("x.his");
+        << str("SaveIRcommandhistory") << str("Zorvex clock IR history *.his") << str("x.his");
 }
 
 // Each file type lists what its caption says: the first the files of its extension, "All Files
@@ -201,14 +197,14 @@ void TestFileDialog::fileTypesList()
                 captions.append(types->itemText(i));
         firstList = shownNamesWhenLoaded(dialog, ownFile);
         chooseFileType(dialog, 1);
-        allList = shownNamesWhenLoaded(dialog, s("README alarms x.alm x.his x.par"));
+        allList = shownNamesWhenLoaded(dialog, str("README alarms x.alm x.his x.par"));
         chooseFileType(dialog, 0);
         backList = shownNamesWhenLoaded(dialog, ownFile);
     }));
     f->closeBoxes();
-    QCOMPARE(captions, (QStringList{firstType, s("All Files *.*")}));
+    QCOMPARE(captions, (QStringList{firstType, str("All Files *.*")}));
     QCOMPARE(firstList, ownFile);
-    QCOMPARE(allList, s("README alarms x.alm x.his x.par"));
+    QCOMPARE(allList, str("README alarms x.alm x.his x.par"));
     QCOMPARE(backList, ownFile);
 }
 
@@ -227,18 +223,18 @@ void TestFileDialog::chosenName_data()
         {"SaveIRcommandhistory", "Save IR command history"}};
     for (const auto &[item, title] : saves)
         QTest::addRow("%s: All Files keeps the offered kept.par", title)
-            << s(item) << s("kept.par") << 1 << QString() << QString() << s("kept.par");
+            << str(item) << str("kept.par") << 1 << QString() << QString() << str("kept.par");
     QTest::newRow("Save parameters: All Files keeps a typed extension")
-        << s("Saveparameters") << QString() << 1 << s("notes.txt") << QString() << s("notes.txt");
+        << str("Saveparameters") << QString() << 1 << str("notes.txt") << QString() << str("notes.txt");
     QTest::newRow("Save alarms: All Files, typed without extension, gets alm")
-        << s("SaveAlarms") << QString() << 1 << s("notes") << QString() << s("notes.alm");
+        << str("SaveAlarms") << QString() << 1 << str("notes") << QString() << str("notes.alm");
     // Picking a file type with an extension puts that extension in place of the name's.
     QTest::newRow("Save alarms: back to the alarm type, kept.par becomes kept.alm")
-        << s("SaveAlarms") << s("kept.par") << 0 << QString() << QString() << s("kept.alm");
+        << str("SaveAlarms") << str("kept.par") << 0 << QString() << QString() << str("kept.alm");
     QTest::newRow("Open alarms: All Files, the file alarms clicked")
-        << s("LoadAlarms") << QString() << 1 << QString() << s("alarms") << s("alarms");
+        << str("LoadAlarms") << QString() << 1 << QString() << str("alarms") << str("alarms");
     QTest::newRow("Open parameters: All Files, README clicked")
-        << s("Loadparameters") << QString() << 1 << QString() << s("README") << s("README");
+        << str("Loadparameters") << QString() << 1 << QString() << str("README") << str("README");
 }
 
 // The name the dialog gives back when the user picks a file type, then types or clicks a name
@@ -259,13 +255,13 @@ void TestFileDialog::chosenName()
 
     QString nameField, problem;
     QVERIFY(runItem(item, [&](QFileDialog &dialog) {
-        auto *field = dialog.findChild<QLineEdit *>(s("fileNameEdit"));
-        auto *buttons = dialog.findChild<QDialogButtonBox *>(s("buttonBox"));
+        auto *field = dialog.findChild<QLineEdit *>(str("fileNameEdit"));
+        auto *buttons = dialog.findChild<QDialogButtonBox *>(str("buttonBox"));
         QPushButton *accept = buttons ? buttons->button(saving ? QDialogButtonBox::Save
                                                                : QDialogButtonBox::Open)
                                       : nullptr;
         if (!field || !accept) {
-            problem = s("no name field or no accept button");
+            problem = str("no name field or no accept button");
             return;
         }
         // Lets the list fill: each dialog's first file type has one file here.
@@ -281,13 +277,13 @@ void TestFileDialog::chosenName()
             shownNamesWhen(dialog, [&clicked](const QString &shown) {
                 return shown.split(u' ').contains(clicked);
             });
-            auto *view = dialog.findChild<QListView *>(s("listView"));
+            auto *view = dialog.findChild<QListView *>(str("listView"));
             const QAbstractItemModel *model = view->model();
             const QModelIndexList found = model->match(model->index(0, 0, view->rootIndex()),
                                                        Qt::DisplayRole, clicked, 1,
                                                        Qt::MatchExactly);
             if (found.isEmpty()) {
-                problem = clicked + s(" is not in the list: ") + shownNames(dialog);
+                problem = clicked + str(" is not in the list: ") + shownNames(dialog);
                 return;
             }
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
@@ -308,7 +304,7 @@ void TestFileDialog::chosenName()
     if (saving) {
         // The handler saved under that name, and under no other.
         QVERIFY(QFileInfo(inFiles(chosen)).isFile());
-        QCOMPARE(QDir(m_files).entryList(QDir::Files).filter(s("*")), QStringList());
+        QCOMPARE(QDir(m_files).entryList(QDir::Files).filter(str("*")), QStringList());
     }
 }
 

@@ -29,6 +29,7 @@
 #include "link/portsettings.h"
 #include "ui/filedialog.h"
 #include "ui/zorvexmain.h"
+#include "link/latin1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,11 +50,6 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 constexpr qint64 TenMegabytes = 10 * 1024 * 1024;
 
 // ---- The faults ----------------------------------------------------------------------------
@@ -63,10 +59,10 @@ enum class Kind { Alarms, Parameters, History, Settings };
 QString kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Alarms: return s("alarms");
-    case Kind::Parameters: return s("parameters");
-    case Kind::History: return s("history");
-    case Kind::Settings: return s("settings");
+    case Kind::Alarms: return str("alarms");
+    case Kind::Parameters: return str("parameters");
+    case Kind::History: return str("history");
+    case Kind::Settings: return str("settings");
     }
     return {};
 }
@@ -74,10 +70,10 @@ QString kindName(Kind kind)
 QString fileNameOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Alarms: return s("clock.alm");
-    case Kind::Parameters: return s("clock.par");
-    case Kind::History: return s("clock.his");
-    case Kind::Settings: return s("ZorvexClock.ini");
+    case Kind::Alarms: return str("clock.alm");
+    case Kind::Parameters: return str("clock.par");
+    case Kind::History: return str("clock.his");
+    case Kind::Settings: return str("ZorvexClock.ini");
     }
     return {};
 }
@@ -289,7 +285,7 @@ void prepareWindow(WindowFixture &f)
     // clock says nothing more the lamp stays red from here on and nothing else is queued.
     f.tick();
     f->link().clearQueue();
-    f->queue(s("d"));
+    f->queue(str("d"));
 }
 
 double msSince(const QElapsedTimer &clock)
@@ -353,7 +349,7 @@ void TestFileFaults::failedLoad()
     prepareWindow(f);
     const QDir dir(f.directory());
     QString path = dir.absoluteFilePath(fileNameOf(kind));
-    QStringList queuedBefore{s("d")};
+    QStringList queuedBefore{str("d")};
     std::unique_ptr<Unprivileged> unprivileged;
 
     switch (fault) {
@@ -361,7 +357,7 @@ void TestFileFaults::failedLoad()
         break;
     case Fault::Directory:
         QVERIFY(dir.mkdir(fileNameOf(kind)));
-        QVERIFY(writeFile(path + s("/inside"), "k0000000000\r\n"));
+        QVERIFY(writeFile(path + str("/inside"), "k0000000000\r\n"));
         break;
     case Fault::Unreadable:
         QVERIFY(writeFile(path, goodLines(kind, 3)));
@@ -375,7 +371,7 @@ void TestFileFaults::failedLoad()
         break;
     case Fault::ReadFails:
         // Opens, then every read fails (EIO at address 0), for root as for anybody.
-        path = s("/proc/self/mem");
+        path = str("/proc/self/mem");
         break;
     case Fault::LinesThenBinary: {
         // The lines before the first one without a row number are queued all the same.
@@ -393,7 +389,7 @@ void TestFileFaults::failedLoad()
     runLoad(f.form(), kind);
     unprivileged.reset();
 
-    QCOMPARE(boxTexts(f.messageBoxes()), QStringList{s("File read error ") + path});
+    QCOMPARE(boxTexts(f.messageBoxes()), QStringList{str("File read error ") + path});
     QCOMPARE(boxTexts(f.errorBoxes()), QStringList());
     // What was queued before stays; what the file gave before the failure follows it; no
     // "z0190" after a failed alarm load.
@@ -437,19 +433,19 @@ void TestFileFaults::oddLoad()
     QVERIFY(writeFile(path, bytes));
 
     // What the load must queue behind the "d" that waits.
-    QStringList expected{s("d")};
+    QStringList expected{str("d")};
     QStringList expectedBoxes;
     if (kind == Kind::Parameters) {
         expected += nonEmptyLines(bytes); // every non-empty line, unchecked
     } else if (fault == Fault::Binary || fault == Fault::TenMegabytesBinary) {
-        expectedBoxes.append(s("File read error ") + path); // "\x7f\x00\xff": no row number
+        expectedBoxes.append(str("File read error ") + path); // "\x7f\x00\xff": no row number
     } else if (fault == Fault::TenMegabytesOfLines) {
         for (const QByteArray &line : bytes.split('\n'))
             if (!line.isEmpty())
                 expected.append(QString::fromLatin1(line.chopped(1)));
-        expected.append(s("z0190"));
+        expected.append(str("z0190"));
     } else {
-        expected.append(s("z0190")); // "k00" and 10 MB more: too long, skipped
+        expected.append(str("z0190")); // "k00" and 10 MB more: too long, skipped
     }
     bytes.clear();
 
@@ -528,8 +524,7 @@ void TestFileFaults::settingsAtStart()
     // must be made unreadable in between, so the window is set up by hand.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString previousDir = QDir::currentPath();
-    const QString path = dir.filePath(s("ZorvexClock.ini"));
+    const QString path = dir.filePath(str("ZorvexClock.ini"));
     PortSettings expected; // COM1, 9600 baud, 8 data bits, no parity, one stop bit
     std::unique_ptr<Unprivileged> unprivileged;
 
@@ -537,7 +532,7 @@ void TestFileFaults::settingsAtStart()
     case Fault::Missing:
         break;
     case Fault::Directory:
-        QVERIFY(QDir(dir.path()).mkdir(s("ZorvexClock.ini")));
+        QVERIFY(QDir(dir.path()).mkdir(str("ZorvexClock.ini")));
         break;
     case Fault::Unreadable:
         QVERIFY(writeFile(path, "[ComPort1]\r\nPort=/dev/ttyUSB7\r\n"));
@@ -554,21 +549,19 @@ void TestFileFaults::settingsAtStart()
         break;
     case Fault::TenMegabytesOfLines:
         QVERIFY(writeFile(path, tenMegabytesOfLines(Kind::Settings)));
-        expected.Port = s("/dev/ttyUSB7");
+        expected.Port = str("/dev/ttyUSB7");
         expected.BaudRate = br19200;
         break;
     default:
         QFAIL("not a settings fault");
     }
 
-    QDir::setCurrent(dir.path());
     FakePort port;
     QElapsedTimer clock;
     clock.start();
-    auto form = std::make_unique<TForm1>(&port);
+    auto form = std::make_unique<TForm1>(path, &port);
     const double createMs = msSince(clock);
     unprivileged.reset();
-    QDir::setCurrent(previousDir);
     qInfo("%s: window created, settings loaded, in %.1f ms", QTest::currentDataTag(), createMs);
 
     QCOMPARE(form->ComPort1->settings(), expected);
@@ -602,7 +595,16 @@ void TestFileFaults::failedSave()
 {
     QFETCH(Kind, kind);
     QFETCH(Fault, fault);
-    WindowFixture f;
+    // The settings file saved is the window's own, so it lies where the fault is made.
+    QString settingsName = str("ZorvexClock.ini");
+    if (kind == Kind::Settings) {
+        if (fault == Fault::WorkingDirectoryGone)
+            settingsName = str("gone/ZorvexClock.ini");
+        else if (fault == Fault::Unwritable || fault == Fault::Unreadable
+                 || fault == Fault::ReadOnlyDirectory || fault == Fault::ReadOnlyDirectoryAndFile)
+            settingsName = str("sub/ZorvexClock.ini");
+    }
+    WindowFixture f(QByteArray(), settingsName);
     prepareWindow(f);
     QDir dir(f.directory());
     QString saveDir = f.directory();
@@ -614,23 +616,23 @@ void TestFileFaults::failedSave()
 
     switch (fault) {
     case Fault::MissingDirectory:
-        saveDir = dir.absoluteFilePath(s("gone"));
+        saveDir = dir.absoluteFilePath(str("gone"));
         break;
     case Fault::WorkingDirectoryGone:
-        QVERIFY(dir.mkdir(s("gone")));
-        saveDir = dir.absoluteFilePath(s("gone"));
+        QVERIFY(dir.mkdir(str("gone")));
+        saveDir = dir.absoluteFilePath(str("gone"));
         removeWorkingDirectory = true;
         break;
     case Fault::Directory:
         QVERIFY(dir.mkdir(fileNameOf(kind)));
-        QVERIFY(writeFile(dir.absoluteFilePath(fileNameOf(kind) + s("/inside")), old));
+        QVERIFY(writeFile(dir.absoluteFilePath(fileNameOf(kind) + str("/inside")), old));
         break;
     case Fault::Unwritable:
     case Fault::Unreadable:
     case Fault::ReadOnlyDirectory:
     case Fault::ReadOnlyDirectoryAndFile:
-        QVERIFY(dir.mkdir(s("sub")));
-        saveDir = dir.absoluteFilePath(s("sub"));
+        QVERIFY(dir.mkdir(str("sub")));
+        saveDir = dir.absoluteFilePath(str("sub"));
         break;
     case Fault::FullDisk:
         break;
@@ -648,20 +650,17 @@ void TestFileFaults::failedSave()
     if (fault == Fault::FullDisk)
         QVERIFY(writeFile(path, old));
 
-    // The settings file is the working directory's.
-    const QString previousDir = QDir::currentPath();
     if (kind == Kind::Settings)
-        QVERIFY(QDir::setCurrent(saveDir));
+        QCOMPARE(f->settingsPath(), path);
     if (removeWorkingDirectory)
         QVERIFY(QDir(saveDir).removeRecursively());
     const QStringList before = listing(f.directory());
 
     std::unique_ptr<FileSizeLimit> limit;
-    // Root's rights, the size limit and the working directory come back on every way out.
+    // Root's rights and the size limit come back on every way out.
     const auto restore = [&] {
         limit.reset();
         unprivileged.reset();
-        QDir::setCurrent(previousDir);
         setMode(saveDir, Everything);
     };
     auto restoreOnReturn = qScopeGuard(restore);
@@ -673,7 +672,7 @@ void TestFileFaults::failedSave()
         unprivileged = std::make_unique<Unprivileged>();
         if (!unprivileged->ok())
             QSKIP("cannot give up root's rights here (setresuid)");
-        const QString probePath = readOnlyDirectory ? saveDir + s("/probe") : path;
+        const QString probePath = readOnlyDirectory ? saveDir + str("/probe") : path;
         QFile probe(probePath);
         if (fault == Fault::Unreadable ? probe.open(QIODevice::ReadOnly)
                                        : probe.open(QIODevice::ReadWrite)) {
@@ -696,16 +695,16 @@ void TestFileFaults::failedSave()
     if (kind == Kind::Settings)
         QCOMPARE(boxTexts(f.messageBoxes()), QStringList()); // silence
     else
-        QCOMPARE(boxTexts(f.messageBoxes()), QStringList{s("File save error ") + path});
+        QCOMPARE(boxTexts(f.messageBoxes()), QStringList{str("File save error ") + path});
     QCOMPARE(boxTexts(f.errorBoxes()), QStringList());
     // The old file is whole, no temporary file is left, nothing else changed.
     QCOMPARE(listing(f.directory()), before);
     if (QFileInfo(path).isFile())
         QCOMPARE(readFile(path), old);
     else if (fault == Fault::Directory)
-        QCOMPARE(readFile(path + s("/inside")), old);
+        QCOMPARE(readFile(path + str("/inside")), old);
     // A save sends nothing to the clock.
-    QCOMPARE(f->link().commands(), QStringList{s("d")});
+    QCOMPARE(f->link().commands(), QStringList{str("d")});
 }
 
 // ---- Saves into a directory that may not be written ----------------------------------------
@@ -729,35 +728,40 @@ void TestFileFaults::saveInReadOnlyDirectory()
 {
     QFETCH(Kind, kind);
     QFETCH(bool, fullDisk);
-    WindowFixture f;
+    // The settings file is the one the window was created with: the window under test has it
+    // in the directory that will be locked, a second window shows what the same save writes
+    // where it may make its new file. Neither file exists when its window reads it.
+    const bool settings = kind == Kind::Settings;
+    WindowFixture f(QByteArray(), settings ? str("locked/ZorvexClock.ini") : str("ZorvexClock.ini"));
+    WindowFixture reference(QByteArray(), str("open/ZorvexClock.ini"));
     prepareWindow(f);
+    prepareWindow(reference);
     QDir dir(f.directory());
     // The settings go to COM1, much shorter than the old port name.
-    const QByteArray old = kind == Kind::Settings
+    const QByteArray old = settings
                                ? QByteArray("; kept\r\n[ComPort1]\r\nPort=/dev/serial/by-id/")
                                      + QByteArray(600, 'p') + "\r\n"
                                : goodLines(Kind::Alarms, 100);
     const QString previousDir = QDir::currentPath();
-    auto save = [&](const QString &path) {
+    auto save = [&](WindowFixture &window, const QString &path) {
         answerDialogsWith(path);
-        if (kind == Kind::Settings) // the settings file is the working directory's
-            QDir::setCurrent(QFileInfo(path).path());
-        runSave(f.form(), kind);
-        QDir::setCurrent(previousDir);
+        runSave(window.form(), kind);
     };
 
     // What the save writes where it may make its new file.
-    QVERIFY(dir.mkdir(s("open")));
-    const QString elsewhere = dir.absoluteFilePath(s("open/") + fileNameOf(kind));
+    WindowFixture &open = settings ? reference : f;
+    QDir openDir(open.directory());
+    QVERIFY(openDir.mkdir(str("open")));
+    const QString elsewhere = openDir.absoluteFilePath(str("open/") + fileNameOf(kind));
     QVERIFY(writeFile(elsewhere, old));
-    save(elsewhere);
+    save(open, elsewhere);
     const QByteArray expected = readFile(elsewhere);
     QVERIFY(!expected.isEmpty());
     QVERIFY(expected.size() < old.size());
-    QCOMPARE(boxTexts(f.messageBoxes()), QStringList());
+    QCOMPARE(boxTexts(open.messageBoxes()), QStringList());
 
-    QVERIFY(dir.mkdir(s("locked")));
-    const QString locked = dir.absoluteFilePath(s("locked"));
+    QVERIFY(dir.mkdir(str("locked")));
+    const QString locked = dir.absoluteFilePath(str("locked"));
     const QString path = QDir(locked).absoluteFilePath(fileNameOf(kind));
     QVERIFY(writeFile(path, old));
     QVERIFY(setMode(path, Readable | Writable));
@@ -775,7 +779,7 @@ void TestFileFaults::saveInReadOnlyDirectory()
     unprivileged = std::make_unique<Unprivileged>();
     if (!unprivileged->ok())
         QSKIP("cannot give up root's rights here (setresuid)");
-    if (QFile probe(locked + s("/probe")); probe.open(QIODevice::WriteOnly)) {
+    if (QFile probe(locked + str("/probe")); probe.open(QIODevice::WriteOnly)) {
         probe.remove();
         QSKIP("permission bits do not bind this process");
     }
@@ -784,7 +788,7 @@ void TestFileFaults::saveInReadOnlyDirectory()
         if (!limit->ok())
             QSKIP("cannot set a file-size limit here (setrlimit)");
     }
-    save(path);
+    save(f, path);
     restoreOnReturn.dismiss();
     restore();
 
@@ -797,12 +801,12 @@ void TestFileFaults::saveInReadOnlyDirectory()
         QCOMPARE(readFile(path), expected);
     } else {
         if (kind != Kind::Settings)
-            QCOMPARE(boxTexts(f.messageBoxes()), QStringList{s("File save error ") + path});
+            QCOMPARE(boxTexts(f.messageBoxes()), QStringList{str("File save error ") + path});
         else
             QCOMPARE(boxTexts(f.messageBoxes()), QStringList());
         QCOMPARE(readFile(path), expected.left(8));
     }
-    QCOMPARE(f->link().commands(), QStringList{s("d")});
+    QCOMPARE(f->link().commands(), QStringList{str("d")});
 }
 
 // ---- Saves over odd files ------------------------------------------------------------------
@@ -830,7 +834,6 @@ void TestFileFaults::saveOverOddFile()
         old.replace('[', '{'); // no section header by chance
     QVERIFY(writeFile(path, old));
 
-    const QString previousDir = QDir::currentPath();
     answerDialogsWith(path);
     QElapsedTimer clock;
     clock.start();
@@ -873,10 +876,8 @@ void TestFileFaults::saveOverOddFile()
             const qsizetype section = old.lastIndexOf("[ComPort1]");
             QVERIFY(now.startsWith(old.left(section)));
         }
-        QDir::setCurrent(f.directory());
         FakePort port;
-        TForm1 reloaded(&port);
-        QDir::setCurrent(previousDir);
+        TForm1 reloaded(f.settingsPath(), &port);
         QCOMPARE(reloaded.ComPort1->settings(), PortSettings());
         break;
     }

@@ -9,7 +9,6 @@
 #include <QTest>
 
 using namespace zorvex;
-using namespace zorvex::files;
 
 class TestHistoryFile : public QObject
 {

@@ -10,7 +10,6 @@
 #include <QTest>
 
 using namespace zorvex;
-using namespace zorvex::files;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -115,6 +116,7 @@ class TestSettingsFile : public QObject
 private Q_SLOTS:
     void init();
 
+    void settingsFileOfTheWorkingDirectory();
     void missingFileKeepsSettings();
     void storeStartValues();
     void storeCustomRate();
@@ -155,6 +157,19 @@ void TestSettingsFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+// The program's ".\ZorvexClock.ini": the working directory's file, as an absolute path, not
+// the program's own directory's.
+void TestSettingsFile::settingsFileOfTheWorkingDirectory()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QString path = workingDirectorySettingsPath();
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(path, QDir(m_dir->path()).absoluteFilePath(QStringLiteral("ZorvexClock.ini")));
+    QVERIFY(QFileInfo(path).isAbsolute());
+    QVERIFY(QFileInfo(path).absolutePath() != QCoreApplication::applicationDirPath());
 }
 
 void TestSettingsFile::missingFileKeepsSettings()

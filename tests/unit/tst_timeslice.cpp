@@ -1,7 +1,7 @@
 // The GUI thread's request for short time slices: it keeps the thread's nice value and policy,
 // and where the kernel takes it the slice reads back.
 
-#include "link/timeslice.h"
+#include "sched/timeslice.h"
 
 #include <QTest>
 

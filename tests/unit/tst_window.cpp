@@ -4,6 +4,11 @@
 #include "testmain.h"
 #include "windowfixture.h"
 
+#include "clock/alarms.h"
+#include "clock/coildrive.h"
+#include "clock/infrared.h"
+#include "clock/mode.h"
+#include "clock/sensors.h"
 #include "link/comport.h"
 #include "ui/appcursor.h"
 #include "ui/filedialog.h"
@@ -11,6 +16,7 @@
 #include "ui/led.h"
 #include "ui/spinedit.h"
 #include "ui/tabcontrol.h"
+#include "link/latin1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,11 +50,6 @@
 using namespace zorvex;
 
 namespace {
-
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The design's kinds by class name.
 const char *const kLed = "zorvex::TLED";
@@ -104,9 +105,9 @@ QString shownText(const QWidget *w)
 QString stateOf(const QWidget *w)
 {
     if (auto *c = qobject_cast<const QCheckBox *>(w))
-        return c->isChecked() ? s("checked") : s("unchecked");
+        return c->isChecked() ? str("checked") : str("unchecked");
     if (auto *l = qobject_cast<const TLED *>(w))
-        return l->lit() ? s("lit") : s("dark");
+        return l->lit() ? str("lit") : str("dark");
     return QString();
 }
 
@@ -168,6 +169,66 @@ QString rect(const QRect &r)
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The limits of the window's spin and hex fields and the tags of its shared buttons as the
+// clock's documentation gives them, written here and nowhere else in the tests. Each entry
+// names the FieldSpec the window builds the field from: the tests check the FieldSpec against
+// these values and the widget against its FieldSpec.
+struct LimitEntry
+{
+    const char *name; // the field's name; the alarm rows' field is checked on row 0
+    const FieldSpec &field;
+    int min;
+    int max;
+    int maxLength; // 0: no maximum given
+};
+const LimitEntry kLimits[] = {
+    {"Alm00SpinEdit", field::AlmSpinEdit, 0, 127, 3},
+    {"ASTSpinEdit", field::ASTSpinEdit, 0, 65535, 5},
+    {"FromSpinEdit", field::FromSpinEdit, 0, 23, 2},
+    {"ToSpinEdit", field::ToSpinEdit, 0, 23, 2},
+    {"CurrentPulseSpinEdit", field::CurrentPulseSpinEdit, 0, 255, 3},
+    {"CurrentPeriodSpinEdit", field::CurrentPeriodSpinEdit, 0, 256, 3},
+    {"RunPulseSpinEdit", field::RunPulseSpinEdit, 0, 48, 0},
+    {"SleepPulseSpinEdit", field::SleepPulseSpinEdit, 0, 48, 0},
+    {"NewRPulseSpinEdit", field::NewRPulseSpinEdit, 0, 48, 0},
+    {"NewSPulseSpinEdit", field::NewSPulseSpinEdit, 0, 48, 0},
+    {"AddressHexEdit", field::AddressHexEdit, 0, 31, 2},
+    {"CommandHexEdit", field::CommandHexEdit, 0, 255, 2},
+    {"RelaisSpinEdit", field::RelaisSpinEdit, 0, 255, 3},
+    {"RelOnIrSpinEdit", field::RelOnIrSpinEdit, 0, 255, 3},
+    {"TempOffsetSpinEdit", field::TempOffsetSpinEdit, -10, 10, 3},
+    {"HumidityOffsetSpinEdit", field::HumidityOffsetSpinEdit, -10, 10, 3},
+    {"PressureOffsetSpinEdit", field::PressureOffsetSpinEdit, -10, 10, 3},
+};
+
+struct TagEntry
+{
+    const char *name;
+    const FieldSpec &field;
+    int tag;
+};
+const TagEntry kTags[] = {
+    {"RereadAlarmsButton", field::RereadAlarmsButton, 0},
+    {"DisableAlarmsButton", field::DisableAlarmsButton, 1},
+    {"ClearAlarmSoundButton", field::ClearAlarmSoundButton, -10},
+    {"SendAlarmsButton", field::SendAlarmsButton, 0},
+    {"RereadAlarms2Button", field::RereadAlarms2Button, 20},
+    {"DisableAlarms2Button", field::DisableAlarms2Button, 21},
+    {"ClearAlarmSound2Button", field::ClearAlarmSound2Button, 0},
+    {"SendAlarms2Button", field::SendAlarms2Button, 20},
+    {"SendPwmButton", field::SendPwmButton, 0},
+    {"Button1", field::Button1, 1},
+    {"SendTempOffsetButton", field::SendTempOffsetButton, 128},
+    {"SendHumidityOffsetButton", field::SendHumidityOffsetButton, 64},
+    {"SendPressureOffsetButton", field::SendPressureOffsetButton, 32},
+};
+
+// The object name a FieldSpec gives its widget: its own, or row 0's for the alarm rows' field.
+QString widgetName(const FieldSpec &spec)
+{
+    return &spec == &field::AlmSpinEdit ? str("Alm00") + str(spec.name) : str(spec.name);
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -182,6 +243,9 @@ private Q_SLOTS:
     void membersCarryTheirDesignNames();
     void fields_data();
     void fields();
+    void fieldLimits_data();
+    void fieldLimits();
+    void everySpinAndHexFieldHasItsLimits();
     void panelLabels_data();
     void panelLabels();
     void tabs();
@@ -218,8 +282,8 @@ private Q_SLOTS:
     void fileErrorBox();
     void busyCursorIsNotStacked();
 
-    void settingsLoadedFromTheWorkingDirectory();
-    void saveSettingsWritesTheWorkingDirectory();
+    void settingsLoadedFromTheGivenFile();
+    void saveSettingsWritesTheGivenFile();
     void fileDialogs();
     void fileMenuSetsTheShownDialogUpEachUse();
 
@@ -243,14 +307,14 @@ void TestWindow::cleanup()
 void TestWindow::window()
 {
     TForm1 &form = f->form();
-    QCOMPARE(form.objectName(), s("Form1"));
-    QCOMPARE(form.windowTitle(), s("Zorvex clock V3.09"));
+    QCOMPARE(form.objectName(), str("Form1"));
+    QCOMPARE(form.windowTitle(), str("Zorvex clock V3.09"));
     QCOMPARE(form.size(), QSize(751, 641));
-    QCOMPARE(form.menuBar()->objectName(), s("MainMenu1"));
+    QCOMPARE(form.menuBar()->objectName(), str("MainMenu1"));
     // "MS Sans Serif" 8 pt, or the system's sans-serif at 8 pt where it is missing.
     const QFontInfo info(form.font());
     QCOMPARE(qRound(info.pointSizeF()), 8);
-    QVERIFY(!info.family().contains(s("Serif")) || info.family().contains(s("Sans")));
+    QVERIFY(!info.family().contains(str("Serif")) || info.family().contains(str("Sans")));
     QCOMPARE(form.DeviceEdit->font().pointSize(), 8);
 
     // The link's start state (FormCreate).
@@ -263,7 +327,7 @@ void TestWindow::window()
     QVERIFY(!AppCursor::busy());
     QCOMPARE(form.port(), &f->port());
     QVERIFY(form.ComPort1);
-    QCOMPARE(form.ComPort1->objectName(), s("ComPort1"));
+    QCOMPARE(form.ComPort1->objectName(), str("ComPort1"));
 }
 
 void TestWindow::membersCarryTheirDesignNames()
@@ -324,9 +388,9 @@ void TestWindow::membersCarryTheirDesignNames()
 #undef FIELD
     for (const auto &[name, object] : members) {
         QVERIFY2(object, name);
-        QCOMPARE(object->objectName(), s(name));
+        QCOMPARE(object->objectName(), str(name));
         // The name is unique in the window.
-        const auto same = w.findChildren<QObject *>(s(name));
+        const auto same = w.findChildren<QObject *>(str(name));
         QVERIFY2(same.size() == 1, name);
     }
 }
@@ -337,169 +401,165 @@ void TestWindow::fields_data()
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("text");  // caption, text or value
     QTest::addColumn<QString>("state"); // checked / unchecked, lit / dark
-    QTest::addColumn<QString>("range");
-    QTest::addColumn<int>("maxLength");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<int>("color");
 
     auto row = [](const char *name, const char *kind, const char *panel, const char *text,
-                  const char *state, const char *range, int maxLength, bool enabled,
-                  bool readOnly, int color) {
-        QTest::newRow(name) << s(kind) << s(panel) << QString::fromUtf8(text) << s(state)
-                            << s(range) << maxLength << enabled << readOnly << color;
+                  const char *state, bool enabled, bool readOnly, int color) {
+        QTest::newRow(name) << str(kind) << str(panel) << QString::fromUtf8(text) << str(state)
+                            << enabled << readOnly << color;
     };
     const bool on = true, off = false;
 
     // Top row.
-    row("LED1", kLed, "", "", "dark", "", -1, on, off, lcRed);
-    row("DeviceEdit", kEdit, "", "Press open to connect to the clock", "", "", -1, off, off, -1);
-    row("VersionEdit", kEdit, "", "Version not read", "", "", -1, off, off, -1);
-    row("DateTimePicker3", kDate, "", "", "", "", -1, off, off, -1);
-    row("DateTimePicker2", kTime, "", "", "", "", -1, off, off, -1);
-    row("RelaisLED", kLed, "", "", "dark", "", -1, on, off, lcYellow);
-    row("OpenButton", kButton, "", "Open", "", "", -1, on, off, -1);
-    row("ExitButton", kButton, "", "Exit", "", "", -1, on, off, -1);
+    row("LED1", kLed, "", "", "dark", on, off, lcRed);
+    row("DeviceEdit", kEdit, "", "Press open to connect to the clock", "", off, off, -1);
+    row("VersionEdit", kEdit, "", "Version not read", "", off, off, -1);
+    row("DateTimePicker3", kDate, "", "", "", off, off, -1);
+    row("DateTimePicker2", kTime, "", "", "", off, off, -1);
+    row("RelaisLED", kLed, "", "", "dark", on, off, lcYellow);
+    row("OpenButton", kButton, "", "Open", "", on, off, -1);
+    row("ExitButton", kButton, "", "Exit", "", on, off, -1);
 
     // Date - Time.
     const char *dt = "DateTimePanel";
-    row("TimeInvalidLED", kLed, dt, "", "dark", "", -1, on, off, lcRed);
-    row("ZorvexDatePicker", kDate, dt, "", "", "", -1, off, off, -1);
-    row("ZorvexWdayEdit", kEdit, dt, "1", "", "", -1, off, off, -1);
-    row("ZorvexTimePicker", kTime, dt, "", "", "", -1, off, off, -1);
-    row("DatePicker", kDate, dt, "", "", "", -1, on, off, -1);
-    row("WdayEdit", kEdit, dt, "1", "", "", -1, off, off, -1);
-    row("TimePicker", kTime, dt, "", "", "", -1, on, off, -1);
-    row("SendDateButton", kButton, dt, "Send Date", "", "", -1, on, off, -1);
-    row("SendTimeButton", kButton, dt, "Send Time", "", "", -1, on, off, -1);
-    row("ClearSecButton", kButton, dt, "Clear seconds", "", "", -1, on, off, -1);
-    row("RefreshTimeCheckBox", kCheck, dt, "Refresh time", "checked", "", -1, on, off, -1);
+    row("TimeInvalidLED", kLed, dt, "", "dark", on, off, lcRed);
+    row("ZorvexDatePicker", kDate, dt, "", "", off, off, -1);
+    row("ZorvexWdayEdit", kEdit, dt, "1", "", off, off, -1);
+    row("ZorvexTimePicker", kTime, dt, "", "", off, off, -1);
+    row("DatePicker", kDate, dt, "", "", on, off, -1);
+    row("WdayEdit", kEdit, dt, "1", "", off, off, -1);
+    row("TimePicker", kTime, dt, "", "", on, off, -1);
+    row("SendDateButton", kButton, dt, "Send Date", "", on, off, -1);
+    row("SendTimeButton", kButton, dt, "Send Time", "", on, off, -1);
+    row("ClearSecButton", kButton, dt, "Clear seconds", "", on, off, -1);
+    row("RefreshTimeCheckBox", kCheck, dt, "Refresh time", "checked", on, off, -1);
 
     // Alarms I and II: row 0 and the bulk buttons (rows 1 to 39: alarmRows()).
     const char *a1 = "AlarmPanel";
     const char *a2 = "AlarmIIPanel";
-    row("Alm00Edit", kEdit, a1, "00", "", "", -1, off, off, -1);
-    row("Alm00EnableCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00W1CheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00W7CheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00TimePicker", kTime, a1, "", "", "", -1, on, off, -1);
-    row("Alm00IgnoreHourCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00PonCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00PoffCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00SoundCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00RelOnCheckBox", kCheck, a1, "", "unchecked", "", -1, on, off, -1);
-    row("Alm00SpinEdit", kSpin, a1, "0", "", "0..127", 3, on, off, -1);
-    row("Alm00SendButton", kButton, a1, "Send", "", "", -1, on, off, -1);
-    row("RereadAlarmsButton", kButton, a1, "Reread alarms", "", "", -1, on, off, -1);
-    row("DisableAlarmsButton", kButton, a1, "Disable all alarms", "", "", -1, on, off, -1);
-    row("ClearAlarmSoundButton", kButton, a1, "Clear alarm sound", "", "", -1, on, off, -1);
-    row("SendAlarmsButton", kButton, a1, "Send all alarms", "", "", -1, on, off, -1);
-    row("RereadAlarms2Button", kButton, a2, "Reread alarms", "", "", -1, on, off, -1);
-    row("DisableAlarms2Button", kButton, a2, "Disable all alarms", "", "", -1, on, off, -1);
-    row("ClearAlarmSound2Button", kButton, a2, "Clear alarm sound", "", "", -1, on, off, -1);
-    row("SendAlarms2Button", kButton, a2, "Send all alarms", "", "", -1, on, off, -1);
+    row("Alm00Edit", kEdit, a1, "00", "", off, off, -1);
+    row("Alm00EnableCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00W1CheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00W7CheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00TimePicker", kTime, a1, "", "", on, off, -1);
+    row("Alm00IgnoreHourCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00PonCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00PoffCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00SoundCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00RelOnCheckBox", kCheck, a1, "", "unchecked", on, off, -1);
+    row("Alm00SpinEdit", kSpin, a1, "0", "", on, off, -1);
+    row("Alm00SendButton", kButton, a1, "Send", "", on, off, -1);
+    row("RereadAlarmsButton", kButton, a1, "Reread alarms", "", on, off, -1);
+    row("DisableAlarmsButton", kButton, a1, "Disable all alarms", "", on, off, -1);
+    row("ClearAlarmSoundButton", kButton, a1, "Clear alarm sound", "", on, off, -1);
+    row("SendAlarmsButton", kButton, a1, "Send all alarms", "", on, off, -1);
+    row("RereadAlarms2Button", kButton, a2, "Reread alarms", "", on, off, -1);
+    row("DisableAlarms2Button", kButton, a2, "Disable all alarms", "", on, off, -1);
+    row("ClearAlarmSound2Button", kButton, a2, "Clear alarm sound", "", on, off, -1);
+    row("SendAlarms2Button", kButton, a2, "Send all alarms", "", on, off, -1);
 
     // Mode.
     const char *mo = "ModePanel";
-    row("ASTCheckBox", kCheck, mo, "Auto standby", "unchecked", "", -1, on, off, -1);
-    row("WURCheckBox", kCheck, mo, "Wake up in Run mode", "unchecked", "", -1, on, off, -1);
-    row("NCDCheckBox", kCheck, mo, "No coil drive in Sleep mode", "unchecked", "", -1, on, off, -1);
-    row("ReInitCheckBox", kCheck, mo, "Reread time at midnight", "unchecked", "", -1, on, off, -1);
-    row("DCF77SyncCheckBox", kCheck, mo, "DCF77 synchronization", "unchecked", "", -1, on, off, -1);
-    row("ZorvexTimeSyncCheckBox", kCheck, mo, "Zorvex's time synchronization", "unchecked", "",
-        -1, off, off, -1);
-    row("HourSoundCheckBox", kCheck, mo, "Sound at hour change", "unchecked", "", -1, on, off, -1);
-    row("SoundModeCheckBox", kCheck, mo, "Sound mode", "unchecked", "", -1, on, off, -1);
-    row("ASTSpinEdit", kSpin, mo, "0", "", "0..65535", 5, on, off, -1);
-    row("SendASTButton", kButton, mo, "Send ", "", "", -1, on, off, -1);
-    row("FromSpinEdit", kSpin, mo, "0", "", "0..23", 2, on, off, -1);
-    row("ToSpinEdit", kSpin, mo, "0", "", "0..23", 2, on, off, -1);
-    row("SendModeButton", kButton, mo, "Send mode", "", "", -1, on, off, -1);
-    row("SendSoundParButton", kButton, mo, "Send times", "", "", -1, on, off, -1);
+    row("ASTCheckBox", kCheck, mo, "Auto standby", "unchecked", on, off, -1);
+    row("WURCheckBox", kCheck, mo, "Wake up in Run mode", "unchecked", on, off, -1);
+    row("NCDCheckBox", kCheck, mo, "No coil drive in Sleep mode", "unchecked", on, off, -1);
+    row("ReInitCheckBox", kCheck, mo, "Reread time at midnight", "unchecked", on, off, -1);
+    row("DCF77SyncCheckBox", kCheck, mo, "DCF77 synchronization", "unchecked", on, off, -1);
+    row("ZorvexTimeSyncCheckBox", kCheck, mo, "Zorvex's time synchronization", "unchecked",
+        off, off, -1);
+    row("HourSoundCheckBox", kCheck, mo, "Sound at hour change", "unchecked", on, off, -1);
+    row("SoundModeCheckBox", kCheck, mo, "Sound mode", "unchecked", on, off, -1);
+    row("ASTSpinEdit", kSpin, mo, "0", "", on, off, -1);
+    row("SendASTButton", kButton, mo, "Send ", "", on, off, -1);
+    row("FromSpinEdit", kSpin, mo, "0", "", on, off, -1);
+    row("ToSpinEdit", kSpin, mo, "0", "", on, off, -1);
+    row("SendModeButton", kButton, mo, "Send mode", "", on, off, -1);
+    row("SendSoundParButton", kButton, mo, "Send times", "", on, off, -1);
 
     // PWM parameters.
     const char *pw = "PWMPanel";
-    row("CoilHpLED", kLed, pw, "", "dark", "", -1, on, off, lcRed);
-    row("CoilLpLED", kLed, pw, "", "dark", "", -1, on, off, lcYellow);
-    row("CoilNoLED", kLed, pw, "", "dark", "", -1, on, off, lcGreen);
-    row("CurrentPulseSpinEdit", kSpin, pw, "32", "", "0..255", 3, off, off, -1);
-    row("CurrentPeriodSpinEdit", kSpin, pw, "32", "", "0..256", 3, off, off, -1);
-    row("RunPulseSpinEdit", kSpin, pw, "32", "", "0..48", 0, off, off, -1);
-    row("SleepPulseSpinEdit", kSpin, pw, "32", "", "0..48", 0, off, off, -1);
-    row("NewRPulseSpinEdit", kSpin, pw, "40", "", "0..48", 0, on, off, -1);
-    row("NewSPulseSpinEdit", kSpin, pw, "12", "", "0..48", 0, on, off, -1);
-    row("SendPwmButton", kButton, pw, "Send", "", "", -1, on, off, -1);
-    row("Button1", kButton, pw, "Dafault", "", "", -1, on, off, -1);
-    row("Button2", kButton, pw, "Start", "", "", -1, on, off, -1);
-    row("Button3", kButton, pw, "Stop", "", "", -1, on, off, -1);
+    row("CoilHpLED", kLed, pw, "", "dark", on, off, lcRed);
+    row("CoilLpLED", kLed, pw, "", "dark", on, off, lcYellow);
+    row("CoilNoLED", kLed, pw, "", "dark", on, off, lcGreen);
+    row("CurrentPulseSpinEdit", kSpin, pw, "32", "", off, off, -1);
+    row("CurrentPeriodSpinEdit", kSpin, pw, "32", "", off, off, -1);
+    row("RunPulseSpinEdit", kSpin, pw, "32", "", off, off, -1);
+    row("SleepPulseSpinEdit", kSpin, pw, "32", "", off, off, -1);
+    row("NewRPulseSpinEdit", kSpin, pw, "40", "", on, off, -1);
+    row("NewSPulseSpinEdit", kSpin, pw, "12", "", on, off, -1);
+    row("SendPwmButton", kButton, pw, "Send", "", on, off, -1);
+    row("Button1", kButton, pw, "Dafault", "", on, off, -1);
+    row("Button2", kButton, pw, "Start", "", on, off, -1);
+    row("Button3", kButton, pw, "Stop", "", on, off, -1);
 
     // Infra RC5 commands.
     const char *rc = "RC5Panel";
-    row("SelfAddressEdit", kEdit, rc, "", "", "", -1, off, on, -1);
-    row("RC5AddressEdit", kEdit, rc, "", "", "", -1, off, on, -1);
-    row("RC5CommandEdit", kEdit, rc, "", "", "", -1, off, on, -1);
-    row("AddressHexEdit", kHex, rc, "0", "", "0..31", 2, on, off, -1);
-    row("CommandHexEdit", kHex, rc, "0", "", "0..255", 2, on, off, -1);
-    row("Rc5Button", kButton, rc, "Send", "", "", -1, on, off, -1);
-    row("IRPacketMemo", kMemo, rc, "", "", "", -1, on, on, -1);
-    row("SaveHistoryButton", kButton, rc, "Save", "", "", -1, on, off, -1);
+    row("SelfAddressEdit", kEdit, rc, "", "", off, on, -1);
+    row("RC5AddressEdit", kEdit, rc, "", "", off, on, -1);
+    row("RC5CommandEdit", kEdit, rc, "", "", off, on, -1);
+    row("AddressHexEdit", kHex, rc, "0", "", on, off, -1);
+    row("CommandHexEdit", kHex, rc, "0", "", on, off, -1);
+    row("Rc5Button", kButton, rc, "Send", "", on, off, -1);
+    row("IRPacketMemo", kMemo, rc, "", "", on, on, -1);
+    row("SaveHistoryButton", kButton, rc, "Save", "", on, off, -1);
 
     // Zorvex.
     const char *zo = "ZorvexPanel";
-    row("ErrorLED", kLed, zo, "", "dark", "", -1, on, off, lcRed);
-    row("InvalidTimeCheckBox", kCheck, zo, "Time invalid", "checked", "", -1, off, off, -1);
-    row("DeapSleepCheckBox", kCheck, zo, "In Deep Sleep mode", "unchecked", "", -1, off, off, -1);
-    row("StandByCheckBox", kCheck, zo, "In StandBy mode", "unchecked", "", -1, off, off, -1);
-    row("SleepCheckBox", kCheck, zo, "In Sleep mode", "unchecked", "", -1, off, off, -1);
-    row("CoilCheckBox", kCheck, zo, "High power on coil", "unchecked", "", -1, off, off, -1);
-    row("IndexCheckBox", kCheck, zo, "Index LED on", "unchecked", "", -1, off, off, -1);
-    row("IndexLED", kLed, zo, "", "dark", "", -1, on, off, lcGreen);
-    row("StartButton", kButton, zo, "Start", "", "", -1, on, off, -1);
-    row("StopButton", kButton, zo, "Stop", "", "", -1, on, off, -1);
-    row("RemainingTimeEdit", kEdit, zo, "", "", "", -1, off, on, -1);
+    row("ErrorLED", kLed, zo, "", "dark", on, off, lcRed);
+    row("InvalidTimeCheckBox", kCheck, zo, "Time invalid", "checked", off, off, -1);
+    row("DeapSleepCheckBox", kCheck, zo, "In Deep Sleep mode", "unchecked", off, off, -1);
+    row("StandByCheckBox", kCheck, zo, "In StandBy mode", "unchecked", off, off, -1);
+    row("SleepCheckBox", kCheck, zo, "In Sleep mode", "unchecked", off, off, -1);
+    row("CoilCheckBox", kCheck, zo, "High power on coil", "unchecked", off, off, -1);
+    row("IndexCheckBox", kCheck, zo, "Index LED on", "unchecked", off, off, -1);
+    row("IndexLED", kLed, zo, "", "dark", on, off, lcGreen);
+    row("StartButton", kButton, zo, "Start", "", on, off, -1);
+    row("StopButton", kButton, zo, "Stop", "", on, off, -1);
+    row("RemainingTimeEdit", kEdit, zo, "", "", off, on, -1);
 
     // Relais.
     const char *re = "RelaisPanel";
-    row("RelaisLEDLabel", kLedLabel, re, "Relais is on", "dark", "", -1, on, off, lcYellow);
-    row("RelaisSpinEdit", kSpin, re, "0", "", "0..255", 3, on, off, -1);
-    row("RelaisOnButton", kButton, re, "Turn On", "", "", -1, off, off, -1);
-    row("RelaisRemainingEdit", kEdit, re, "0", "", "", -1, off, off, -1);
-    row("relaisOffButton", kButton, re, "Turn Off", "", "", -1, on, off, -1);
-    row("RelOnIrSpinEdit", kSpin, re, "255", "", "0..255", 3, on, off, -1);
-    row("RelaisOnIrButton", kButton, re, "Send", "", "", -1, on, off, -1);
+    row("RelaisLEDLabel", kLedLabel, re, "Relais is on", "dark", on, off, lcYellow);
+    row("RelaisSpinEdit", kSpin, re, "0", "", on, off, -1);
+    row("RelaisOnButton", kButton, re, "Turn On", "", off, off, -1);
+    row("RelaisRemainingEdit", kEdit, re, "0", "", off, off, -1);
+    row("relaisOffButton", kButton, re, "Turn Off", "", on, off, -1);
+    row("RelOnIrSpinEdit", kSpin, re, "255", "", on, off, -1);
+    row("RelaisOnIrButton", kButton, re, "Send", "", on, off, -1);
 
     // DCF77 synchron.
     const char *dc = "DCF77Panel";
-    row("DCFWaitSyncLEDlabel", kLedLabel, dc, "Wait for synchron", "dark", "", -1, on, off, lcBlue);
-    row("DCFErrorLEDLabel", kLedLabel, dc, "Error", "dark", "", -1, on, off, lcRed);
-    row("DCFParityErrorLEDLabel", kLedLabel, dc, "Parity error", "dark", "", -1, on, off,
-        lcPurple);
-    row("DCFReadyLEDLabel", kLedLabel, dc, "Data ready", "dark", "", -1, on, off, lcGreen);
-    row("DCFSummerTimeLEDLabel", kLedLabel, dc, "Last decoded time used CEST=UTC+2", "dark", "",
-        -1, on, off, lcWhite);
-    row("DCFEnabledLEDLabel", kLedLabel, dc, "Disabled", "dark", "", -1, on, off, lcYellow);
-    row("DCFYearEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFMonthEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFDayEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFWDayEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFHourEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFMinuteEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFSuccessEdit", kEdit, dc, "", "", "", -1, off, on, -1);
-    row("DCFButton", kButton, dc, "Get state", "", "", -1, on, off, -1);
-    row("DCFClearButton", kButton, dc, "Clear", "", "", -1, on, off, -1);
+    row("DCFWaitSyncLEDlabel", kLedLabel, dc, "Wait for synchron", "dark", on, off, lcBlue);
+    row("DCFErrorLEDLabel", kLedLabel, dc, "Error", "dark", on, off, lcRed);
+    row("DCFParityErrorLEDLabel", kLedLabel, dc, "Parity error", "dark", on, off, lcPurple);
+    row("DCFReadyLEDLabel", kLedLabel, dc, "Data ready", "dark", on, off, lcGreen);
+    row("DCFSummerTimeLEDLabel", kLedLabel, dc, "Last decoded time used CEST=UTC+2", "dark",
+        on, off, lcWhite);
+    row("DCFEnabledLEDLabel", kLedLabel, dc, "Disabled", "dark", on, off, lcYellow);
+    row("DCFYearEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFMonthEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFDayEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFWDayEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFHourEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFMinuteEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFSuccessEdit", kEdit, dc, "", "", off, on, -1);
+    row("DCFButton", kButton, dc, "Get state", "", on, off, -1);
+    row("DCFClearButton", kButton, dc, "Clear", "", on, off, -1);
 
     // Measurements.
     const char *me = "MeasurementPanel";
-    row("LightEdit", kEdit, me, "0", "", "", -1, off, on, -1);
-    row("TemperatureEdit", kEdit, me, "0", "", "", -1, off, on, -1);
-    row("HumidityEdit", kEdit, me, "0", "", "", -1, off, on, -1);
-    row("AirPressureEdit", kEdit, me, "0", "", "", -1, off, on, -1);
-    row("TempOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
-    row("HumidityOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
-    row("PressureOffsetSpinEdit", kSpin, me, "0", "", "-10..10", 3, on, off, -1);
-    row("SendTempOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
-    row("SendHumidityOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
-    row("SendPressureOffsetButton", kButton, me, "Send", "", "", -1, on, off, -1);
+    row("LightEdit", kEdit, me, "0", "", off, on, -1);
+    row("TemperatureEdit", kEdit, me, "0", "", off, on, -1);
+    row("HumidityEdit", kEdit, me, "0", "", off, on, -1);
+    row("AirPressureEdit", kEdit, me, "0", "", off, on, -1);
+    row("TempOffsetSpinEdit", kSpin, me, "0", "", on, off, -1);
+    row("HumidityOffsetSpinEdit", kSpin, me, "0", "", on, off, -1);
+    row("PressureOffsetSpinEdit", kSpin, me, "0", "", on, off, -1);
+    row("SendTempOffsetButton", kButton, me, "Send", "", on, off, -1);
+    row("SendHumidityOffsetButton", kButton, me, "Send", "", on, off, -1);
+    row("SendPressureOffsetButton", kButton, me, "Send", "", on, off, -1);
 }
 
 void TestWindow::fields()
@@ -508,79 +568,122 @@ void TestWindow::fields()
     QFETCH(QString, panel);
     QFETCH(QString, text);
     QFETCH(QString, state);
-    QFETCH(QString, range);
-    QFETCH(int, maxLength);
     QFETCH(bool, enabled);
     QFETCH(bool, readOnly);
     QFETCH(int, color);
 
-    const QString name = s(QTest::currentDataTag());
+    const QString name = str(QTest::currentDataTag());
     const QList<QWidget *> found = f->form().findChildren<QWidget *>(name);
     QCOMPARE(found.size(), 1);
     const QWidget *w = found.front();
-    QCOMPARE(s(w->metaObject()->className()), kind);
+    QCOMPARE(str(w->metaObject()->className()), kind);
     QCOMPARE(panelOf(w, f->form()), panel);
     if (!text.isEmpty() || qobject_cast<const QAbstractButton *>(w)
         || qobject_cast<const QLineEdit *>(w))
         QCOMPARE(shownText(w), text);
     QCOMPARE(stateOf(w), state);
-    QCOMPARE(rangeOf(w), range);
-    QCOMPARE(maxLengthOf(w), maxLength);
     QCOMPARE(ownEnabled(w), enabled);
     QCOMPARE(readOnlyOf(w), readOnly);
     QCOMPARE(colorOf(w), color);
 }
 
+void TestWindow::fieldLimits_data()
+{
+    QTest::addColumn<int>("entry");
+    for (int i = 0; i < int(std::size(kLimits)); ++i)
+        QTest::newRow(kLimits[i].name) << i;
+}
+
+void TestWindow::fieldLimits()
+{
+    QFETCH(int, entry);
+    const LimitEntry &e = kLimits[entry];
+    // The FieldSpec holds the documented limits ...
+    QCOMPARE(widgetName(e.field), str(e.name));
+    QCOMPARE(e.field.min, e.min);
+    QCOMPARE(e.field.max, e.max);
+    QCOMPARE(e.field.maxLength, e.maxLength);
+    // ... and the window built its field from it.
+    const QList<QWidget *> found = f->form().findChildren<QWidget *>(widgetName(e.field));
+    QCOMPARE(found.size(), 1);
+    const QWidget *w = found.front();
+    QVERIFY2(qobject_cast<const TSpinEdit *>(w) || qobject_cast<const THexEdit *>(w), e.name);
+    QCOMPARE(rangeOf(w), QStringLiteral("%1..%2").arg(e.field.min).arg(e.field.max));
+    QCOMPARE(maxLengthOf(w), e.field.maxLength);
+}
+
+// No spin or hex field escapes fieldLimits(): each is in its table, or is an alarm row's
+// (alarmRows() checks those of all forty rows).
+void TestWindow::everySpinAndHexFieldHasItsLimits()
+{
+    QStringList listed;
+    for (const LimitEntry &e : kLimits)
+        listed.append(str(e.name));
+    QStringList unlisted;
+    const auto check = [&](const QWidget *w) {
+        const QString name = w->objectName();
+        const bool alarmRow = name.size() == 13 && name.startsWith(u"Alm")
+                              && name.endsWith(str(field::AlmSpinEdit.name));
+        if (!listed.contains(name) && !alarmRow)
+            unlisted.append(name);
+    };
+    for (const TSpinEdit *w : f->form().findChildren<TSpinEdit *>())
+        check(w);
+    for (const THexEdit *w : f->form().findChildren<THexEdit *>())
+        check(w);
+    QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u' ')));
+}
+
 void TestWindow::panelLabels_data()
 {
     QTest::addColumn<QStringList>("labels");
-    const QStringList alarmColumns{s("Alm:"),  s("Enable:"), s("On days of week:"),
-                                   s("Alarm time:"), s("Ignore hour"), s("Zorvex "),
-                                   s("On"),    s("Off"),    s("Sound"), s("Relais"), s("On"),
-                                   s("On time min. / Sound count")};
-    QTest::newRow("DateTimePanel") << QStringList{s("Date and time from Zorvex Clock:"),
-                                                  s("Date and time from Computer:"),
-                                                  s("Time invalid")};
+    const QStringList alarmColumns{str("Alm:"),  str("Enable:"), str("On days of week:"),
+                                   str("Alarm time:"), str("Ignore hour"), str("Zorvex "),
+                                   str("On"),    str("Off"),    str("Sound"), str("Relais"), str("On"),
+                                   str("On time min. / Sound count")};
+    QTest::newRow("DateTimePanel") << QStringList{str("Date and time from Zorvex Clock:"),
+                                                  str("Date and time from Computer:"),
+                                                  str("Time invalid")};
     QTest::newRow("AlarmPanel") << alarmColumns;
     QTest::newRow("AlarmIIPanel") << alarmColumns;
     QTest::newRow("AlarmIIDisablePanel")
-        << QStringList{s("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A.")};
-    QTest::newRow("ModePanel") << QStringList{s("Auto standby time [sec]:"), s("Sound generated"),
-                                              s("Form"), s("To")};
-    QTest::newRow("PWMPanel") << QStringList{s("Current setting:"), s("Run mode:"),
-                                             s("Sleep mode:"),      s("Deep Sleep mode:"),
-                                             s("Pulse width:"),     s("Period:"),
-                                             s("Zorvex commands:")};
-    QTest::newRow("RC5Panel") << QStringList{s("Address of clock:"),
-                                             s("Last received RC5 packet:"),
-                                             s("Address:"),
-                                             s("Commad:"),
-                                             s("Execute RC5 packet:"),
-                                             s("Add 0x80 to set toggle bit"),
-                                             s("Received packet history:")};
-    QTest::newRow("ZorvexPanel") << QStringList{s("Zorvex commands:"), s("Remaining time [sec]")};
-    QTest::newRow("RelaisPanel") << QStringList{s("On time:"), s("[minute]"),
-                                                s("Remaining time:"), s("[minute]"),
-                                                s("On time for IR commands:"), s("[minute]")};
-    QTest::newRow("DCF77Panel") << QStringList{s("DCF77 decoding state:"),
-                                               s("DCF77 decoded:"),
-                                               s("Year:"),
-                                               s("Month:"),
-                                               s("Day:"),
-                                               s("Day of week:"),
-                                               s("Hour:"),
-                                               s("Minute:"),
-                                               s("Number of successfull synchronizations:")};
+        << QStringList{str("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A.")};
+    QTest::newRow("ModePanel") << QStringList{str("Auto standby time [sec]:"), str("Sound generated"),
+                                              str("Form"), str("To")};
+    QTest::newRow("PWMPanel") << QStringList{str("Current setting:"), str("Run mode:"),
+                                             str("Sleep mode:"),      str("Deep Sleep mode:"),
+                                             str("Pulse width:"),     str("Period:"),
+                                             str("Zorvex commands:")};
+    QTest::newRow("RC5Panel") << QStringList{str("Address of clock:"),
+                                             str("Last received RC5 packet:"),
+                                             str("Address:"),
+                                             str("Commad:"),
+                                             str("Execute RC5 packet:"),
+                                             str("Add 0x80 to set toggle bit"),
+                                             str("Received packet history:")};
+    QTest::newRow("ZorvexPanel") << QStringList{str("Zorvex commands:"), str("Remaining time [sec]")};
+    QTest::newRow("RelaisPanel") << QStringList{str("On time:"), str("[minute]"),
+                                                str("Remaining time:"), str("[minute]"),
+                                                str("On time for IR commands:"), str("[minute]")};
+    QTest::newRow("DCF77Panel") << QStringList{str("DCF77 decoding state:"),
+                                               str("DCF77 decoded:"),
+                                               str("Year:"),
+                                               str("Month:"),
+                                               str("Day:"),
+                                               str("Day of week:"),
+                                               str("Hour:"),
+                                               str("Minute:"),
+                                               str("Number of successfull synchronizations:")};
     QTest::newRow("MeasurementPanel")
-        << QStringList{s("Light:"),        s("Temperature:"), QString::fromUtf8("\u00b0C"),
-                       s("Humidity:"),     s("%"),            s("Air pressure:"),
-                       s("hPa"),           s("Offsets:")};
+        << QStringList{str("Light:"),        str("Temperature:"), QString::fromUtf8("\u00b0C"),
+                       str("Humidity:"),     str("%"),            str("Air pressure:"),
+                       str("hPa"),           str("Offsets:")};
 }
 
 void TestWindow::panelLabels()
 {
     QFETCH(QStringList, labels);
-    const QWidget *panel = f->form().findChild<QWidget *>(s(QTest::currentDataTag()));
+    const QWidget *panel = f->form().findChild<QWidget *>(str(QTest::currentDataTag()));
     QVERIFY(panel);
     QStringList shown = labelTexts(panel);
     std::sort(shown.begin(), shown.end());
@@ -591,11 +694,11 @@ void TestWindow::panelLabels()
 void TestWindow::tabs()
 {
     TTabControl *tabs = f->form().TabControl1;
-    const QStringList captions{s("Date - Time"),    s("Alarms I"),
-                               s("Alarms II"),      s("Mode"),
-                               s("PWM parameters"), s("Infra RC5 commands"),
-                               s("Zorvex"),         s("Relais"),
-                               s("DCF77 synchron"), s("Measurements")};
+    const QStringList captions{str("Date - Time"),    str("Alarms I"),
+                               str("Alarms II"),      str("Mode"),
+                               str("PWM parameters"), str("Infra RC5 commands"),
+                               str("Zorvex"),         str("Relais"),
+                               str("DCF77 synchron"), str("Measurements")};
     QCOMPARE(tabs->count(), int(captions.size()));
     for (int i = 0; i < tabs->count(); ++i)
         QCOMPARE(tabs->tabText(i), captions.at(i));
@@ -622,35 +725,35 @@ void TestWindow::menus()
     TForm1 &w = f->form();
     const QList<QAction *> top = w.menuBar()->actions();
     QCOMPARE(top.size(), 3);
-    QCOMPARE(top[0]->text(), s("&File"));
-    QCOMPARE(top[1]->text(), s("&View"));
-    QCOMPARE(top[2]->text(), s("&Settings"));
+    QCOMPARE(top[0]->text(), str("&File"));
+    QCOMPARE(top[1]->text(), str("&View"));
+    QCOMPARE(top[2]->text(), str("&Settings"));
 
     // name, caption, "-" for a separator
     auto itemsOf = [](QMenu *menu) {
         QStringList items;
         for (QAction *a : menu->actions())
-            items.append(a->isSeparator() ? s("-") : a->objectName() + s("=") + a->text());
+            items.append(a->isSeparator() ? str("-") : a->objectName() + str("=") + a->text());
         return items;
     };
     QCOMPARE(itemsOf(w.File1),
-             (QStringList{s("LoadAlarms=&Load Alarms"), s("SaveAlarms=&Save Alarms"), s("-"),
-                          s("Loadparameters=Load &parameters"),
-                          s("Saveparameters=Save pa&rameters"), s("-"),
-                          s("SaveIRcommandhistory=Save IR command &history"), s("-"),
-                          s("ExitMenuItem=&Exit")}));
+             (QStringList{str("LoadAlarms=&Load Alarms"), str("SaveAlarms=&Save Alarms"), str("-"),
+                          str("Loadparameters=Load &parameters"),
+                          str("Saveparameters=Save pa&rameters"), str("-"),
+                          str("SaveIRcommandhistory=Save IR command &history"), str("-"),
+                          str("ExitMenuItem=&Exit")}));
     QCOMPARE(itemsOf(w.View1),
-             (QStringList{s("DateTime1=&Date Time"), s("Alarms1=&Alarms I"),
-                          s("AlarmsII1=A&larms II"), s("Mode1=&Mode"),
-                          s("PWM1=&PWM parameters"), s("Rc5commands1=&Infra RC5 commands"),
-                          s("Zorvex1=Z&orvex"), s("Relais1=&Relais"), s("DCF771=D&CF77"),
-                          s("Measurements1=M&easurements"), s("-"), s("Refresh1=R&efresh"),
-                          s("-"), s("TrafficMonitor1=&Traffic monitor...")}));
+             (QStringList{str("DateTime1=&Date Time"), str("Alarms1=&Alarms I"),
+                          str("AlarmsII1=A&larms II"), str("Mode1=&Mode"),
+                          str("PWM1=&PWM parameters"), str("Rc5commands1=&Infra RC5 commands"),
+                          str("Zorvex1=Z&orvex"), str("Relais1=&Relais"), str("DCF771=D&CF77"),
+                          str("Measurements1=M&easurements"), str("-"), str("Refresh1=R&efresh"),
+                          str("-"), str("TrafficMonitor1=&Traffic monitor...")}));
     QCOMPARE(itemsOf(w.Settings1),
-             (QStringList{s("Communication1=&Communication"), s("-"),
-                          s("Savesettings1=&Save settings"), s("-"),
-                          s("SetClockTimeOnConnect1=Set clock &time on connect"),
-                          s("ReconnectAutomatically1=&Reconnect automatically")}));
+             (QStringList{str("Communication1=&Communication"), str("-"),
+                          str("Savesettings1=&Save settings"), str("-"),
+                          str("SetClockTimeOnConnect1=Set clock &time on connect"),
+                          str("ReconnectAutomatically1=&Reconnect automatically")}));
 
     // The View items' tags are their tab indexes.
     const QList<QAction *> view = w.View1->actions();
@@ -680,15 +783,15 @@ void TestWindow::statusBar()
         QCOMPARE(panel->width(), widths[i]);
         QCOMPARE(panel->minimumWidth(), widths[i]);
         QCOMPARE(panel->maximumWidth(), widths[i]);
-        QCOMPARE(w.statusText(i), i == 0 ? s("Not connected") : QString());
+        QCOMPARE(w.statusText(i), i == 0 ? str("Not connected") : QString());
     }
     // Left to right once laid out.
     showLaidOut(w);
     for (int i = 1; i < 5; ++i)
         QVERIFY(w.statusPanel(i)->x() >= w.statusPanel(i - 1)->x() + widths[i - 1]);
-    w.setStatusText(3, s("Time is valid"));
-    QCOMPARE(w.statusPanel(3)->text(), s("Time is valid"));
-    w.setStatusText(7, s("nowhere")); // out of range: ignored
+    w.setStatusText(3, str("Time is valid"));
+    QCOMPARE(w.statusPanel(3)->text(), str("Time is valid"));
+    w.setStatusText(7, str("nowhere")); // out of range: ignored
 }
 
 void TestWindow::statusTextsFitTheirPanels_data()
@@ -696,16 +799,16 @@ void TestWindow::statusTextsFitTheirPanels_data()
     QTest::addColumn<int>("panel");
     QTest::addColumn<QByteArray>("reply"); // the clock's line that sets the text; "" at start
     QTest::addColumn<QString>("text");
-    QTest::newRow("Not connected") << 0 << QByteArray() << s("Not connected");
-    QTest::newRow("Connected") << 0 << QByteArray("O2000") << s("Connected");
+    QTest::newRow("Not connected") << 0 << QByteArray() << str("Not connected");
+    QTest::newRow("Connected") << 0 << QByteArray("O2000") << str("Connected");
     QTest::newRow("Zorvex in deap sleep mode")
-        << 1 << QByteArray("W420000") << s("Zorvex in deap sleep mode");
-    QTest::newRow("Zorvex in sleep mode") << 1 << QByteArray("W020000") << s("Zorvex in sleep mode");
-    QTest::newRow("Zorvex in run mode") << 1 << QByteArray("W000000") << s("Zorvex in run mode");
-    QTest::newRow("Relais is on") << 2 << QByteArray("X0105") << s("Relais is on");
-    QTest::newRow("Relais is off") << 2 << QByteArray("X0000") << s("Relais is off");
-    QTest::newRow("Time is invalid") << 3 << QByteArray("W800000") << s("Time is invalid");
-    QTest::newRow("Time is valid") << 3 << QByteArray("W000000") << s("Time is valid");
+        << 1 << QByteArray("W420000") << str("Zorvex in deap sleep mode");
+    QTest::newRow("Zorvex in sleep mode") << 1 << QByteArray("W020000") << str("Zorvex in sleep mode");
+    QTest::newRow("Zorvex in run mode") << 1 << QByteArray("W000000") << str("Zorvex in run mode");
+    QTest::newRow("Relais is on") << 2 << QByteArray("X0105") << str("Relais is on");
+    QTest::newRow("Relais is off") << 2 << QByteArray("X0000") << str("Relais is off");
+    QTest::newRow("Time is invalid") << 3 << QByteArray("W800000") << str("Time is invalid");
+    QTest::newRow("Time is valid") << 3 << QByteArray("W000000") << str("Time is valid");
 }
 
 // Every text the program puts in the status bar shows whole in the window's font, while the
@@ -764,8 +867,8 @@ void TestWindow::hiddenMembers()
 
     QCOMPARE(w.OpenDialog->kind(), TFileDialog::Open);
     QCOMPARE(w.SaveDialog->kind(), TFileDialog::Save);
-    QCOMPARE(w.OpenDialog->initialDir(), s("."));
-    QCOMPARE(w.SaveDialog->initialDir(), s("."));
+    QCOMPARE(w.OpenDialog->initialDir(), str("."));
+    QCOMPARE(w.SaveDialog->initialDir(), str("."));
 }
 
 void TestWindow::alarmRows_data()
@@ -814,7 +917,7 @@ void TestWindow::alarmRows()
     const std::array<QWidget *, 17> controls = r.controls();
     for (int i = 0; i < 17; ++i) {
         const Member &m = members[i];
-        const QString name = prefix + s(m.suffix);
+        const QString name = prefix + str(m.suffix);
         QVERIFY2(m.control, qPrintable(name));
         QCOMPARE(controls[i], m.control);
         QCOMPARE(m.control->objectName(), name);
@@ -836,12 +939,13 @@ void TestWindow::alarmRows()
     for (int d = 0; d < 7; ++d)
         QCOMPARE(weekdays[d]->toolTip(), QString::number(d + 1));
     QCOMPARE(r.AlmTimePicker->time(), QTime(0, 0));
-    QCOMPARE(r.AlmTimePicker->displayFormat(), s("'     'HH':'mm"));
-    QCOMPARE(r.AlmSpinEdit->minValue(), 0);
-    QCOMPARE(r.AlmSpinEdit->maxValue(), 127);
-    QCOMPARE(r.AlmSpinEdit->maxLength(), 3);
+    QCOMPARE(r.AlmTimePicker->displayFormat(), str("'     'HH':'mm"));
+    // Every row's spin field from the one FieldSpec (fieldLimits() checks its values).
+    QCOMPARE(r.AlmSpinEdit->minValue(), field::AlmSpinEdit.min);
+    QCOMPARE(r.AlmSpinEdit->maxValue(), field::AlmSpinEdit.max);
+    QCOMPARE(r.AlmSpinEdit->maxLength(), field::AlmSpinEdit.maxLength);
     QCOMPARE(r.AlmSpinEdit->value(), 0);
-    QCOMPARE(r.AlmSendButton->text(), s("Send"));
+    QCOMPARE(r.AlmSendButton->text(), str("Send"));
     for (QObject *tagged : {static_cast<QObject *>(r.AlmSendButton),
                             static_cast<QObject *>(r.AlmPonCheckBox),
                             static_cast<QObject *>(r.AlmPoffCheckBox),
@@ -854,29 +958,22 @@ void TestWindow::alarmRows()
 
 void TestWindow::tagsOfSharedHandlers_data()
 {
-    QTest::addColumn<int>("tag");
-    QTest::newRow("RereadAlarmsButton") << 0;
-    QTest::newRow("DisableAlarmsButton") << 1;
-    QTest::newRow("ClearAlarmSoundButton") << -10;
-    QTest::newRow("SendAlarmsButton") << 0;
-    QTest::newRow("RereadAlarms2Button") << 20;
-    QTest::newRow("DisableAlarms2Button") << 21;
-    QTest::newRow("ClearAlarmSound2Button") << 0;
-    QTest::newRow("SendAlarms2Button") << 20;
-    QTest::newRow("SendPwmButton") << 0;
-    QTest::newRow("Button1") << 1;
-    QTest::newRow("SendTempOffsetButton") << 128;
-    QTest::newRow("SendHumidityOffsetButton") << 64;
-    QTest::newRow("SendPressureOffsetButton") << 32;
+    QTest::addColumn<int>("entry");
+    for (int i = 0; i < int(std::size(kTags)); ++i)
+        QTest::newRow(kTags[i].name) << i;
 }
 
 void TestWindow::tagsOfSharedHandlers()
 {
-    QFETCH(int, tag);
-    const QObject *control = f->form().findChild<QObject *>(s(QTest::currentDataTag()));
-    QVERIFY(control);
-    QVERIFY(control->property("Tag").isValid());
-    QCOMPARE(TForm1::tagOf(control), tag);
+    QFETCH(int, entry);
+    const TagEntry &e = kTags[entry];
+    // The FieldSpec holds the documented tag, and the window tagged its button with it.
+    QCOMPARE(str(e.field.name), str(e.name));
+    QCOMPARE(e.field.tag, e.tag);
+    const QList<QPushButton *> found = f->form().findChildren<QPushButton *>(str(e.field.name));
+    QCOMPARE(found.size(), 1);
+    QVERIFY(found.front()->property("Tag").isValid());
+    QCOMPARE(TForm1::tagOf(found.front()), e.field.tag);
 }
 
 void TestWindow::viewItemsSelectTheirPanel_data()
@@ -888,11 +985,11 @@ void TestWindow::viewItemsSelectTheirPanel_data()
                             "PWMPanel",      "RC5Panel",   "ZorvexPanel",  "RelaisPanel",
                             "DCF77Panel",    "MeasurementPanel"};
     for (int tag = 0; tag < 10; ++tag)
-        QTest::newRow(panels[tag]) << 40 << tag << s(panels[tag]);
-    QTest::newRow("Alarms II before any O reply") << 0 << 2 << s("AlarmIIDisablePanel");
-    QTest::newRow("Alarms II with 20 alarms") << 20 << 2 << s("AlarmIIDisablePanel");
-    QTest::newRow("Alarms II with 21 alarms") << 21 << 2 << s("AlarmIIPanel");
-    QTest::newRow("Alarms I with 0 alarms") << 0 << 1 << s("AlarmPanel");
+        QTest::newRow(panels[tag]) << 40 << tag << str(panels[tag]);
+    QTest::newRow("Alarms II before any O reply") << 0 << 2 << str("AlarmIIDisablePanel");
+    QTest::newRow("Alarms II with 20 alarms") << 20 << 2 << str("AlarmIIDisablePanel");
+    QTest::newRow("Alarms II with 21 alarms") << 21 << 2 << str("AlarmIIPanel");
+    QTest::newRow("Alarms I with 0 alarms") << 0 << 1 << str("AlarmPanel");
 }
 
 void TestWindow::viewItemsSelectTheirPanel()
@@ -956,7 +1053,7 @@ void TestWindow::openStartsTheLink()
     w.Timer1->stop();
     f->clickOpen();
     QVERIFY(f->port().connected());
-    QCOMPARE(w.OpenButton->text(), s("Close"));
+    QCOMPARE(w.OpenButton->text(), str("Close"));
     QVERIFY(w.LED1->lit());
     QCOMPARE(w.LED1->color(), int(lcRed));
     QVERIFY(w.Timer1->isActive());
@@ -967,7 +1064,7 @@ void TestWindow::openStartsTheLink()
     QVERIFY(w.link().commands().isEmpty());
     QVERIFY(!w.Communication1->isEnabled());
     // Panel 0 shows "Connected" only once the clock has identified itself.
-    QCOMPARE(w.statusText(0), s("Not connected"));
+    QCOMPARE(w.statusText(0), str("Not connected"));
     QVERIFY(f->errorBoxes().isEmpty());
 }
 
@@ -984,11 +1081,11 @@ void TestWindow::pollAfterOpenAndReread()
     f->reply("PZorvex");
     QCOMPARE(f->tick(), QByteArray("p"));
     QCOMPARE(w.LED1->color(), int(lcGreen));
-    const QStringList expected{s("v"), s("o"), s("d"), s("t"), s("n"), s("h"), s("j"),
-                               s("r"), s("y"), s("|"), s("`8000"),
-                               QString(QChar(0x7f)) + s("00000000"), s("w80")};
+    const QStringList expected{str("v"), str("o"), str("d"), str("t"), str("n"), str("h"), str("j"),
+                               str("r"), str("y"), str("|"), str("`8000"),
+                               QString(QChar(0x7f)) + str("00000000"), str("w80")};
     QCOMPARE(f->commandMemoLines(), expected);
-    QCOMPARE(w.statusText(4), s("13"));
+    QCOMPARE(w.statusText(4), str("13"));
 }
 
 void TestWindow::ledFollowsTheClock()
@@ -1008,8 +1105,8 @@ void TestWindow::pendingCountInPanel4_data()
 {
     QTest::addColumn<QStringList>("queued");
     QTest::addColumn<QString>("panel4");
-    QTest::newRow("one pending: empty") << QStringList{s("c")} << QString();
-    QTest::newRow("three pending: 2") << QStringList{s("c"), s("w01"), s("x0000")} << s("2");
+    QTest::newRow("one pending: empty") << QStringList{str("c")} << QString();
+    QTest::newRow("three pending: 2") << QStringList{str("c"), str("w01"), str("x0000")} << str("2");
 }
 
 void TestWindow::pendingCountInPanel4()
@@ -1028,12 +1125,12 @@ void TestWindow::refreshAppendsTheRefreshList()
     TForm1 &w = f->form();
     f->clickOpen();
     AppCursor::setArrow();
-    w.queue(s("c"));
+    w.queue(str("c"));
     w.Refresh1->trigger();
     QVERIFY(AppCursor::busy());
     const QStringList lines = f->commandMemoLines();
     QCOMPARE(lines.size(), 14);
-    QCOMPARE(lines.front(), s("c"));
+    QCOMPARE(lines.front(), str("c"));
     QCOMPARE(lines.mid(1), ClockLink::refreshList());
 }
 
@@ -1042,9 +1139,9 @@ void TestWindow::closeByOpenButton()
     TForm1 &w = f->form();
     f->clickOpen();
     f->tick();
-    w.DeviceEdit->setText(s("PZorvex 16F88"));
-    w.VersionEdit->setText(s("VZorvex V3.09"));
-    w.queue(QStringList{s("c"), s("w01")});
+    w.DeviceEdit->setText(str("PZorvex 16F88"));
+    w.VersionEdit->setText(str("VZorvex V3.09"));
+    w.queue(QStringList{str("c"), str("w01")});
     QSignalSpy before(&f->port(), &ClockPort::beforeClose);
     QSignalSpy after(&f->port(), &ClockPort::afterClose);
 
@@ -1052,18 +1149,18 @@ void TestWindow::closeByOpenButton()
     QVERIFY(!f->port().connected());
     QCOMPARE(before.size(), 1);
     QCOMPARE(after.size(), 1);
-    QCOMPARE(w.OpenButton->text(), s("Open"));
+    QCOMPARE(w.OpenButton->text(), str("Open"));
     QVERIFY(w.link().commands().isEmpty());
     QVERIFY(w.CommandMemo->toPlainText().isEmpty());
     QVERIFY(!AppCursor::busy());
     QVERIFY(w.Communication1->isEnabled());
-    QCOMPARE(w.DeviceEdit->text(), s("Press open to connect to the clock"));
-    QCOMPARE(w.VersionEdit->text(), s("Version not read"));
+    QCOMPARE(w.DeviceEdit->text(), str("Press open to connect to the clock"));
+    QCOMPARE(w.VersionEdit->text(), str("Version not read"));
     QVERIFY(!w.LED1->lit());
     QCOMPARE(w.LED1->color(), int(lcRed));
     QVERIFY(!w.Timer1->isActive());
     QVERIFY(!w.TabControl1->isEnabled());
-    QCOMPARE(w.statusText(0), s("Not connected"));
+    QCOMPARE(w.statusText(0), str("Not connected"));
     // A tick while closed writes nothing.
     QCOMPARE(f->tick(), QByteArray());
 }
@@ -1086,21 +1183,21 @@ void TestWindow::openFailureShowsOneBoxAndChangesNothing()
 {
     TForm1 &w = f->form();
     f->port().setFailOpen(true);
-    w.queue(s("c"));
+    w.queue(str("c"));
     w.Communication1->setEnabled(false);
-    w.setStatusText(0, s("as before"));
+    w.setStatusText(0, str("as before"));
 
     f->clickOpen();
     const QList<QMessageBox *> boxes = f->errorBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front()->text(), s("Unable to open com port (win error code: 2)"));
+    QCOMPARE(boxes.front()->text(), str("Unable to open com port (win error code: 2)"));
     QCOMPARE(boxes.front()->icon(), QMessageBox::Critical);
     // Non-blocking: the click has returned with the box showing.
     QVERIFY(!f->port().connected());
-    QCOMPARE(w.link().commands(), QStringList{s("c")});
+    QCOMPARE(w.link().commands(), QStringList{str("c")});
     QVERIFY(!w.Communication1->isEnabled());
-    QCOMPARE(w.statusText(0), s("as before"));
-    QCOMPARE(w.OpenButton->text(), s("Open"));
+    QCOMPARE(w.statusText(0), str("as before"));
+    QCOMPARE(w.OpenButton->text(), str("Open"));
     QVERIFY(!w.LED1->lit());
     QVERIFY(!ownEnabled(w.TabControl1));
 }
@@ -1114,7 +1211,7 @@ void TestWindow::writeFailuresShowOneBox()
         f->tick(); // the tick goes on while the box is up
     const QList<QMessageBox *> boxes = f->errorBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front()->text(), s("WriteFile function failed (win error code: 5)"));
+    QCOMPARE(boxes.front()->text(), str("WriteFile function failed (win error code: 5)"));
     QVERIFY(f->port().connected());
     QVERIFY(w.Timer1->isActive());
 
@@ -1130,8 +1227,8 @@ void TestWindow::lostDeviceClosesThePortOnce()
     TForm1 &w = f->form();
     f->clickOpen();
     f->tick();
-    w.queue(s("c"));
-    const QString text = s("ReadFile function failed (win error code: 5)");
+    w.queue(str("c"));
+    const QString text = str("ReadFile function failed (win error code: 5)");
 
     f->port().fail(text);
     f->port().fail(text);
@@ -1145,8 +1242,8 @@ void TestWindow::lostDeviceClosesThePortOnce()
     f->runQueued();
     QCOMPARE(closed.size(), 1);
     QVERIFY(!f->port().connected());
-    QCOMPARE(w.OpenButton->text(), s("Open"));
-    QCOMPARE(w.statusText(0), s("Not connected"));
+    QCOMPARE(w.OpenButton->text(), str("Open"));
+    QCOMPARE(w.statusText(0), str("Not connected"));
     QVERIFY(w.Communication1->isEnabled());
     QVERIFY(w.link().commands().isEmpty());
     QVERIFY(!AppCursor::busy());
@@ -1191,12 +1288,12 @@ void TestWindow::leavingClosesThePortFirst()
 void TestWindow::commandMemoMirrorsTheQueue()
 {
     TForm1 &w = f->form();
-    w.queue(s("a1f8c"));
-    w.queue(QStringList{s("x010a"), s("x0000")});
-    QCOMPARE(f->commandMemoLines(), (QStringList{s("a1f8c"), s("x010a"), s("x0000")}));
+    w.queue(str("a1f8c"));
+    w.queue(QStringList{str("x010a"), str("x0000")});
+    QCOMPARE(f->commandMemoLines(), (QStringList{str("a1f8c"), str("x010a"), str("x0000")}));
     f->clickOpen();
     QVERIFY(f->commandMemoLines().isEmpty()); // opening empties the queue
-    w.queue(s("c"));
+    w.queue(str("c"));
     QCOMPARE(f->tick(), QByteArray("c"));
     QVERIFY(f->commandMemoLines().isEmpty());
 }
@@ -1208,24 +1305,34 @@ void TestWindow::receiveMemoDispatchesAndEmpties()
     // "E" has no decoder of its own in the program.
     w.link().dispatcher().registerDecoder(QLatin1Char('E'),
                                           [&decoded](const QString &line) { decoded.append(line); });
-    w.ReceiveMemo->appendPlainText(s("E1"));
-    QCOMPARE(decoded, QStringList{s("E1")});
+    // A line of the memo takes the road of a received line: a line that is no reply is
+    // decoded and leaves ReplyReceived alone, a reply sets it.
+    QVERIFY(!w.link().replyReceived());
+    w.ReceiveMemo->appendPlainText(str("e0"));
+    QVERIFY(!w.link().replyReceived());
+    w.ReceiveMemo->appendPlainText(str("E1"));
+    QCOMPARE(decoded, QStringList{str("E1")});
     QVERIFY(w.ReceiveMemo->toPlainText().isEmpty());
+    QVERIFY(w.link().replyReceived());
+    // What the window shows once per receive event follows as well.
+    w.ReceiveMemo->appendPlainText(str("A1f0c"));
+    QCOMPARE(w.RC5AddressEdit->text(), str("1f"));
+    QCOMPARE(w.IRPacketMemo->toPlainText(), str("Addr: 1f Cmd: 0c"));
 
     // Received lines reach the decoders through the link; the memo stays empty.
     f->clickOpen();
     f->reply("E2");
-    QCOMPARE(decoded, (QStringList{s("E1"), s("E2")}));
+    QCOMPARE(decoded, (QStringList{str("E1"), str("E2")}));
     QVERIFY(w.ReceiveMemo->toPlainText().isEmpty());
 }
 
 void TestWindow::fileErrorBox()
 {
     TForm1 &w = f->form();
-    w.showFileError(s("File read error /tmp/x.alm"));
+    w.showFileError(str("File read error /tmp/x.alm"));
     const QList<QMessageBox *> boxes = f->messageBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front()->text(), s("File read error /tmp/x.alm"));
+    QCOMPARE(boxes.front()->text(), str("File read error /tmp/x.alm"));
     QVERIFY(f->errorBoxes().isEmpty());
 }
 
@@ -1247,12 +1354,14 @@ void TestWindow::busyCursorIsNotStacked()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestWindow::settingsLoadedFromTheWorkingDirectory()
+// The window loads the settings file it is given, never one of the working directory's (the
+// fixture's file lies in a temporary directory of its own, and the tests run elsewhere).
+void TestWindow::settingsLoadedFromTheGivenFile()
 {
     f.reset();
     {
         WindowFixture other("[ComPort1]\r\nPort=/dev/ttyZorvexTest\r\nBaudRate=19200\r\n");
-        QCOMPARE(other->ComPort1->settings().Port, s("/dev/ttyZorvexTest"));
+        QCOMPARE(other->ComPort1->settings().Port, str("/dev/ttyZorvexTest"));
         QCOMPARE(other->ComPort1->settings().BaudRate, br19200);
     }
     {
@@ -1261,20 +1370,22 @@ void TestWindow::settingsLoadedFromTheWorkingDirectory()
     }
     {
         WindowFixture broken("\x01\x02 not an ini file [ComPort1\n=\n");
-        QCOMPARE(broken->ComPort1->settings().Port, s("COM1"));
+        QCOMPARE(broken->ComPort1->settings().Port, str("COM1"));
         QVERIFY(broken.errorBoxes().isEmpty());
         QVERIFY(broken.messageBoxes().isEmpty());
     }
 }
 
-void TestWindow::saveSettingsWritesTheWorkingDirectory()
+void TestWindow::saveSettingsWritesTheGivenFile()
 {
     TForm1 &w = f->form();
+    QCOMPARE(w.settingsPath(), f->settingsPath());
+    QVERIFY(QFileInfo(f->settingsPath()).absolutePath() != QDir::currentPath());
     PortSettings settings = w.ComPort1->settings();
-    settings.Port = s("/dev/ttyZorvexSaved");
+    settings.Port = str("/dev/ttyZorvexSaved");
     w.ComPort1->setSettings(settings);
     w.Savesettings1->trigger();
-    QFile ini(QDir(f->directory()).filePath(s("ZorvexClock.ini")));
+    QFile ini(f->settingsPath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();
     QVERIFY(text.contains("[ComPort1]"));
@@ -1287,21 +1398,21 @@ void TestWindow::fileDialogs()
 {
     TForm1 &w = f->form();
     TFileDialog &dialog = *w.SaveDialog;
-    dialog.setFilter(s("Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*"));
-    QCOMPARE(dialog.nameFilters(), (QStringList{s("Zorvex clock alarms *.alm (*.alm)"),
-                                                s("All Files *.* (*)")}));
+    dialog.setFilter(str("Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*"));
+    QCOMPARE(dialog.nameFilters(), (QStringList{str("Zorvex clock alarms *.alm (*.alm)"),
+                                                str("All Files *.* (*)")}));
     QCOMPARE(dialog.startDirectory(), QDir::current().absolutePath());
 
     int shown = 0;
     TFileDialog::executeHook = [&shown](TFileDialog &d) {
         ++shown;
-        d.setFileName(QDir::current().absoluteFilePath(s("alarms.alm")));
+        d.setFileName(QDir::current().absoluteFilePath(str("alarms.alm")));
         return true;
     };
     QVERIFY(dialog.Execute());
     QCOMPARE(shown, 1);
     // The name chosen is offered again, in its directory.
-    QCOMPARE(dialog.fileName(), QDir::current().absoluteFilePath(s("alarms.alm")));
+    QCOMPARE(dialog.fileName(), QDir::current().absoluteFilePath(str("alarms.alm")));
     QCOMPARE(dialog.startDirectory(), QDir::current().absolutePath());
 
     TFileDialog::executeHook = [](TFileDialog &) { return false; };
@@ -1352,20 +1463,22 @@ void TestWindow::fileMenuSetsTheShownDialogUpEachUse()
             title = dialog->windowTitle();
             suffix = dialog->defaultSuffix();
             filters = dialog->nameFilters();
-            auto *nameField = dialog->findChild<QLineEdit *>(s("fileNameEdit"));
-            offered = nameField ? nameField->text() : s("(no name field)");
-            dialog->selectFile(s("x"));
+            auto *nameField = dialog->findChild<QLineEdit *>(str("fileNameEdit"));
+            offered = nameField ? nameField->text() : str("(no name field)");
+            // Into the fixture's directory: the dialogs start in the working directory, which
+            // is not the test's to write in.
+            dialog->selectFile(QDir(f->directory()).filePath(str("x")));
             static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
         };
         QTimer::singleShot(0, &w, answer);
         use.item->trigger();
         f->closeBoxes(); // a load of a file that is not there shows its error box
         QVERIFY2(tries < 500, use.title);
-        QCOMPARE(title, s(use.title));
-        QCOMPARE(filters, (QStringList{s(use.filter), s("All Files *.* (*)")}));
-        QCOMPARE(suffix, s(use.chosen).mid(2));
+        QCOMPARE(title, str(use.title));
+        QCOMPARE(filters, (QStringList{str(use.filter), str("All Files *.* (*)")}));
+        QCOMPARE(suffix, str(use.chosen).mid(2));
         QCOMPARE(offered, previous);
-        QCOMPARE(QFileInfo(use.shared->fileName()).fileName(), s(use.chosen));
+        QCOMPARE(QFileInfo(use.shared->fileName()).fileName(), str(use.chosen));
     }
 }
 
@@ -1385,11 +1498,11 @@ void TestWindow::panelsAreReadable()
                 shown.append(c);
         const QString name = panel->objectName();
         for (QWidget *c : shown) {
-            const QString what = name + s(": ") + (c->objectName().isEmpty()
-                                                       ? shownText(c) + s(" ") + s(c->metaObject()->className())
+            const QString what = name + str(": ") + (c->objectName().isEmpty()
+                                                       ? shownText(c) + str(" ") + str(c->metaObject()->className())
                                                        : c->objectName());
             if (!panel->rect().contains(c->geometry()))
-                problems.append(what + s(" outside ") + rect(c->geometry()));
+                problems.append(what + str(" outside ") + rect(c->geometry()));
             // The width a caption needs: the label's or check box's own hint; for a push
             // button its text and frame (the style hints at least 80 pixels for any button).
             int needed = 0;
@@ -1400,12 +1513,12 @@ void TestWindow::panelsAreReadable()
             else if (auto *b = qobject_cast<QCheckBox *>(c); b && !b->text().isEmpty())
                 needed = b->sizeHint().width();
             if (needed > c->width())
-                problems.append(what + s(" cut: needs ") + QString::number(needed) + s(" has ")
+                problems.append(what + str(" cut: needs ") + QString::number(needed) + str(" has ")
                                 + QString::number(c->width()));
             if (auto *l = qobject_cast<TLEDLabel *>(c)) {
                 const int needed = 15 + l->fontMetrics().horizontalAdvance(l->caption());
                 if (needed > l->width())
-                    problems.append(what + s(" caption cut"));
+                    problems.append(what + str(" caption cut"));
             }
         }
         // A check box without caption draws its indicator alone: the weekday boxes of the
@@ -1419,8 +1532,8 @@ void TestWindow::panelsAreReadable()
         for (int i = 0; i < shown.size(); ++i)
             for (int j = i + 1; j < shown.size(); ++j)
                 if (drawn(shown[i]).intersects(drawn(shown[j])))
-                    problems.append(name + s(": ") + shown[i]->objectName() + shownText(shown[i])
-                                    + rect(shown[i]->geometry()) + s(" overlaps ")
+                    problems.append(name + str(": ") + shown[i]->objectName() + shownText(shown[i])
+                                    + rect(shown[i]->geometry()) + str(" overlaps ")
                                     + shown[j]->objectName() + shownText(shown[j])
                                     + rect(shown[j]->geometry()));
     };
@@ -1428,7 +1541,7 @@ void TestWindow::panelsAreReadable()
     const QTabBar *bar = w.TabControl1->tabBar();
     QVERIFY(bar->tabRect(0).left() >= 0);
     QVERIFY2(bar->tabRect(9).right() < bar->width(),
-             qPrintable(rect(bar->tabRect(9)) + s(" in ") + QString::number(bar->width())));
+             qPrintable(rect(bar->tabRect(9)) + str(" in ") + QString::number(bar->width())));
     for (int tab = 0; tab < 10; ++tab) {
         w.View1->actions().at(tab)->trigger();
         QWidget *panel = w.panelOfTab(tab);
@@ -1439,7 +1552,7 @@ void TestWindow::panelsAreReadable()
     w.link().setAlarmCount(0);
     w.AlarmsII1->trigger();
     check(w.AlarmIIDisablePanel);
-    check(w.findChild<QWidget *>(s("TopRow")));
+    check(w.findChild<QWidget *>(str("TopRow")));
     for (const QString &problem : problems)
         qWarning("%s", qPrintable(problem));
     QVERIFY(problems.isEmpty());

@@ -10,6 +10,7 @@
 #include "ui/appcursor.h"
 #include "ui/filedialog.h"
 #include "ui/spinedit.h"
+#include "link/latin1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,15 +32,10 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // Every row r enabled on weekday r % 7 + 1, at (r % 24):r, with sound and count r % 16.
 QString patternRow(int r)
 {
-    QString days = s("-------");
+    QString days = str("-------");
     days[r % 7] = QChar(u'1' + r % 7);
     return QStringLiteral("E %1 %2:%3 - --S- %4")
         .arg(days)
@@ -161,50 +157,50 @@ void TestWindowAlarms::alarmReply_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("after");
 
-    const QString clear = s("- ------- 00:00 - ---- 0");
+    const QString clear = str("- ------- 00:00 - ---- 0");
     QTest::newRow("L: weekdays 1-5, 07:30, sound 3") << 5 << clear << QByteArray("L059f073013")
-                                                     << s("E 12345-- 07:30 - --S- 3");
+                                                     << str("E 12345-- 07:30 - --S- 3");
     QTest::newRow("K: all days, ignore hour, relay 10")
-        << 12 << clear << QByteArray("K12ff32158a") << s("E 1234567 00:15 I ---R 10");
+        << 12 << clear << QByteArray("K12ff32158a") << str("E 1234567 00:15 I ---R 10");
     QTest::newRow("row 0") << 0 << clear << QByteArray("L0001000000")
-                           << s("- 1------ 00:00 - ---- 0");
+                           << str("- 1------ 00:00 - ---- 0");
     QTest::newRow("row 39") << 39 << clear << QByteArray("L39c0235920")
-                            << s("E ------7 23:59 - -F-- 0");
+                            << str("E ------7 23:59 - -F-- 0");
     QTest::newRow("c0: relay only, 64 minutes")
-        << 1 << s("- ------- 00:00 - P-S- 5") << QByteArray("K01801200c0")
-        << s("E ------- 12:00 - ---R 64");
+        << 1 << str("- ------- 00:00 - P-S- 5") << QByteArray("K01801200c0")
+        << str("E ------- 12:00 - ---R 64");
     QTest::newRow("bits 6 and 5: rotor off only")
-        << 2 << s("- ------- 00:00 - ---R 9") << QByteArray("K0200063060")
-        << s("- ------- 06:30 - -F-- 0");
+        << 2 << str("- ------- 00:00 - ---R 9") << QByteArray("K0200063060")
+        << str("- ------- 06:30 - -F-- 0");
     QTest::newRow("bits 6, 5 and 4: rotor off and sound")
-        << 2 << s("- ------- 00:00 - P--- 0") << QByteArray("K0200063075")
-        << s("- ------- 06:30 - -FS- 5");
+        << 2 << str("- ------- 00:00 - P--- 0") << QByteArray("K0200063075")
+        << str("- ------- 06:30 - -FS- 5");
     QTest::newRow("relay clears the rotor and sound boxes")
-        << 3 << s("E 1------ 01:00 - P-S- 2") << QByteArray("L0300010081")
-        << s("- ------- 01:00 - ---R 1");
+        << 3 << str("E 1------ 01:00 - P-S- 2") << QByteArray("L0300010081")
+        << str("- ------- 01:00 - ---R 1");
     QTest::newRow("action byte not hexadecimal")
-        << 3 << s("- ------- 11:11 - P-S- 7") << QByteArray("L03fe2345zz")
-        << s("E -234567 23:45 - P-S- 7");
+        << 3 << str("- ------- 11:11 - P-S- 7") << QByteArray("L03fe2345zz")
+        << str("E -234567 23:45 - P-S- 7");
     QTest::newRow("action byte missing")
-        << 3 << s("- ------- 11:11 - P-S- 7") << QByteArray("L03fe2345")
-        << s("E -234567 23:45 - P-S- 7");
+        << 3 << str("- ------- 11:11 - P-S- 7") << QByteArray("L03fe2345")
+        << str("E -234567 23:45 - P-S- 7");
     QTest::newRow("ignore-hour echo: hour field 32")
-        << 7 << s("- ------- 13:15 - ---- 0") << QByteArray("K0780321500")
-        << s("E ------- 00:15 I ---- 0");
+        << 7 << str("- ------- 13:15 - ---- 0") << QByteArray("K0780321500")
+        << str("E ------- 00:15 I ---- 0");
     QTest::newRow("ignore-hour flag with hour bits")
-        << 7 << clear << QByteArray("K0780451500") << s("E ------- 13:15 I ---- 0");
+        << 7 << clear << QByteArray("K0780451500") << str("E ------- 13:15 I ---- 0");
     QTest::newRow("hour 07 clears ignore hour")
-        << 7 << s("- ------- 00:15 I ---- 0") << QByteArray("K0700071500")
-        << s("- ------- 07:15 - ---- 0");
+        << 7 << str("- ------- 00:15 I ---- 0") << QByteArray("K0700071500")
+        << str("- ------- 07:15 - ---- 0");
     QTest::newRow("hour 24 ends before the time")
-        << 4 << s("- ------- 11:11 I P--- 2") << QByteArray("L0481243000")
-        << s("E 1------ 11:11 - P--- 2");
+        << 4 << str("- ------- 11:11 I P--- 2") << QByteArray("L0481243000")
+        << str("E 1------ 11:11 - P--- 2");
     QTest::newRow("minute 60 ends before the time")
-        << 4 << s("- ------- 11:11 - P--- 2") << QByteArray("L0481126000")
-        << s("E 1------ 11:11 - P--- 2");
+        << 4 << str("- ------- 11:11 - P--- 2") << QByteArray("L0481126000")
+        << str("E 1------ 11:11 - P--- 2");
     QTest::newRow("day byte not hexadecimal")
-        << 5 << s("E 1------ 11:11 - P--- 2") << QByteArray("L05zz073013")
-        << s("E 1------ 11:11 - P--- 2");
+        << 5 << str("E 1------ 11:11 - P--- 2") << QByteArray("L05zz073013")
+        << str("E 1------ 11:11 - P--- 2");
 }
 
 void TestWindowAlarms::alarmReply()
@@ -255,15 +251,15 @@ void TestWindowAlarms::rowSendButton_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("command");
 
-    QTest::newRow("row 0, all clear") << 0 << s("- ------- 00:00 - ---- 0") << s("k0000000000");
+    QTest::newRow("row 0, all clear") << 0 << str("- ------- 00:00 - ---- 0") << str("k0000000000");
     QTest::newRow("row 5, weekdays 1-5, 07:30, sound 3")
-        << 5 << s("E 12345-- 07:30 - --S- 3") << s("k059f073013");
+        << 5 << str("E 12345-- 07:30 - --S- 3") << str("k059f073013");
     QTest::newRow("row 39, ignore hour, relay 10")
-        << 39 << s("E 1234567 13:15 I ---R 10") << s("k39ff32158a");
+        << 39 << str("E 1234567 13:15 I ---R 10") << str("k39ff32158a");
     QTest::newRow("row 12, sound count 19 goes as 3")
-        << 12 << s("- ------7 06:05 - P-S- 19") << s("k1240060553");
+        << 12 << str("- ------7 06:05 - P-S- 19") << str("k1240060553");
     QTest::newRow("row 20, relay 127 minutes")
-        << 20 << s("E ------- 23:59 - ---R 127") << s("k20802359ff");
+        << 20 << str("E ------- 23:59 - ---R 127") << str("k20802359ff");
 }
 
 void TestWindowAlarms::rowSendButton()
@@ -289,10 +285,10 @@ void TestWindowAlarms::bulkButtons_data()
     QTest::addColumn<int>("firstRow");
     QTest::addColumn<bool>("disable");
 
-    QTest::newRow("Send all alarms, Alarms I") << s("SendAlarmsButton") << 0 << false;
-    QTest::newRow("Disable all alarms, Alarms I") << s("DisableAlarmsButton") << 0 << true;
-    QTest::newRow("Send all alarms, Alarms II") << s("SendAlarms2Button") << 20 << false;
-    QTest::newRow("Disable all alarms, Alarms II") << s("DisableAlarms2Button") << 20 << true;
+    QTest::newRow("Send all alarms, Alarms I") << str("SendAlarmsButton") << 0 << false;
+    QTest::newRow("Disable all alarms, Alarms I") << str("DisableAlarmsButton") << 0 << true;
+    QTest::newRow("Send all alarms, Alarms II") << str("SendAlarms2Button") << 20 << false;
+    QTest::newRow("Disable all alarms, Alarms II") << str("DisableAlarms2Button") << 20 << true;
 }
 
 void TestWindowAlarms::bulkButtons()
@@ -310,10 +306,10 @@ void TestWindowAlarms::bulkButtons()
     QVERIFY(pressed);
     pressed->click();
 
-    QStringList expected{s("~80")};
+    QStringList expected{str("~80")};
     for (int r = firstRow; r < firstRow + 20; ++r)
         expected.append(patternCommand(r, !disable));
-    expected.append(s("z0190"));
+    expected.append(str("z0190"));
     QCOMPARE(w.f().commandMemoLines(), expected);
     QVERIFY(AppCursor::busy());
 
@@ -331,8 +327,8 @@ void TestWindowAlarms::reread_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("firstRow");
 
-    QTest::newRow("Alarms I") << s("RereadAlarmsButton") << 0;
-    QTest::newRow("Alarms II") << s("RereadAlarms2Button") << 20;
+    QTest::newRow("Alarms I") << str("RereadAlarmsButton") << 0;
+    QTest::newRow("Alarms II") << str("RereadAlarms2Button") << 20;
 }
 
 void TestWindowAlarms::reread()
@@ -350,7 +346,7 @@ void TestWindowAlarms::reread()
     QStringList expected;
     for (int r = firstRow; r < firstRow + 20; ++r)
         expected.append(QStringLiteral("l%1").arg(r, 2, 10, QLatin1Char('0')));
-    expected.append(s("z0190"));
+    expected.append(str("z0190"));
     QCOMPARE(w.f().commandMemoLines(), expected);
     QVERIFY(AppCursor::busy());
     QCOMPARE(allRows(w.form()), before);
@@ -364,8 +360,8 @@ void TestWindowAlarms::clearAlarmSound_data()
 {
     QTest::addColumn<QString>("button");
 
-    QTest::newRow("Alarms I") << s("ClearAlarmSoundButton");
-    QTest::newRow("Alarms II") << s("ClearAlarmSound2Button");
+    QTest::newRow("Alarms I") << str("ClearAlarmSoundButton");
+    QTest::newRow("Alarms II") << str("ClearAlarmSound2Button");
 }
 
 void TestWindowAlarms::clearAlarmSound()
@@ -376,7 +372,7 @@ void TestWindowAlarms::clearAlarmSound()
     auto *pressed = w.form().findChild<QPushButton *>(button);
     QVERIFY(pressed);
     pressed->click();
-    QCOMPARE(w.f().commandMemoLines(), QStringList{s("~80")});
+    QCOMPARE(w.f().commandMemoLines(), QStringList{str("~80")});
     QVERIFY(!AppCursor::busy());
     QCOMPARE(w.f().tick(), QByteArray("~80"));
 }
@@ -390,14 +386,14 @@ void TestWindowAlarms::actionRulesByClicking_data()
     QTest::addColumn<QString>("clicks"); // the boxes clicked, in order
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("rotor on clears relay and rotor off") << 0 << s("-F-R") << s("P") << s("P---");
-    QTest::newRow("rotor on keeps sound") << 1 << s("--S-") << s("P") << s("P-S-");
-    QTest::newRow("rotor off clears relay and rotor on") << 7 << s("P-SR") << s("F") << s("-FS-");
-    QTest::newRow("sound clears relay only") << 19 << s("P--R") << s("S") << s("P-S-");
-    QTest::newRow("relay clears rotor and sound") << 20 << s("PFS-") << s("R") << s("---R");
-    QTest::newRow("clearing a box changes nothing") << 25 << s("P-SR") << s("P") << s("--SR");
-    QTest::newRow("relay, then rotor off") << 39 << s("-F--") << s("RF") << s("-F--");
-    QTest::newRow("sound, then relay, then sound") << 33 << s("----") << s("SRS") << s("--S-");
+    QTest::newRow("rotor on clears relay and rotor off") << 0 << str("-F-R") << str("P") << str("P---");
+    QTest::newRow("rotor on keeps sound") << 1 << str("--S-") << str("P") << str("P-S-");
+    QTest::newRow("rotor off clears relay and rotor on") << 7 << str("P-SR") << str("F") << str("-FS-");
+    QTest::newRow("sound clears relay only") << 19 << str("P--R") << str("S") << str("P-S-");
+    QTest::newRow("relay clears rotor and sound") << 20 << str("PFS-") << str("R") << str("---R");
+    QTest::newRow("clearing a box changes nothing") << 25 << str("P-SR") << str("P") << str("--SR");
+    QTest::newRow("relay, then rotor off") << 39 << str("-F--") << str("RF") << str("-F--");
+    QTest::newRow("sound, then relay, then sound") << 33 << str("----") << str("SRS") << str("--S-");
 }
 
 void TestWindowAlarms::actionRulesByClicking()
@@ -415,7 +411,7 @@ void TestWindowAlarms::actionRulesByClicking()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     // The neighbouring rows hold every box checked; the rules of one row leave them alone.
-    const QString all = s("E 1234567 12:34 I PFSR 9");
+    const QString all = str("E 1234567 12:34 I PFSR 9");
     for (int r = 0; r < 40; ++r)
         setRow(form.alarmRow(r), all);
     const AlarmRow r = form.alarmRow(row);
@@ -470,7 +466,7 @@ void TestWindowAlarms::alarmsIIFollowsTheCount()
     QCOMPARE(form.AlarmIIDisablePanel->isVisible(), !rows);
     if (!rows)
         QCOMPARE(form.AlarmIIDisableLabel->text(),
-                 s("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A."));
+                 str("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A."));
 }
 
 // ---- Alarm file -------------------------------------------------------------------------------
@@ -494,7 +490,7 @@ void TestWindowAlarms::saveAlarms()
     OpenWindow w;
     setPattern(w.form());
     w.form().link().setAlarmCount(alarmCount);
-    const QString path = QDir(w.f().directory()).filePath(s("clock.alm"));
+    const QString path = QDir(w.f().directory()).filePath(str("clock.alm"));
     QVERIFY(writeBytes(path, "an older file, replaced without a question\r\n"));
 
     DialogAnswer answer(path);
@@ -502,9 +498,9 @@ void TestWindowAlarms::saveAlarms()
     w.form().SaveAlarms->trigger();
     QCOMPARE(answer.shown, 1);
     QCOMPARE(answer.kind, TFileDialog::Save);
-    QCOMPARE(answer.filter, s(kAlarmFilter));
-    QCOMPARE(answer.defaultExt, s("alm"));
-    QCOMPARE(answer.title, s("Save alarms"));
+    QCOMPARE(answer.filter, str(kAlarmFilter));
+    QCOMPARE(answer.defaultExt, str("alm"));
+    QCOMPARE(answer.title, str("Save alarms"));
     QCOMPARE(answer.startDirectory, QDir::currentPath());
 
     QStringList expected;
@@ -521,7 +517,7 @@ void TestWindowAlarms::saveCancelled()
 {
     OpenWindow w;
     w.form().link().setAlarmCount(40);
-    const QString path = QDir(w.f().directory()).filePath(s("cancelled.alm"));
+    const QString path = QDir(w.f().directory()).filePath(str("cancelled.alm"));
     DialogAnswer answer(path, false);
     w.form().SaveAlarmsClick(w.form().SaveAlarms);
     QCOMPARE(answer.shown, 1);
@@ -534,8 +530,8 @@ void TestWindowAlarms::failedSaveKeepsTheOldFile()
     OpenWindow w;
     setPattern(w.form());
     w.form().link().setAlarmCount(40);
-    const QString path = QDir(w.f().directory()).filePath(s("kept.alm"));
-    const QByteArray old = crlfLines({s("k0080000000"), s("k0181000000")});
+    const QString path = QDir(w.f().directory()).filePath(str("kept.alm"));
+    const QByteArray old = crlfLines({str("k0080000000"), str("k0181000000")});
     QVERIFY(writeBytes(path, old));
 
     DialogAnswer answer(path);
@@ -548,22 +544,22 @@ void TestWindowAlarms::failedSaveKeepsTheOldFile()
     QCOMPARE(contents(path), old);
     const QList<QMessageBox *> boxes = w.f().messageBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first()->text(), s("File save error ") + path);
+    QCOMPARE(boxes.first()->text(), str("File save error ") + path);
     // No half-written temporary file is left beside it.
-    QCOMPARE(QDir(w.f().directory()).entryList({s("kept*")}, QDir::Files | QDir::Hidden),
-             QStringList{s("kept.alm")});
+    QCOMPARE(QDir(w.f().directory()).entryList({str("kept*")}, QDir::Files | QDir::Hidden),
+             QStringList{str("kept.alm")});
 }
 
 void TestWindowAlarms::saveIntoMissingDirectory()
 {
     OpenWindow w;
     w.form().link().setAlarmCount(20);
-    const QString path = QDir(w.f().directory()).filePath(s("no such directory/clock.alm"));
+    const QString path = QDir(w.f().directory()).filePath(str("no such directory/clock.alm"));
     DialogAnswer answer(path);
     w.form().SaveAlarmsClick(w.form().SaveAlarms);
     const QList<QMessageBox *> boxes = w.f().messageBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first()->text(), s("File save error ") + path);
+    QCOMPARE(boxes.first()->text(), str("File save error ") + path);
     QVERIFY(!QFile::exists(path));
 }
 
@@ -578,29 +574,29 @@ void TestWindowAlarms::loadAlarms_data()
     for (int r = 0; r < 40; ++r)
         forty.append(patternCommand(r));
     QTest::newRow("40 lines into a 20-alarm clock")
-        << crlfLines(forty) << 20 << forty.mid(0, 20) + QStringList{s("z0190")} << false;
+        << crlfLines(forty) << 20 << forty.mid(0, 20) + QStringList{str("z0190")} << false;
     QTest::newRow("40 lines into a 40-alarm clock")
-        << crlfLines(forty) << 40 << forty + QStringList{s("z0190")} << false;
+        << crlfLines(forty) << 40 << forty + QStringList{str("z0190")} << false;
     QTest::newRow("LF line ends, no end after the last")
         << QByteArray("k0080000000\nk0181000000") << 40
-        << QStringList{s("k0080000000"), s("k0181000000"), s("z0190")} << false;
+        << QStringList{str("k0080000000"), str("k0181000000"), str("z0190")} << false;
     QTest::newRow("lines that are skipped")
         << QByteArray("K0080000000\r\nk0080000000 \r\nk00800000\r\nx0080000000\r\n"
                       "k2080000000\r\nk0181000000\r\n")
-        << 20 << QStringList{s("k0181000000"), s("z0190")} << false;
+        << 20 << QStringList{str("k0181000000"), str("z0190")} << false;
     QTest::newRow("the same row twice")
         << QByteArray("k0580000000\r\nk0500000000\r\n") << 20
-        << QStringList{s("k0580000000"), s("k0500000000"), s("z0190")} << false;
+        << QStringList{str("k0580000000"), str("k0500000000"), str("z0190")} << false;
     QTest::newRow("fields go as they stand")
-        << QByteArray("k07zz9999zz\r\n") << 20 << QStringList{s("k07zz9999zz"), s("z0190")}
+        << QByteArray("k07zz9999zz\r\n") << 20 << QStringList{str("k07zz9999zz"), str("z0190")}
         << false;
-    QTest::newRow("empty file") << QByteArray() << 20 << QStringList{s("z0190")} << false;
+    QTest::newRow("empty file") << QByteArray() << 20 << QStringList{str("z0190")} << false;
     QTest::newRow("a comment part-way")
         << QByteArray("k0080000000\r\nk0181000000\r\n# my alarms\r\nk0282000000\r\n") << 40
-        << QStringList{s("k0080000000"), s("k0181000000")} << true;
+        << QStringList{str("k0080000000"), str("k0181000000")} << true;
     QTest::newRow("an empty line part-way")
         << QByteArray("k0080000000\r\n\r\nk0282000000\r\n") << 40
-        << QStringList{s("k0080000000")} << true;
+        << QStringList{str("k0080000000")} << true;
     QTest::newRow("no such file") << QByteArray("<none>") << 40 << QStringList() << true;
 }
 
@@ -615,7 +611,7 @@ void TestWindowAlarms::loadAlarms()
     setPattern(w.form());
     const QStringList rowsBefore = allRows(w.form());
     w.form().link().setAlarmCount(alarmCount);
-    const QString path = QDir(w.f().directory()).filePath(s("load.alm"));
+    const QString path = QDir(w.f().directory()).filePath(str("load.alm"));
     if (content != "<none>")
         QVERIFY(writeBytes(path, content));
 
@@ -624,9 +620,9 @@ void TestWindowAlarms::loadAlarms()
     w.form().LoadAlarms->trigger();
     QCOMPARE(answer.shown, 1);
     QCOMPARE(answer.kind, TFileDialog::Open);
-    QCOMPARE(answer.filter, s(kAlarmFilter));
-    QCOMPARE(answer.defaultExt, s("alm"));
-    QCOMPARE(answer.title, s("Open alarms"));
+    QCOMPARE(answer.filter, str(kAlarmFilter));
+    QCOMPARE(answer.defaultExt, str("alm"));
+    QCOMPARE(answer.title, str("Open alarms"));
     QCOMPARE(answer.startDirectory, QDir::currentPath());
 
     QCOMPARE(w.f().commandMemoLines(), queued);
@@ -635,7 +631,7 @@ void TestWindowAlarms::loadAlarms()
     const QList<QMessageBox *> boxes = w.f().messageBoxes();
     QCOMPARE(boxes.size(), readError ? 1 : 0);
     if (readError)
-        QCOMPARE(boxes.first()->text(), s("File read error ") + path);
+        QCOMPARE(boxes.first()->text(), str("File read error ") + path);
     // Loading leaves the table to the clock's answers.
     QCOMPARE(allRows(w.form()), rowsBefore);
 }
@@ -659,15 +655,15 @@ void TestWindowAlarms::roundTrip()
     a.link().setAlarmCount(40);
     setPattern(a);
     const QStringList special{
-        s("E 12345-- 07:30 - --S- 3"),    // row 0
-        s("E 1234567 13:15 I ---R 10"),   // row 1: ignore hour, the picker at 13
-        s("- ------7 06:05 - P-S- 19"),   // row 2: sound count 19
-        s("E ------- 23:59 - ---R 127"),  // row 3: relay 127 minutes
-        s("E -2-4-6- 00:00 I -F-- 0"),    // row 4
+        str("E 12345-- 07:30 - --S- 3"),    // row 0
+        str("E 1234567 13:15 I ---R 10"),   // row 1: ignore hour, the picker at 13
+        str("- ------7 06:05 - P-S- 19"),   // row 2: sound count 19
+        str("E ------- 23:59 - ---R 127"),  // row 3: relay 127 minutes
+        str("E -2-4-6- 00:00 I -F-- 0"),    // row 4
     };
     for (int r = 0; r < special.size(); ++r)
         setRow(a.alarmRow(r), special[r]);
-    const QString path = QDir(first.f().directory()).filePath(s("round.alm"));
+    const QString path = QDir(first.f().directory()).filePath(str("round.alm"));
     {
         DialogAnswer answer(path);
         a.SaveAlarmsClick(a.SaveAlarms);
@@ -683,7 +679,7 @@ void TestWindowAlarms::roundTrip()
     }
     const QStringList queued = second.f().commandMemoLines();
     QCOMPARE(queued.size(), 41);
-    QCOMPARE(queued.last(), s("z0190"));
+    QCOMPARE(queued.last(), str("z0190"));
     QVERIFY(AppCursor::busy());
 
     // The clock takes each line and echoes it as its 'K' answer; "z0190" ends the batch.
@@ -697,9 +693,9 @@ void TestWindowAlarms::roundTrip()
     QVERIFY(!AppCursor::busy());
 
     QStringList expected = allRows(a);
-    expected[1] = s("E 1234567 00:15 I ---R 10"); // the hour is not stored with ignore hour
-    expected[2] = s("- ------7 06:05 - P-S- 3");  // the sound count travels modulo 16
-    expected[4] = s("E -2-4-6- 00:00 I -F-- 0");
+    expected[1] = str("E 1234567 00:15 I ---R 10"); // the hour is not stored with ignore hour
+    expected[2] = str("- ------7 06:05 - P-S- 3");  // the sound count travels modulo 16
+    expected[4] = str("E -2-4-6- 00:00 I -F-- 0");
     QCOMPARE(allRows(b), expected);
 }
 

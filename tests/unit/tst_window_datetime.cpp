@@ -6,6 +6,7 @@
 #include "windowfixture.h"
 
 #include "ui/appcursor.h"
+#include "link/latin1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,18 +27,13 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // The alarm reads an "O" reply with this count queues: l00 ... and "z0190".
 QStringList alarmReads(int count)
 {
     QStringList commands;
     for (int i = 0; i < count; ++i)
         commands.append(QStringLiteral("l%1").arg(i, 2, 10, QLatin1Char('0')));
-    commands.append(s("z0190"));
+    commands.append(str("z0190"));
     return commands;
 }
 
@@ -48,7 +44,7 @@ const char *const kLocales[] = {"de_DE", "en_US", "C"};
 // locale, so that every widget of it takes that locale.
 struct OpenWindow
 {
-    explicit OpenWindow(const QString &locale = s("C"))
+    explicit OpenWindow(const QString &locale = str("C"))
     {
         QLocale::setDefault(QLocale(locale));
         fixture = std::make_unique<WindowFixture>();
@@ -110,24 +106,24 @@ void TestWindowDateTime::identification_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("device"); // DeviceEdit after "PZorvex" and the line
 
-    QTest::newRow("40 alarms, 1D, chip 88") << QByteArray("O401D88") << 40 << s("1D")
-                                            << s("PZorvex 16F88");
-    QTest::newRow("chip 28") << QByteArray("O201D28") << 20 << s("1D") << s("PZorvex 16F628");
-    QTest::newRow("chip 50") << QByteArray("O400550") << 40 << s("05")
-                                               << s("PZorvex 18F2550");
-    QTest::newRow("five characters, 40 alarms") << QByteArray("O401D") << 40 << s("1D")
-                                                << s("PZorvex 16F87 - 88");
-    QTest::newRow("five characters, 20 alarms") << QByteArray("O201D") << 20 << s("1D")
-                                                << s("PZorvex 16F628 - 648");
-    QTest::newRow("six characters") << QByteArray("O211D8") << 21 << s("1D")
-                                    << s("PZorvex 16F87 - 88");
-    QTest::newRow("chip 99 appends nothing") << QByteArray("O401D99") << 40 << s("1D")
-                                             << s("PZorvex");
-    QTest::newRow("chip code not decimal") << QByteArray("O401Dx8") << 40 << s("1D")
-                                           << s("PZorvex");
-    QTest::newRow("no alarms") << QByteArray("O001D88") << 0 << s("1D") << s("PZorvex 16F88");
-    QTest::newRow("address cut short") << QByteArray("O401") << 40 << s("1")
-                                       << s("PZorvex 16F87 - 88");
+    QTest::newRow("40 alarms, 1D, chip 88") << QByteArray("O401D88") << 40 << str("1D")
+                                            << str("PZorvex 16F88");
+    QTest::newRow("chip 28") << QByteArray("O201D28") << 20 << str("1D") << str("PZorvex 16F628");
+    QTest::newRow("chip 50") << QByteArray("O400550") << 40 << str("05")
+                                               << str("PZorvex 18F2550");
+    QTest::newRow("five characters, 40 alarms") << QByteArray("O401D") << 40 << str("1D")
+                                                << str("PZorvex 16F87 - 88");
+    QTest::newRow("five characters, 20 alarms") << QByteArray("O201D") << 20 << str("1D")
+                                                << str("PZorvex 16F628 - 648");
+    QTest::newRow("six characters") << QByteArray("O211D8") << 21 << str("1D")
+                                    << str("PZorvex 16F87 - 88");
+    QTest::newRow("chip 99 appends nothing") << QByteArray("O401D99") << 40 << str("1D")
+                                             << str("PZorvex");
+    QTest::newRow("chip code not decimal") << QByteArray("O401Dx8") << 40 << str("1D")
+                                           << str("PZorvex");
+    QTest::newRow("no alarms") << QByteArray("O001D88") << 0 << str("1D") << str("PZorvex 16F88");
+    QTest::newRow("address cut short") << QByteArray("O401") << 40 << str("1")
+                                       << str("PZorvex 16F87 - 88");
 }
 
 void TestWindowDateTime::identification()
@@ -140,7 +136,7 @@ void TestWindowDateTime::identification()
     OpenWindow w;
     WindowFixture &f = *w.fixture;
     f.reply("PZorvex");
-    QCOMPARE(w.form().DeviceEdit->text(), s("PZorvex"));
+    QCOMPARE(w.form().DeviceEdit->text(), str("PZorvex"));
     QVERIFY(!AppCursor::busy());
 
     f.reply(line);
@@ -148,7 +144,7 @@ void TestWindowDateTime::identification()
     QCOMPARE(f->SelfAddressEdit->text(), address);
     QVERIFY(AppCursor::busy());
     QCOMPARE(f.commandMemoLines(), alarmReads(alarmCount));
-    QCOMPARE(f->statusText(0), s("Connected"));
+    QCOMPARE(f->statusText(0), str("Connected"));
     QCOMPARE(f->DeviceEdit->text(), device);
 }
 
@@ -163,8 +159,8 @@ void TestWindowDateTime::identificationWithoutCount()
     QCOMPARE(f->SelfAddressEdit->text(), QString());
     QVERIFY(!AppCursor::busy());
     QCOMPARE(f.commandMemoLines(), QStringList());
-    QCOMPARE(f->statusText(0), s("Not connected"));
-    QCOMPARE(f->DeviceEdit->text(), s("PZorvex"));
+    QCOMPARE(f->statusText(0), str("Not connected"));
+    QCOMPARE(f->DeviceEdit->text(), str("PZorvex"));
 }
 
 void TestWindowDateTime::deviceAndVersion_data()
@@ -173,14 +169,14 @@ void TestWindowDateTime::deviceAndVersion_data()
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("version");
 
-    const QString deviceStart = s("Press open to connect to the clock");
-    const QString versionStart = s("Version not read");
-    QTest::newRow("P") << QByteArray("PZorvex clock base") << s("PZorvex clock base")
+    const QString deviceStart = str("Press open to connect to the clock");
+    const QString versionStart = str("Version not read");
+    QTest::newRow("P") << QByteArray("PZorvex clock base") << str("PZorvex clock base")
                        << versionStart;
-    QTest::newRow("P alone") << QByteArray("P") << s("P") << versionStart;
-    QTest::newRow("V") << QByteArray("V3.09 simulated") << deviceStart << s("V3.09 simulated");
-    QTest::newRow("V alone") << QByteArray("V") << deviceStart << s("V");
-    QTest::newRow("CR inside is dropped") << QByteArray("V3.\r09") << deviceStart << s("V3.09");
+    QTest::newRow("P alone") << QByteArray("P") << str("P") << versionStart;
+    QTest::newRow("V") << QByteArray("V3.09 simulated") << deviceStart << str("V3.09 simulated");
+    QTest::newRow("V alone") << QByteArray("V") << deviceStart << str("V");
+    QTest::newRow("CR inside is dropped") << QByteArray("V3.\r09") << deviceStart << str("V3.09");
 }
 
 void TestWindowDateTime::deviceAndVersion()
@@ -251,11 +247,11 @@ void TestWindowDateTime::dateReply_data()
     QTest::addColumn<QString>("weekday");
 
     for (const char *locale : kLocales) {
-        const QString l = s(locale);
+        const QString l = str(locale);
         auto row = [&](const char *name, bool refresh, const char *line, QDate date,
                        const char *weekday) {
-            QTest::newRow(qPrintable(l + s(": ") + s(name)))
-                << l << refresh << QByteArray(line) << date << s(weekday);
+            QTest::newRow(qPrintable(l + str(": ") + str(name)))
+                << l << refresh << QByteArray(line) << date << str(weekday);
         };
         row("D 2009-05-17, refresh", true, "D2009051707", QDate(2009, 5, 17), "7");
         row("D 2009-05-17", false, "D2009051707", QDate(2009, 5, 17), "7");
@@ -278,7 +274,7 @@ void TestWindowDateTime::dateReply()
     form.RefreshTimeCheckBox->setChecked(refresh);
     const QDate sunday(2020, 3, 1);
     form.DatePicker->setDate(sunday);
-    form.WdayEdit->setText(s("x")); // the reply sets it again, ticked or not
+    form.WdayEdit->setText(str("x")); // the reply sets it again, ticked or not
 
     const QDate before = QDate::currentDate();
     w.fixture->reply(line);
@@ -292,7 +288,7 @@ void TestWindowDateTime::dateReply()
         QCOMPARE(form.WdayEdit->text(), QString::number(form.DatePicker->date().dayOfWeek()));
     } else {
         QCOMPARE(form.DatePicker->date(), sunday);
-        QCOMPARE(form.WdayEdit->text(), s("7"));
+        QCOMPARE(form.WdayEdit->text(), str("7"));
     }
 }
 
@@ -316,17 +312,17 @@ void TestWindowDateTime::dateReplyWithoutDate()
     const QDate shown(2001, 2, 3);
     form.ZorvexDatePicker->setDate(shown);
     form.DateTimePicker3->setDate(shown);
-    form.ZorvexWdayEdit->setText(s("6"));
+    form.ZorvexWdayEdit->setText(str("6"));
     form.DatePicker->setDate(QDate(2020, 3, 1));
-    form.WdayEdit->setText(s("x"));
+    form.WdayEdit->setText(str("x"));
     QVERIFY(form.RefreshTimeCheckBox->isChecked());
 
     w.fixture->reply(line);
     QCOMPARE(form.ZorvexDatePicker->date(), shown);
     QCOMPARE(form.DateTimePicker3->date(), shown);
-    QCOMPARE(form.ZorvexWdayEdit->text(), s("6"));
+    QCOMPARE(form.ZorvexWdayEdit->text(), str("6"));
     QCOMPARE(form.DatePicker->date(), QDate(2020, 3, 1));
-    QCOMPARE(form.WdayEdit->text(), s("x"));
+    QCOMPARE(form.WdayEdit->text(), str("x"));
 }
 
 void TestWindowDateTime::timeReply_data()
@@ -337,9 +333,9 @@ void TestWindowDateTime::timeReply_data()
     QTest::addColumn<QTime>("time");
 
     for (const char *locale : kLocales) {
-        const QString l = s(locale);
+        const QString l = str(locale);
         auto row = [&](const char *name, bool refresh, const char *line, QTime time) {
-            QTest::newRow(qPrintable(l + s(": ") + s(name))) << l << refresh << QByteArray(line)
+            QTest::newRow(qPrintable(l + str(": ") + str(name))) << l << refresh << QByteArray(line)
                                                             << time;
         };
         row("T 23:59:59, refresh", true, "T235959", QTime(23, 59, 59));
@@ -418,13 +414,13 @@ void TestWindowDateTime::sendDate_data()
     QTest::addColumn<QString>("command");
 
     for (const char *locale : kLocales) {
-        const QString l = s(locale);
-        QTest::newRow(qPrintable(l + s(": Sunday 17 May 2009")))
-            << l << QDate(2009, 5, 17) << s("b2009051707");
-        QTest::newRow(qPrintable(l + s(": Monday 1 January 2024")))
-            << l << QDate(2024, 1, 1) << s("b2024010101");
-        QTest::newRow(qPrintable(l + s(": Saturday 26 December 2099")))
-            << l << QDate(2099, 12, 26) << s("b2099122606");
+        const QString l = str(locale);
+        QTest::newRow(qPrintable(l + str(": Sunday 17 May 2009")))
+            << l << QDate(2009, 5, 17) << str("b2009051707");
+        QTest::newRow(qPrintable(l + str(": Monday 1 January 2024")))
+            << l << QDate(2024, 1, 1) << str("b2024010101");
+        QTest::newRow(qPrintable(l + str(": Saturday 26 December 2099")))
+            << l << QDate(2099, 12, 26) << str("b2099122606");
     }
 }
 
@@ -452,11 +448,11 @@ void TestWindowDateTime::sendTime_data()
     QTest::addColumn<QString>("command");
 
     for (const char *locale : kLocales) {
-        const QString l = s(locale);
-        QTest::newRow(qPrintable(l + s(": 9:30:15"))) << l << QTime(9, 30, 15) << s("s093015");
-        QTest::newRow(qPrintable(l + s(": 23:59:59"))) << l << QTime(23, 59, 59) << s("s235959");
-        QTest::newRow(qPrintable(l + s(": midnight"))) << l << QTime(0, 0, 0) << s("s000000");
-        QTest::newRow(qPrintable(l + s(": noon"))) << l << QTime(12, 0, 7) << s("s120007");
+        const QString l = str(locale);
+        QTest::newRow(qPrintable(l + str(": 9:30:15"))) << l << QTime(9, 30, 15) << str("s093015");
+        QTest::newRow(qPrintable(l + str(": 23:59:59"))) << l << QTime(23, 59, 59) << str("s235959");
+        QTest::newRow(qPrintable(l + str(": midnight"))) << l << QTime(0, 0, 0) << str("s000000");
+        QTest::newRow(qPrintable(l + str(": noon"))) << l << QTime(12, 0, 7) << str("s120007");
     }
 }
 
@@ -479,7 +475,7 @@ void TestWindowDateTime::clearSeconds()
 {
     OpenWindow w;
     QTest::mouseClick(w.form().ClearSecButton, Qt::LeftButton);
-    QCOMPARE(w.fixture->commandMemoLines(), QStringList{s("c")});
+    QCOMPARE(w.fixture->commandMemoLines(), QStringList{str("c")});
     QVERIFY(!AppCursor::busy());
 }
 
@@ -488,9 +484,9 @@ void TestWindowDateTime::weekdayOfDatePicker_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("weekday");
 
-    QTest::newRow("Sunday") << QDate(2009, 5, 17) << s("7");
-    QTest::newRow("Monday") << QDate(2009, 5, 18) << s("1");
-    QTest::newRow("Saturday") << QDate(2009, 5, 23) << s("6");
+    QTest::newRow("Sunday") << QDate(2009, 5, 17) << str("7");
+    QTest::newRow("Monday") << QDate(2009, 5, 18) << str("1");
+    QTest::newRow("Saturday") << QDate(2009, 5, 23) << str("6");
 }
 
 void TestWindowDateTime::weekdayOfDatePicker()
@@ -504,7 +500,7 @@ void TestWindowDateTime::weekdayOfDatePicker()
     QCOMPARE(form.WdayEdit->text(), weekday);
     // The copy of the clock's date in the top row runs the same handler: it too shows the
     // weekday of DatePicker, not its own.
-    form.WdayEdit->setText(s("x"));
+    form.WdayEdit->setText(str("x"));
     form.DateTimePicker3->setDate(date.addDays(1));
     QCOMPARE(form.WdayEdit->text(), weekday);
 }
@@ -520,9 +516,9 @@ void TestWindowDateTime::weekdayAtOpen()
         const QSignalBlocker block(f->DatePicker);
         f->DatePicker->setDate(sunday);
     }
-    QCOMPARE(f->WdayEdit->text(), s("1"));
+    QCOMPARE(f->WdayEdit->text(), str("1"));
     f.clickOpen();
-    QCOMPARE(f->WdayEdit->text(), s("7"));
+    QCOMPARE(f->WdayEdit->text(), str("7"));
 }
 
 ZORVEX_TEST_MAIN(TestWindowDateTime)

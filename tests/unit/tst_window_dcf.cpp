@@ -7,6 +7,7 @@
 
 #include "ui/led.h"
 #include "ui/spinedit.h"
+#include "link/latin1.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,14 +19,9 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 QString lamp(const TLED *led)
 {
-    return led->lit() ? s("lit") : s("dark");
+    return led->lit() ? str("lit") : str("dark");
 }
 
 // Everything a "[" reply can set, in one text: success|year|month|day|weekday|hour|minute|
@@ -107,29 +103,29 @@ void TestWindowDcf::dcfState_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("state"); // after Before and then line
-    QTest::newRow("the worked example") << s("[0509a5c2c7a3")
-                                        << s("  5|09|14|30| 5|31|51|lit|dark|lit|lit|lit");
-    QTest::newRow("all clear") << s("[0000000000") + s("00")
-                               << s("  0|00|00|00| 0|00|00|dark|dark|dark|dark|dark");
-    QTest::newRow("upper case") << s("[FF99A5C2C7A3") << s("255|99|14|30| 5|31|51|lit|dark|lit|lit|lit");
+    QTest::newRow("the worked example") << str("[0509a5c2c7a3")
+                                        << str("  5|09|14|30| 5|31|51|lit|dark|lit|lit|lit");
+    QTest::newRow("all clear") << str("[0000000000") + str("00")
+                               << str("  0|00|00|00| 0|00|00|dark|dark|dark|dark|dark");
+    QTest::newRow("upper case") << str("[FF99A5C2C7A3") << str("255|99|14|30| 5|31|51|lit|dark|lit|lit|lit");
     QTest::newRow("characters after position 13 ignored")
-        << s("[0509a5c2c7a3zz") << s("  5|09|14|30| 5|31|51|lit|dark|lit|lit|lit");
+        << str("[0509a5c2c7a3zz") << str("  5|09|14|30| 5|31|51|lit|dark|lit|lit|lit");
     // The first field that fails ends the line; what came before it stays set.
-    QTest::newRow("minute broken") << s("[0509a5c2c7x3")
-                                   << s("  5|09|14|30| 5|31|85|lit|dark|lit|lit|lit");
-    QTest::newRow("hour byte missing") << s("[0509a5c2")
-                                       << s("  5|09|14|30| 5|00|85|lit|dark|lit|lit|lit");
+    QTest::newRow("minute broken") << str("[0509a5c2c7x3")
+                                   << str("  5|09|14|30| 5|31|85|lit|dark|lit|lit|lit");
+    QTest::newRow("hour byte missing") << str("[0509a5c2")
+                                       << str("  5|09|14|30| 5|00|85|lit|dark|lit|lit|lit");
     // The weekday comes from the byte at 6-7 but only once the day byte has read.
-    QTest::newRow("day byte broken") << s("[0509a5zz")
-                                     << s("  5|09|14|45| 1|00|85|dark|lit|lit|lit|lit");
+    QTest::newRow("day byte broken") << str("[0509a5zz")
+                                     << str("  5|09|14|45| 1|00|85|dark|lit|lit|lit|lit");
     QTest::newRow("month byte missing: the year never fails")
-        << s("[0509") << s("  5|09|15|45| 1|00|85|dark|lit|lit|lit|lit");
-    QTest::newRow("year cut short") << s("[051") << s("  5|1|15|45| 1|00|85|dark|lit|lit|lit|lit");
-    QTest::newRow("no year") << s("[05") << s("  5||15|45| 1|00|85|dark|lit|lit|lit|lit");
-    QTest::newRow("success count broken: nothing") << s("[x509a5c2c7a3") << s(BeforeState);
-    QTest::newRow("no fields: nothing") << s("[") << s(BeforeState);
-    QTest::newRow("one digit of the minute byte") << s("[0509a5c2c7a")
-                                                  << s("  5|09|14|30| 5|31|05|lit|dark|lit|lit|dark");
+        << str("[0509") << str("  5|09|15|45| 1|00|85|dark|lit|lit|lit|lit");
+    QTest::newRow("year cut short") << str("[051") << str("  5|1|15|45| 1|00|85|dark|lit|lit|lit|lit");
+    QTest::newRow("no year") << str("[05") << str("  5||15|45| 1|00|85|dark|lit|lit|lit|lit");
+    QTest::newRow("success count broken: nothing") << str("[x509a5c2c7a3") << str(BeforeState);
+    QTest::newRow("no fields: nothing") << str("[") << str(BeforeState);
+    QTest::newRow("one digit of the minute byte") << str("[0509a5c2c7a")
+                                                  << str("  5|09|14|30| 5|31|05|lit|dark|lit|lit|dark");
 }
 
 void TestWindowDcf::dcfState()
@@ -137,9 +133,9 @@ void TestWindowDcf::dcfState()
     QFETCH(QString, line);
     QFETCH(QString, state);
     TForm1 &w = f->form();
-    QCOMPARE(dcfFields(w), s("|||||||dark|dark|dark|dark|dark")); // the start state
-    f->feed(s(Before));
-    QCOMPARE(dcfFields(w), s(BeforeState));
+    QCOMPARE(dcfFields(w), str("|||||||dark|dark|dark|dark|dark")); // the start state
+    f->feed(str(Before));
+    QCOMPARE(dcfFields(w), str(BeforeState));
     f->feed(line);
     QCOMPARE(dcfFields(w), state);
     QVERIFY(f->queued().isEmpty());
@@ -148,7 +144,7 @@ void TestWindowDcf::dcfState()
 void TestWindowDcf::getStateAndClear()
 {
     TForm1 &w = f->form();
-    f->feed(s(Before));
+    f->feed(str(Before));
     f->feed({"\\80f3400100", "_00fd0002"});
     const QString dcf = dcfFields(w);
     const QString readings = measurements(w);
@@ -159,7 +155,7 @@ void TestWindowDcf::getStateAndClear()
     QCOMPARE(measurements(w), readings);
     QCOMPARE(offsets(w), (QList<int>{-3, 0, 2}));
     QTest::mouseClick(w.DCFButton, Qt::LeftButton);
-    QCOMPARE(f->queued(), QStringList{s("{")});
+    QCOMPARE(f->queued(), QStringList{str("{")});
     QCOMPARE(dcfFields(w), dcf);
 }
 
@@ -167,21 +163,21 @@ void TestWindowDcf::measurementReply_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("readings"); // the four fields hold "0" before
-    QTest::newRow("the worked example") << s("\\80f3400100") << s("128|-13| 64| 256");
-    QTest::newRow("1013 hPa") << s("\\8c152d03f5") << s("140| 21| 45|1013");
-    QTest::newRow("extremes") << s("\\ff80ffffff") << s("255|-128|255|65535");
-    QTest::newRow("-5 degrees") << s("\\00fb000000") << s("  0| -5|  0|   0");
-    QTest::newRow("upper case") << s("\\8CFB2D03F5") << s("140| -5| 45|1013");
-    QTest::newRow("characters after position 11 ignored") << s("\\80f3400100zz")
-                                                          << s("128|-13| 64| 256");
+    QTest::newRow("the worked example") << str("\\80f3400100") << str("128|-13| 64| 256");
+    QTest::newRow("1013 hPa") << str("\\8c152d03f5") << str("140| 21| 45|1013");
+    QTest::newRow("extremes") << str("\\ff80ffffff") << str("255|-128|255|65535");
+    QTest::newRow("-5 degrees") << str("\\00fb000000") << str("  0| -5|  0|   0");
+    QTest::newRow("upper case") << str("\\8CFB2D03F5") << str("140| -5| 45|1013");
+    QTest::newRow("characters after position 11 ignored") << str("\\80f3400100zz")
+                                                          << str("128|-13| 64| 256");
     // The pressure needs both its bytes.
-    QTest::newRow("ends after position 9") << s("\\80f34001") << s("128|-13| 64|0");
-    QTest::newRow("low byte cut to one digit") << s("\\80f340010") << s("128|-13| 64| 256");
-    QTest::newRow("low byte broken") << s("\\80f34001z0") << s("128|-13| 64|0");
-    QTest::newRow("humidity broken") << s("\\80f3x00100") << s("128|-13|0|0");
-    QTest::newRow("light only") << s("\\0a") << s(" 10|0|0|0");
-    QTest::newRow("light broken: nothing") << s("\\zzf3400100") << s("0|0|0|0");
-    QTest::newRow("no fields: nothing") << s("\\") << s("0|0|0|0");
+    QTest::newRow("ends after position 9") << str("\\80f34001") << str("128|-13| 64|0");
+    QTest::newRow("low byte cut to one digit") << str("\\80f340010") << str("128|-13| 64| 256");
+    QTest::newRow("low byte broken") << str("\\80f34001z0") << str("128|-13| 64|0");
+    QTest::newRow("humidity broken") << str("\\80f3x00100") << str("128|-13|0|0");
+    QTest::newRow("light only") << str("\\0a") << str(" 10|0|0|0");
+    QTest::newRow("light broken: nothing") << str("\\zzf3400100") << str("0|0|0|0");
+    QTest::newRow("no fields: nothing") << str("\\") << str("0|0|0|0");
 }
 
 void TestWindowDcf::measurementReply()
@@ -189,7 +185,7 @@ void TestWindowDcf::measurementReply()
     QFETCH(QString, line);
     QFETCH(QString, readings);
     TForm1 &w = f->form();
-    QCOMPARE(measurements(w), s("0|0|0|0"));
+    QCOMPARE(measurements(w), str("0|0|0|0"));
     f->feed(line);
     QCOMPARE(measurements(w), readings);
 }
@@ -199,18 +195,18 @@ void TestWindowDcf::offsetReply_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QList<int>>("values"); // the fields hold 1, 2, 3 before
     using L = QList<int>;
-    QTest::newRow("-3, 0, 2") << s("_00fd0002") << L{-3, 0, 2};
-    QTest::newRow("f6 is -10") << s("_00f6f6f6") << L{-10, -10, -10};
-    QTest::newRow("f0 clamped to -10, 7f to 10, 80 to -10") << s("_00f07f80") << L{-10, 10, -10};
-    QTest::newRow("0b clamped to 10") << s("_000b0a0b") << L{10, 10, 10};
-    QTest::newRow("positions 2-3 not read") << s("_zz050607") << L{5, 6, 7};
-    QTest::newRow("upper case") << s("_80FDFEFF") << L{-3, -2, -1};
-    QTest::newRow("characters after position 9 ignored") << s("_00fd000299") << L{-3, 0, 2};
-    QTest::newRow("pressure missing") << s("_00fd00") << L{-3, 0, 3};
-    QTest::newRow("humidity broken") << s("_00fdx002") << L{-3, 2, 3};
-    QTest::newRow("one digit of the pressure") << s("_00fd000") << L{-3, 0, 0};
-    QTest::newRow("temperature broken: nothing") << s("_00zz0002") << L{1, 2, 3};
-    QTest::newRow("no offsets: nothing") << s("_00") << L{1, 2, 3};
+    QTest::newRow("-3, 0, 2") << str("_00fd0002") << L{-3, 0, 2};
+    QTest::newRow("f6 is -10") << str("_00f6f6f6") << L{-10, -10, -10};
+    QTest::newRow("f0 clamped to -10, 7f to 10, 80 to -10") << str("_00f07f80") << L{-10, 10, -10};
+    QTest::newRow("0b clamped to 10") << str("_000b0a0b") << L{10, 10, 10};
+    QTest::newRow("positions 2-3 not read") << str("_zz050607") << L{5, 6, 7};
+    QTest::newRow("upper case") << str("_80FDFEFF") << L{-3, -2, -1};
+    QTest::newRow("characters after position 9 ignored") << str("_00fd000299") << L{-3, 0, 2};
+    QTest::newRow("pressure missing") << str("_00fd00") << L{-3, 0, 3};
+    QTest::newRow("humidity broken") << str("_00fdx002") << L{-3, 2, 3};
+    QTest::newRow("one digit of the pressure") << str("_00fd000") << L{-3, 0, 0};
+    QTest::newRow("temperature broken: nothing") << str("_00zz0002") << L{1, 2, 3};
+    QTest::newRow("no offsets: nothing") << str("_00") << L{1, 2, 3};
 }
 
 void TestWindowDcf::offsetReply()
@@ -237,18 +233,18 @@ void TestWindowDcf::offsetCommand_data()
                                       {"SendHumidityOffsetButton", "40"},
                                       {"SendPressureOffsetButton", "20"}};
     for (const auto &[button, tag] : buttons) {
-        const QString b = s(button);
-        const QString t = s(tag);
-        QTest::addRow("%s -3 0 2", button) << s("-3") << s("0") << s("2") << b << t + s("fd0002");
-        QTest::addRow("%s all 0", button) << s("0") << s("0") << s("0") << b << t + s("000000");
-        QTest::addRow("%s -10 and 10", button) << s("10") << s("-10") << s("-1") << b
-                                               << t + s("0af6ff");
+        const QString b = str(button);
+        const QString t = str(tag);
+        QTest::addRow("%s -3 0 2", button) << str("-3") << str("0") << str("2") << b << t + str("fd0002");
+        QTest::addRow("%s all 0", button) << str("0") << str("0") << str("0") << b << t + str("000000");
+        QTest::addRow("%s -10 and 10", button) << str("10") << str("-10") << str("-1") << b
+                                               << t + str("0af6ff");
         // An emptied field counts as its minimum, -10.
-        QTest::addRow("%s emptied", button) << QString() << s("0") << s("-") << b
-                                            << t + s("f600f6");
+        QTest::addRow("%s emptied", button) << QString() << str("0") << str("-") << b
+                                            << t + str("f600f6");
         // Typed beyond the range, not yet left: clamped, so each stays one byte.
-        QTest::addRow("%s typed -99 and 999", button) << s("-99") << s("999") << s("0") << b
-                                                      << t + s("f60a00");
+        QTest::addRow("%s typed -99 and 999", button) << str("-99") << str("999") << str("0") << b
+                                                      << t + str("f60a00");
     }
 }
 

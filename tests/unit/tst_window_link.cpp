@@ -11,6 +11,7 @@
 #include "ui/led.h"
 #include "ui/spinedit.h"
 #include "ui/tabcontrol.h"
+#include "link/latin1.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,11 +26,6 @@
 using namespace zorvex;
 
 namespace {
-
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // Every named object of the window by objectName, with what it shows or holds: texts, values,
 // check marks, lamps, timers, menu items, its own enabled state and whether it is hidden; and
@@ -46,54 +42,54 @@ Snapshot snapshot(TForm1 &form)
             k += u'#';
         shot.insert(k, value);
     };
-    const auto flag = [](bool on) { return on ? s("yes") : s("no"); };
+    const auto flag = [](bool on) { return on ? str("yes") : str("no"); };
     for (const QObject *o : form.findChildren<QObject *>()) {
         const QString name = o->objectName();
-        if (name.isEmpty() || name.startsWith(s("qt_")))
+        if (name.isEmpty() || name.startsWith(str("qt_")))
             continue;
         if (auto *w = qobject_cast<const QWidget *>(o)) {
-            put(name + s(".enabled"), flag(!w->testAttribute(Qt::WA_ForceDisabled)));
-            put(name + s(".hidden"), flag(w->isHidden()));
+            put(name + str(".enabled"), flag(!w->testAttribute(Qt::WA_ForceDisabled)));
+            put(name + str(".hidden"), flag(w->isHidden()));
         }
         if (auto *led = qobject_cast<const TLED *>(o)) {
-            put(name + s(".lit"), flag(led->lit()));
-            put(name + s(".color"), QString::number(led->color()));
+            put(name + str(".lit"), flag(led->lit()));
+            put(name + str(".color"), QString::number(led->color()));
         }
         if (auto *label = qobject_cast<const TLEDLabel *>(o))
-            put(name + s(".caption"), label->caption());
+            put(name + str(".caption"), label->caption());
         if (auto *spin = qobject_cast<const TSpinEdit *>(o)) {
-            put(name + s(".value"), QString::number(spin->value()));
-            put(name + s(".text"), spin->text());
+            put(name + str(".value"), QString::number(spin->value()));
+            put(name + str(".text"), spin->text());
         }
         if (auto *button = qobject_cast<const QAbstractButton *>(o)) {
-            put(name + s(".text"), button->text());
-            put(name + s(".checked"), flag(button->isChecked()));
+            put(name + str(".text"), button->text());
+            put(name + str(".checked"), flag(button->isChecked()));
         }
         if (auto *edit = qobject_cast<const QLineEdit *>(o))
-            put(name + s(".text"), edit->text());
+            put(name + str(".text"), edit->text());
         if (auto *memo = qobject_cast<const QPlainTextEdit *>(o))
-            put(name + s(".text"), memo->toPlainText());
+            put(name + str(".text"), memo->toPlainText());
         if (auto *picker = qobject_cast<const QDateTimeEdit *>(o))
-            put(name + s(".value"), picker->dateTime().toString(Qt::ISODateWithMs));
+            put(name + str(".value"), picker->dateTime().toString(Qt::ISODateWithMs));
         if (auto *label = qobject_cast<const QLabel *>(o))
-            put(name + s(".text"), label->text());
+            put(name + str(".text"), label->text());
         if (auto *tabs = qobject_cast<const TTabControl *>(o))
-            put(name + s(".tabIndex"), QString::number(tabs->tabIndex()));
+            put(name + str(".tabIndex"), QString::number(tabs->tabIndex()));
         if (auto *timer = qobject_cast<const QTimer *>(o)) {
-            put(name + s(".active"), flag(timer->isActive()));
-            put(name + s(".interval"), QString::number(timer->interval()));
+            put(name + str(".active"), flag(timer->isActive()));
+            put(name + str(".interval"), QString::number(timer->interval()));
         }
         if (auto *action = qobject_cast<const QAction *>(o)) {
-            put(name + s(".enabled"), flag(action->isEnabled()));
-            put(name + s(".checked"), flag(action->isChecked()));
-            put(name + s(".text"), action->text());
+            put(name + str(".enabled"), flag(action->isEnabled()));
+            put(name + str(".checked"), flag(action->isChecked()));
+            put(name + str(".text"), action->text());
         }
     }
-    put(s("Form1.title"), form.windowTitle());
-    put(s("link.commands"), form.link().commands().join(u'|'));
-    put(s("link.alarmCount"), QString::number(form.link().alarmCount()));
-    put(s("link.initialRead"), flag(form.link().initialRead()));
-    put(s("cursor.busy"), flag(AppCursor::busy()));
+    put(str("Form1.title"), form.windowTitle());
+    put(str("link.commands"), form.link().commands().join(u'|'));
+    put(str("link.alarmCount"), QString::number(form.link().alarmCount()));
+    put(str("link.initialRead"), flag(form.link().initialRead()));
+    put(str("cursor.busy"), flag(AppCursor::busy()));
     return shot;
 }
 
@@ -103,14 +99,14 @@ QStringList differences(const Snapshot &before, const Snapshot &after)
     QStringList changed;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (!after.contains(it.key()))
-            changed += it.key() + s(": gone");
+            changed += it.key() + str(": gone");
         else if (after.value(it.key()) != it.value())
-            changed += it.key() + s(": \"") + it.value() + s("\" -> \"") + after.value(it.key())
+            changed += it.key() + str(": \"") + it.value() + str("\" -> \"") + after.value(it.key())
                        + u'"';
     }
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         if (!before.contains(it.key()))
-            changed += it.key() + s(": new");
+            changed += it.key() + str(": new");
     return changed;
 }
 
@@ -189,7 +185,7 @@ void TestWindowLink::replyLettersAtTheNextTick()
         QCOMPARE(f.tick(), QByteArray("p"));
         QCOMPARE(w.LED1->color(), int(lcGreen));
         QCOMPARE(f.commandMemoLines(), ClockLink::rereadList().mid(1));
-        QCOMPARE(w.statusText(4), s("13"));
+        QCOMPARE(w.statusText(4), str("13"));
     } else {
         QCOMPARE(f.tick(), QByteArray("v"));
         QCOMPARE(w.LED1->color(), int(lcRed));
@@ -220,7 +216,7 @@ void TestWindowLink::lettersWithoutDecoderChangeNothing()
         const QByteArray line = QByteArray(1, char(letter.unicode())) + body;
         w.reply(line);
         const QStringList changed = differences(before, snapshot(w.form()));
-        QVERIFY2(changed.isEmpty(), qPrintable(s(line) + s(" changed ") + changed.join(s(", "))));
+        QVERIFY2(changed.isEmpty(), qPrintable(str(line) + str(" changed ") + changed.join(str(", "))));
     }
     // Each still counts as a reply.
     QVERIFY(w->link().replyReceived());
@@ -234,13 +230,13 @@ void TestWindowLink::reopenStartsWithPVO_data()
     QTest::addColumn<QStringList>("lastWritten"); // queued and written before the close
     QTest::addColumn<QStringList>("pending");     // still queued at the close
     QTest::addColumn<bool>("replyOutstanding");
-    QTest::newRow("after the poll's t") << QStringList{s("d"), s("t")} << QStringList() << false;
-    QTest::newRow("after p") << QStringList{s("p")} << QStringList() << false;
-    QTest::newRow("after v") << QStringList{s("v")} << QStringList() << false;
-    QTest::newRow("after w80") << QStringList{s("w80")} << QStringList() << false;
+    QTest::newRow("after the poll's t") << QStringList{str("d"), str("t")} << QStringList() << false;
+    QTest::newRow("after p") << QStringList{str("p")} << QStringList() << false;
+    QTest::newRow("after v") << QStringList{str("v")} << QStringList() << false;
+    QTest::newRow("after w80") << QStringList{str("w80")} << QStringList() << false;
     QTest::newRow("after an alarm, two pending")
-        << QStringList{s("k0012300000")} << QStringList{s("c"), s("w01")} << false;
-    QTest::newRow("reply outstanding, after t") << QStringList{s("t")} << QStringList{s("c")}
+        << QStringList{str("k0012300000")} << QStringList{str("c"), str("w01")} << false;
+    QTest::newRow("reply outstanding, after t") << QStringList{str("t")} << QStringList{str("c")}
                                                 << true;
 }
 
@@ -300,36 +296,36 @@ void TestWindowLink::closeKeepsWhatTheClockReported_data()
     QTest::addColumn<QStringList>("filled"); // keys the replies must have changed
 
     QTest::newRow("lamps lit, time invalid")
-        << QStringList{s("PZorvex"), s("VZorvex V3.09"), s("O401D88"), s("N2a310e311f40"),
-                       s("W8e012c"), s("A1f0c"), s("A0a8c"), s("A1e01"), s("Y0105"), s("@800f"),
-                       s("[0509a5c2c7a3"), s("\\80f3400100"), s("_00fd0002"), s("H00")}
-        << QStringList{s("RunPulseSpinEdit.value"), s("CurrentPeriodSpinEdit.value"),
-                       s("NewRPulseSpinEdit.value"), s("NewSPulseSpinEdit.value"),
-                       s("SleepCheckBox.checked"), s("CoilCheckBox.checked"),
-                       s("IndexCheckBox.checked"),
-                       s("RemainingTimeEdit.text"), s("ErrorLED.lit"), s("TimeInvalidLED.lit"),
-                       s("IndexLED.lit"), s("CoilHpLED.lit"), s("CoilLpLED.lit"),
-                       s("StatusPanel1.text"), s("StatusPanel3.text"), s("RC5AddressEdit.text"),
-                       s("RC5CommandEdit.text"), s("IRPacketMemo.text"), s("RelaisLED.lit"),
-                       s("RelaisLEDLabel.lit"), s("RelaisRemainingEdit.text"),
-                       s("StatusPanel2.text"), s("RelOnIrSpinEdit.value"),
-                       s("DCFSuccessEdit.text"), s("DCFWDayEdit.text"),
-                       s("DCFWaitSyncLEDlabel.lit"), s("DCFErrorLEDLabel.lit"),
-                       s("DCFParityErrorLEDLabel.lit"), s("DCFSummerTimeLEDLabel.lit"),
-                       s("DCFEnabledLEDLabel.lit"), s("LightEdit.text"), s("AirPressureEdit.text"),
-                       s("TempOffsetSpinEdit.value"), s("PressureOffsetSpinEdit.value"),
-                       s("StatusPanel0.text"), s("LED1.color")};
+        << QStringList{str("PZorvex"), str("VZorvex V3.09"), str("O401D88"), str("N2a310e311f40"),
+                       str("W8e012c"), str("A1f0c"), str("A0a8c"), str("A1e01"), str("Y0105"), str("@800f"),
+                       str("[0509a5c2c7a3"), str("\\80f3400100"), str("_00fd0002"), str("H00")}
+        << QStringList{str("RunPulseSpinEdit.value"), str("CurrentPeriodSpinEdit.value"),
+                       str("NewRPulseSpinEdit.value"), str("NewSPulseSpinEdit.value"),
+                       str("SleepCheckBox.checked"), str("CoilCheckBox.checked"),
+                       str("IndexCheckBox.checked"),
+                       str("RemainingTimeEdit.text"), str("ErrorLED.lit"), str("TimeInvalidLED.lit"),
+                       str("IndexLED.lit"), str("CoilHpLED.lit"), str("CoilLpLED.lit"),
+                       str("StatusPanel1.text"), str("StatusPanel3.text"), str("RC5AddressEdit.text"),
+                       str("RC5CommandEdit.text"), str("IRPacketMemo.text"), str("RelaisLED.lit"),
+                       str("RelaisLEDLabel.lit"), str("RelaisRemainingEdit.text"),
+                       str("StatusPanel2.text"), str("RelOnIrSpinEdit.value"),
+                       str("DCFSuccessEdit.text"), str("DCFWDayEdit.text"),
+                       str("DCFWaitSyncLEDlabel.lit"), str("DCFErrorLEDLabel.lit"),
+                       str("DCFParityErrorLEDLabel.lit"), str("DCFSummerTimeLEDLabel.lit"),
+                       str("DCFEnabledLEDLabel.lit"), str("LightEdit.text"), str("AirPressureEdit.text"),
+                       str("TempOffsetSpinEdit.value"), str("PressureOffsetSpinEdit.value"),
+                       str("StatusPanel0.text"), str("LED1.color")};
     QTest::newRow("lamps dark, time valid, Timer2 stopped")
-        << QStringList{s("W40ffff"), s("Y0100"), s("Y0000"), s("[00000000000"),
-                       s("\\00ff000000"), s("A0000"), s("_00f60a00"), s("H10")}
-        << QStringList{s("DeapSleepCheckBox.checked"), s("InvalidTimeCheckBox.checked"),
-                       s("Timer2.active"), s("CoilNoLED.lit"), s("RemainingTimeEdit.text"),
-                       s("StatusPanel1.text"), s("StatusPanel3.text"),
-                       s("RelaisRemainingEdit.text"), s("StatusPanel2.text"),
-                       s("DCFSuccessEdit.text"), s("DCFYearEdit.text"),
-                       s("TemperatureEdit.text"), s("IRPacketMemo.text"),
-                       s("TempOffsetSpinEdit.value"), s("HumidityOffsetSpinEdit.value"),
-                       s("LED1.color")};
+        << QStringList{str("W40ffff"), str("Y0100"), str("Y0000"), str("[00000000000"),
+                       str("\\00ff000000"), str("A0000"), str("_00f60a00"), str("H10")}
+        << QStringList{str("DeapSleepCheckBox.checked"), str("InvalidTimeCheckBox.checked"),
+                       str("Timer2.active"), str("CoilNoLED.lit"), str("RemainingTimeEdit.text"),
+                       str("StatusPanel1.text"), str("StatusPanel3.text"),
+                       str("RelaisRemainingEdit.text"), str("StatusPanel2.text"),
+                       str("DCFSuccessEdit.text"), str("DCFYearEdit.text"),
+                       str("TemperatureEdit.text"), str("IRPacketMemo.text"),
+                       str("TempOffsetSpinEdit.value"), str("HumidityOffsetSpinEdit.value"),
+                       str("LED1.color")};
 }
 
 void TestWindowLink::closeKeepsWhatTheClockReported()
@@ -346,28 +342,28 @@ void TestWindowLink::closeKeepsWhatTheClockReported()
     const Snapshot before = snapshot(w);
     const QStringList set = changedKeys(opened, before);
     for (const QString &key : filled)
-        QVERIFY2(set.contains(key), qPrintable(key + s(" was not filled")));
+        QVERIFY2(set.contains(key), qPrintable(key + str(" was not filled")));
 
     f.clickOpen(); // close
     QVERIFY(!f.port().connected());
     const Snapshot after = snapshot(w);
 
     const QStringList closeHandlers{
-        s("LED1.lit"), s("LED1.color"), s("OpenButton.text"), s("TabControl1.enabled"),
-        s("DeviceEdit.text"), s("VersionEdit.text"), s("Communication1.enabled"),
-        s("StatusPanel0.text"), s("CommandMemo.text"), s("link.commands"), s("Timer1.active"),
-        s("cursor.busy")};
+        str("LED1.lit"), str("LED1.color"), str("OpenButton.text"), str("TabControl1.enabled"),
+        str("DeviceEdit.text"), str("VersionEdit.text"), str("Communication1.enabled"),
+        str("StatusPanel0.text"), str("CommandMemo.text"), str("link.commands"), str("Timer1.active"),
+        str("cursor.busy")};
     QStringList unexpected;
     for (const QString &d : differences(before, after))
         if (!closeHandlers.contains(d.section(u':', 0, 0)))
             unexpected += d;
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s(", "))));
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(str(", "))));
 
     // The history goes on after the close: the next packet is added to the lines already there.
     const QString history = w.IRPacketMemo->toPlainText();
     f.clickOpen();
     f.reply("A1234");
-    QCOMPARE(w.IRPacketMemo->toPlainText(), history + s("\nAddr: 12 Cmd: 34"));
+    QCOMPARE(w.IRPacketMemo->toPlainText(), history + str("\nAddr: 12 Cmd: 34"));
 }
 
 ZORVEX_TEST_MAIN(TestWindowLink)

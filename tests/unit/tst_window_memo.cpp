@@ -7,6 +7,7 @@
 #include "testmain.h"
 
 #include "ui/appcursor.h"
+#include "link/latin1.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,18 +18,13 @@ using namespace zorvex;
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // What one "O99" line queues: the reads of alarms 0 to 98 and the batch end.
 QStringList alarmReads99()
 {
     QStringList commands;
     for (int i = 0; i < 99; ++i)
         commands.append(QStringLiteral("l%1").arg(i, 2, 10, QLatin1Char('0')));
-    commands.append(s("z0190"));
+    commands.append(str("z0190"));
     return commands;
 }
 
@@ -132,9 +128,9 @@ void TestWindowMemo::floodKeepsDeviceTextBounded()
 
     w.reply("PZorvex");
     receive(w, flood(2000), 0, false);
-    QString grown = s("PZorvex");
+    QString grown = str("PZorvex");
     for (int i = 0; i < 2000; ++i)
-        grown += s(" 16F87 - 88");
+        grown += str(" 16F87 - 88");
     const QString text = w->DeviceEdit->text();
     QVERIFY2(text.size() >= 253 && text.size() <= 512, qPrintable(QString::number(text.size())));
     QCOMPARE(text, grown.first(text.size()));
@@ -142,13 +138,13 @@ void TestWindowMemo::floodKeepsDeviceTextBounded()
     // A device reply starts the text afresh, and the next chip text follows it.
     w.reply("PZorvex clock base");
     w.reply("O401D88");
-    QCOMPARE(w->DeviceEdit->text(), s("PZorvex clock base 16F88"));
+    QCOMPARE(w->DeviceEdit->text(), str("PZorvex clock base 16F88"));
 
     const QByteArray device = "PZorvex " + QByteArray(232, 'x');
     w.reply(device);
     QCOMPARE(w->DeviceEdit->text(), QString::fromLatin1(device));
     w.reply("O201D");
-    QCOMPARE(w->DeviceEdit->text(), QString::fromLatin1(device) + s(" 16F628 - 648"));
+    QCOMPARE(w->DeviceEdit->text(), QString::fromLatin1(device) + str(" 16F628 - 648"));
 }
 
 ZORVEX_TEST_MAIN(TestWindowMemo)

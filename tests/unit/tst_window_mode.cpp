@@ -7,6 +7,7 @@
 
 #include "ui/led.h"
 #include "ui/spinedit.h"
+#include "link/latin1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,11 +20,6 @@
 using namespace zorvex;
 
 namespace {
-
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The eight boxes by bit, bit 0 first.
 std::array<QCheckBox *, 8> modeBoxes(TForm1 &w)
@@ -95,18 +91,18 @@ void TestWindowMode::sendMode_data()
 {
     QTest::addColumn<int>("checked");
     QTest::addColumn<QString>("command");
-    QTest::newRow("auto standby and DCF77") << 0x41 << s("g41");
-    QTest::newRow("all eight") << 0xff << s("gff");
-    QTest::newRow("none") << 0x00 << s("g00");
+    QTest::newRow("auto standby and DCF77") << 0x41 << str("g41");
+    QTest::newRow("all eight") << 0xff << str("gff");
+    QTest::newRow("none") << 0x00 << str("g00");
     // Each box on its own carries its own bit, the disabled one included.
-    QTest::newRow("ASTCheckBox") << 0x01 << s("g01");
-    QTest::newRow("WURCheckBox") << 0x02 << s("g02");
-    QTest::newRow("NCDCheckBox") << 0x04 << s("g04");
-    QTest::newRow("HourSoundCheckBox") << 0x08 << s("g08");
-    QTest::newRow("SoundModeCheckBox") << 0x10 << s("g10");
-    QTest::newRow("ZorvexTimeSyncCheckBox") << 0x20 << s("g20");
-    QTest::newRow("DCF77SyncCheckBox") << 0x40 << s("g40");
-    QTest::newRow("ReInitCheckBox") << 0x80 << s("g80");
+    QTest::newRow("ASTCheckBox") << 0x01 << str("g01");
+    QTest::newRow("WURCheckBox") << 0x02 << str("g02");
+    QTest::newRow("NCDCheckBox") << 0x04 << str("g04");
+    QTest::newRow("HourSoundCheckBox") << 0x08 << str("g08");
+    QTest::newRow("SoundModeCheckBox") << 0x10 << str("g10");
+    QTest::newRow("ZorvexTimeSyncCheckBox") << 0x20 << str("g20");
+    QTest::newRow("DCF77SyncCheckBox") << 0x40 << str("g40");
+    QTest::newRow("ReInitCheckBox") << 0x80 << str("g80");
 }
 
 void TestWindowMode::sendMode()
@@ -129,20 +125,20 @@ void TestWindowMode::modeReply_data()
     QTest::addColumn<bool>("lit");
 
     // Bit 5 is never read back: ZorvexTimeSyncCheckBox keeps whatever it held.
-    QTest::newRow("Hff, time sync box unchecked") << 0x00 << true << s("Hff") << 0xdf << false;
-    QTest::newRow("Hff, time sync box checked") << 0x20 << true << s("Hff") << 0xff << false;
-    QTest::newRow("H20 from all checked") << 0xff << false << s("H20") << 0x20 << true;
-    QTest::newRow("H20 from none") << 0x00 << false << s("H20") << 0x00 << true;
-    QTest::newRow("G41, the answer to g41") << 0x00 << true << s("G41") << 0x41 << false;
-    QTest::newRow("upper-case digits") << 0x00 << true << s("GCB") << 0xcb << false;
-    QTest::newRow("characters after the byte ignored") << 0x00 << false << s("H40zz") << 0x40
+    QTest::newRow("Hff, time sync box unchecked") << 0x00 << true << str("Hff") << 0xdf << false;
+    QTest::newRow("Hff, time sync box checked") << 0x20 << true << str("Hff") << 0xff << false;
+    QTest::newRow("H20 from all checked") << 0xff << false << str("H20") << 0x20 << true;
+    QTest::newRow("H20 from none") << 0x00 << false << str("H20") << 0x00 << true;
+    QTest::newRow("G41, the answer to g41") << 0x00 << true << str("G41") << 0x41 << false;
+    QTest::newRow("upper-case digits") << 0x00 << true << str("GCB") << 0xcb << false;
+    QTest::newRow("characters after the byte ignored") << 0x00 << false << str("H40zz") << 0x40
                                                        << false;
-    QTest::newRow("one digit reads alone") << 0x40 << false << s("H4") << 0x04 << true;
+    QTest::newRow("one digit reads alone") << 0x40 << false << str("H4") << 0x04 << true;
     // No mode byte, or a broken one: nothing changes, the lamp included.
-    QTest::newRow("G without a byte") << 0x41 << true << s("G") << 0x41 << true;
-    QTest::newRow("H without a byte") << 0x00 << false << s("H") << 0x00 << false;
-    QTest::newRow("not hexadecimal") << 0x41 << true << s("Hzz") << 0x41 << true;
-    QTest::newRow("second digit broken") << 0x13 << false << s("H4x") << 0x13 << false;
+    QTest::newRow("G without a byte") << 0x41 << true << str("G") << 0x41 << true;
+    QTest::newRow("H without a byte") << 0x00 << false << str("H") << 0x00 << false;
+    QTest::newRow("not hexadecimal") << 0x41 << true << str("Hzz") << 0x41 << true;
+    QTest::newRow("second digit broken") << 0x13 << false << str("H4x") << 0x13 << false;
 }
 
 void TestWindowMode::modeReply()
@@ -184,14 +180,14 @@ void TestWindowMode::sendStandbyTime_data()
 {
     QTest::addColumn<QString>("text"); // ASTSpinEdit's text
     QTest::addColumn<QString>("command");
-    QTest::newRow("300 s") << s("300") << s("i012c");
-    QTest::newRow("largest") << s("65535") << s("iffff");
-    QTest::newRow("zero") << s("0") << s("i0000");
+    QTest::newRow("300 s") << str("300") << str("i012c");
+    QTest::newRow("largest") << str("65535") << str("iffff");
+    QTest::newRow("zero") << str("0") << str("i0000");
     // Typed, not yet left: the number outside the range goes out clamped, four digits still.
-    QTest::newRow("typed 99999") << s("99999") << s("iffff");
-    QTest::newRow("typed -5") << s("-5") << s("i0000");
-    QTest::newRow("emptied") << QString() << s("i0000");
-    QTest::newRow("a lone minus") << s("-") << s("i0000");
+    QTest::newRow("typed 99999") << str("99999") << str("iffff");
+    QTest::newRow("typed -5") << str("-5") << str("i0000");
+    QTest::newRow("emptied") << QString() << str("i0000");
+    QTest::newRow("a lone minus") << str("-") << str("i0000");
 }
 
 void TestWindowMode::sendStandbyTime()
@@ -208,15 +204,15 @@ void TestWindowMode::standbyTimeReply_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("value"); // ASTSpinEdit after the reply; it holds 77 before
-    QTest::newRow("J012c") << s("J012c") << 300;
-    QTest::newRow("I012c, the answer to i012c") << s("I012c") << 300;
-    QTest::newRow("largest") << s("Jffff") << 65535;
-    QTest::newRow("zero") << s("J0000") << 0;
-    QTest::newRow("upper case") << s("J012C") << 300;
-    QTest::newRow("cut short after two digits") << s("J01") << 1;
-    QTest::newRow("characters after the time ignored") << s("J012c99") << 300;
-    QTest::newRow("no time") << s("J") << 77;
-    QTest::newRow("broken digit") << s("J01x2") << 77;
+    QTest::newRow("J012c") << str("J012c") << 300;
+    QTest::newRow("I012c, the answer to i012c") << str("I012c") << 300;
+    QTest::newRow("largest") << str("Jffff") << 65535;
+    QTest::newRow("zero") << str("J0000") << 0;
+    QTest::newRow("upper case") << str("J012C") << 300;
+    QTest::newRow("cut short after two digits") << str("J01") << 1;
+    QTest::newRow("characters after the time ignored") << str("J012c99") << 300;
+    QTest::newRow("no time") << str("J") << 77;
+    QTest::newRow("broken digit") << str("J01x2") << 77;
 }
 
 void TestWindowMode::standbyTimeReply()
@@ -235,11 +231,11 @@ void TestWindowMode::sendSoundHours_data()
     QTest::addColumn<QString>("from"); // the two fields' texts
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("command");
-    QTest::newRow("7 to 22") << s("7") << s("22") << s("q0722");
-    QTest::newRow("0 to 23") << s("0") << s("23") << s("q0023");
-    QTest::newRow("typed 99 and 30") << s("99") << s("30") << s("q2323");
-    QTest::newRow("typed -1") << s("-1") << s("5") << s("q0005");
-    QTest::newRow("emptied") << QString() << s("") << s("q0000");
+    QTest::newRow("7 to 22") << str("7") << str("22") << str("q0722");
+    QTest::newRow("0 to 23") << str("0") << str("23") << str("q0023");
+    QTest::newRow("typed 99 and 30") << str("99") << str("30") << str("q2323");
+    QTest::newRow("typed -1") << str("-1") << str("5") << str("q0005");
+    QTest::newRow("emptied") << QString() << str("") << str("q0000");
 }
 
 void TestWindowMode::sendSoundHours()
@@ -259,15 +255,15 @@ void TestWindowMode::soundHoursReply_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("from"); // the fields hold 3 and 4 before the reply
     QTest::addColumn<int>("to");
-    QTest::newRow("R0722") << s("R0722") << 7 << 22;
-    QTest::newRow("Q0722, the answer to q0722") << s("Q0722") << 7 << 22;
-    QTest::newRow("second hour missing") << s("R07") << 7 << 4;
-    QTest::newRow("second hour broken") << s("R07x2") << 7 << 4;
-    QTest::newRow("first hour broken") << s("Rx722") << 3 << 4;
-    QTest::newRow("no hours") << s("R") << 3 << 4;
-    QTest::newRow("25 and -1 clamped") << s("R25-1") << 23 << 0;
-    QTest::newRow("one digit of the first hour") << s("R7") << 7 << 4;
-    QTest::newRow("characters after the hours ignored") << s("R072299") << 7 << 22;
+    QTest::newRow("R0722") << str("R0722") << 7 << 22;
+    QTest::newRow("Q0722, the answer to q0722") << str("Q0722") << 7 << 22;
+    QTest::newRow("second hour missing") << str("R07") << 7 << 4;
+    QTest::newRow("second hour broken") << str("R07x2") << 7 << 4;
+    QTest::newRow("first hour broken") << str("Rx722") << 3 << 4;
+    QTest::newRow("no hours") << str("R") << 3 << 4;
+    QTest::newRow("25 and -1 clamped") << str("R25-1") << 23 << 0;
+    QTest::newRow("one digit of the first hour") << str("R7") << 7 << 4;
+    QTest::newRow("characters after the hours ignored") << str("R072299") << 7 << 22;
 }
 
 void TestWindowMode::soundHoursReply()

@@ -10,6 +10,7 @@
 #include "link/clocklink.h"
 #include "ui/filedialog.h"
 #include "ui/spinedit.h"
+#include "link/latin1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,11 +28,6 @@
 using namespace zorvex;
 
 namespace {
-
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // What a dialog was asked to show.
 struct Shown
@@ -82,7 +78,7 @@ private Q_SLOTS:
 private:
     // Answers the next dialog with fileName (or cancels when it is empty) and records it.
     void answer(const QString &fileName);
-    QString path(const char *name) const { return QDir(f->directory()).filePath(s(name)); }
+    QString path(const char *name) const { return QDir(f->directory()).filePath(str(name)); }
     QList<QString> messages() const;
     void setExampleFields();
 
@@ -149,16 +145,16 @@ void TestWindowParamFiles::dialogs_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("defaultExt");
     QTest::addColumn<QString>("title");
-    const QString par = s("Zorvex clock parameters *.par|*.par|All Files *.*|*.*");
-    const QString his = s("Zorvex clock IR history *.his|*.his|All Files *.*|*.*");
-    QTest::newRow("Load parameters") << s("Loadparameters") << int(TFileDialog::Open) << par
-                                     << s("par") << s("Open parameters");
-    QTest::newRow("Save parameters") << s("Saveparameters") << int(TFileDialog::Save) << par
-                                     << s("par") << s("Save parameters");
-    QTest::newRow("Save IR command history") << s("SaveIRcommandhistory") << int(TFileDialog::Save)
-                                             << his << s("his") << s("Save IR command history");
-    QTest::newRow("the history's Save button") << s("SaveHistoryButton") << int(TFileDialog::Save)
-                                               << his << s("his") << s("Save IR command history");
+    const QString par = str("Zorvex clock parameters *.par|*.par|All Files *.*|*.*");
+    const QString his = str("Zorvex clock IR history *.his|*.his|All Files *.*|*.*");
+    QTest::newRow("Load parameters") << str("Loadparameters") << int(TFileDialog::Open) << par
+                                     << str("par") << str("Open parameters");
+    QTest::newRow("Save parameters") << str("Saveparameters") << int(TFileDialog::Save) << par
+                                     << str("par") << str("Save parameters");
+    QTest::newRow("Save IR command history") << str("SaveIRcommandhistory") << int(TFileDialog::Save)
+                                             << his << str("his") << str("Save IR command history");
+    QTest::newRow("the history's Save button") << str("SaveHistoryButton") << int(TFileDialog::Save)
+                                               << his << str("his") << str("Save IR command history");
 }
 
 void TestWindowParamFiles::dialogs()
@@ -171,9 +167,9 @@ void TestWindowParamFiles::dialogs()
     TForm1 &w = f->form();
     // Another use of the shared dialogs first: each operation sets them up itself.
     for (TFileDialog *d : {w.OpenDialog, w.SaveDialog}) {
-        d->setFilter(s("Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*"));
-        d->setDefaultExt(s("alm"));
-        d->setTitle(s("Open alarms"));
+        d->setFilter(str("Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*"));
+        d->setDefaultExt(str("alm"));
+        d->setTitle(str("Open alarms"));
     }
     answer(QString());
     if (auto *item = w.findChild<QAction *>(control))
@@ -192,9 +188,9 @@ void TestWindowParamFiles::dialogs()
 void TestWindowParamFiles::cancelChangesNothing_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::newRow("Load parameters") << s("Loadparameters");
-    QTest::newRow("Save parameters") << s("Saveparameters");
-    QTest::newRow("Save IR command history") << s("SaveIRcommandhistory");
+    QTest::newRow("Load parameters") << str("Loadparameters");
+    QTest::newRow("Save parameters") << str("Saveparameters");
+    QTest::newRow("Save IR command history") << str("SaveIRcommandhistory");
 }
 
 void TestWindowParamFiles::cancelChangesNothing()
@@ -214,9 +210,9 @@ void TestWindowParamFiles::cancelChangesNothing()
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(f->queued(), queuedBefore);
     QCOMPARE(contents(path("offered.par")), QByteArray("w00\r\n"));
-    QCOMPARE(QDir(f->directory()).entryList(QDir::Files), entriesBefore + QStringList{s("offered.par")});
+    QCOMPARE(QDir(f->directory()).entryList(QDir::Files), entriesBefore + QStringList{str("offered.par")});
     QVERIFY(messages().isEmpty());
-    QCOMPARE(w.irHistory(), QStringList{s("Addr: 1f Cmd: 0c")});
+    QCOMPARE(w.irHistory(), QStringList{str("Addr: 1f Cmd: 0c")});
 }
 
 void TestWindowParamFiles::dialogsOfferTheNameChosenLast()
@@ -249,14 +245,14 @@ void TestWindowParamFiles::saveParameters_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("the worked example") << true << s("keep") << QString() << QString()
+    QTest::newRow("the worked example") << true << str("keep") << QString() << QString()
                                         << ExampleBytes;
-    QTest::newRow("all off and zero") << false << s("0") << s("0") << s("0")
+    QTest::newRow("all off and zero") << false << str("0") << str("0") << str("0")
                                       << QByteArray("g00\r\ni0000\r\nq0000\r\nm20312031\r\n");
     // Typed, not yet left: the fields' clamped values, so every line keeps its width.
-    QTest::newRow("typed beyond the ranges") << true << s("70000") << s("99") << s("-4")
+    QTest::newRow("typed beyond the ranges") << true << str("70000") << str("99") << str("-4")
                                              << QByteArray("gcb\r\niffff\r\nq2300\r\nm28310c31\r\n");
-    QTest::newRow("emptied fields") << true << s("") << s("-") << s("")
+    QTest::newRow("emptied fields") << true << str("") << str("-") << str("")
                                     << QByteArray("gcb\r\ni0000\r\nq0000\r\nm28310c31\r\n");
 }
 
@@ -270,7 +266,7 @@ void TestWindowParamFiles::saveParameters()
     TForm1 &w = f->form();
     if (example) {
         setExampleFields();
-        if (standby != s("keep")) {
+        if (standby != str("keep")) {
             w.ASTSpinEdit->setText(standby);
             w.FromSpinEdit->setText(from);
             w.ToSpinEdit->setText(to);
@@ -316,14 +312,14 @@ void TestWindowParamFiles::savingReplacesAnExistingFile()
     f->form().Saveparameters->trigger();
     QCOMPARE(contents(fileName), ExampleBytes);
     QVERIFY(messages().isEmpty());
-    QCOMPARE(QDir(f->directory()).entryList(QDir::Files), QStringList{s("old.par")});
+    QCOMPARE(QDir(f->directory()).entryList(QDir::Files), QStringList{str("old.par")});
 }
 
 void TestWindowParamFiles::loadParameters_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines"); // queued behind "w01"
-    const QStringList example{s("gcb"), s("i012c"), s("q0722"), s("m28310c31")};
+    const QStringList example{str("gcb"), str("i012c"), str("q0722"), str("m28310c31")};
     QTest::newRow("the worked example") << ExampleBytes << example;
     QTest::newRow("empty lines between") << QByteArray("\r\ngcb\r\n\r\n\r\ni012c\r\nq0722\r\n\nm28310c31\r\n\r\n")
                                          << example;
@@ -331,11 +327,11 @@ void TestWindowParamFiles::loadParameters_data()
                                                        << example;
     // An alarm file is taken as it stands: every line queued, no "z0190" added.
     QTest::newRow("an alarm file") << QByteArray("k0081081200\r\nk0100000000\r\nk0201820730\r\n")
-                                   << QStringList{s("k0081081200"), s("k0100000000"),
-                                                  s("k0201820730")};
+                                   << QStringList{str("k0081081200"), str("k0100000000"),
+                                                  str("k0201820730")};
     QTest::newRow("any lines at all") << QByteArray("hello\r\n x \r\nw00\r\n\x7f" "80fd0002\r\n")
-                                      << QStringList{s("hello"), s(" x "), s("w00"),
-                                                     QChar(0x7f) + s("80fd0002")};
+                                      << QStringList{str("hello"), str(" x "), str("w00"),
+                                                     QChar(0x7f) + str("80fd0002")};
     QTest::newRow("an empty file") << QByteArray() << QStringList();
 }
 
@@ -350,10 +346,10 @@ void TestWindowParamFiles::loadParameters()
     QSignalSpy changes(&w.link(), &ClockLink::queueChanged);
     answer(fileName);
     w.Loadparameters->trigger();
-    QCOMPARE(f->queued(), QStringList{s("w01")} + lines);
+    QCOMPARE(f->queued(), QStringList{str("w01")} + lines);
     // All in one go, before any tick could take the first of them.
     QCOMPARE(changes.count(), lines.isEmpty() ? 0 : 1);
-    QCOMPARE(f->commandMemoLines(), QStringList{s("w01")} + lines);
+    QCOMPARE(f->commandMemoLines(), QStringList{str("w01")} + lines);
     QVERIFY(messages().isEmpty());
     QCOMPARE(contents(fileName), bytes);
 }
@@ -362,10 +358,10 @@ void TestWindowParamFiles::loadReadErrors_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("lines"); // queued behind "w01" all the same
-    QTest::newRow("missing file") << s("missing") << QStringList();
-    QTest::newRow("a directory") << s("directory") << QStringList();
-    QTest::newRow("a line too long after two commands") << s("long")
-                                                        << QStringList{s("gcb"), s("i012c")};
+    QTest::newRow("missing file") << str("missing") << QStringList();
+    QTest::newRow("a directory") << str("directory") << QStringList();
+    QTest::newRow("a line too long after two commands") << str("long")
+                                                        << QStringList{str("gcb"), str("i012c")};
 }
 
 void TestWindowParamFiles::loadReadErrors()
@@ -375,9 +371,9 @@ void TestWindowParamFiles::loadReadErrors()
     TForm1 &w = f->form();
     QTest::mouseClick(w.StartButton, Qt::LeftButton);
     const QString fileName = path("bad.par");
-    if (how == s("directory")) {
+    if (how == str("directory")) {
         QVERIFY(QDir().mkdir(fileName));
-    } else if (how == s("long")) {
+    } else if (how == str("long")) {
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("gcb\r\ni012c\r\n");
@@ -386,8 +382,8 @@ void TestWindowParamFiles::loadReadErrors()
     }
     answer(fileName);
     w.Loadparameters->trigger();
-    QCOMPARE(f->queued(), QStringList{s("w01")} + lines);
-    QCOMPARE(messages(), QList<QString>{s("File read error ") + fileName});
+    QCOMPARE(f->queued(), QStringList{str("w01")} + lines);
+    QCOMPARE(messages(), QList<QString>{str("File read error ") + fileName});
 }
 
 void TestWindowParamFiles::saveErrorsKeepTheOldFile_data()
@@ -395,10 +391,10 @@ void TestWindowParamFiles::saveErrorsKeepTheOldFile_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("how");
     for (const char *item : {"Saveparameters", "SaveIRcommandhistory"}) {
-        QTest::addRow("%s onto a directory", item) << s(item) << s("directory");
-        QTest::addRow("%s into a missing directory", item) << s(item) << s("missing");
-        QTest::addRow("%s, disk full halfway", item) << s(item) << s("full");
-        QTest::addRow("%s into a read-only directory, no file there", item) << s(item) << s("read-only");
+        QTest::addRow("%s onto a directory", item) << str(item) << str("directory");
+        QTest::addRow("%s into a missing directory", item) << str(item) << str("missing");
+        QTest::addRow("%s, disk full halfway", item) << str(item) << str("full");
+        QTest::addRow("%s into a read-only directory, no file there", item) << str(item) << str("read-only");
     }
 }
 
@@ -412,12 +408,12 @@ void TestWindowParamFiles::saveErrorsKeepTheOldFile()
     const QByteArray old = "old contents\r\n";
     QString fileName = path("kept");
     bool limited = true;
-    if (how == s("directory")) {
+    if (how == str("directory")) {
         QVERIFY(QDir().mkdir(fileName));
-        QVERIFY(writeBytes(fileName + s("/inside"), old));
-    } else if (how == s("missing")) {
+        QVERIFY(writeBytes(fileName + str("/inside"), old));
+    } else if (how == str("missing")) {
         fileName = path("nowhere/kept");
-    } else if (how == s("read-only")) {
+    } else if (how == str("read-only")) {
         QVERIFY(QDir().mkdir(path("locked")));
         fileName = path("locked/kept");
     } else {
@@ -427,12 +423,12 @@ void TestWindowParamFiles::saveErrorsKeepTheOldFile()
     {
         // The parameters file is 30 bytes, the history 36: the disk is full after 20.
         std::unique_ptr<FileSizeLimit> limit;
-        if (how == s("full")) {
+        if (how == str("full")) {
             limit = std::make_unique<FileSizeLimit>(20);
             limited = limit->ok();
         }
         std::unique_ptr<ReadOnlyDirectory> locked;
-        if (how == s("read-only")) {
+        if (how == str("read-only")) {
             locked = std::make_unique<ReadOnlyDirectory>(path("locked"));
             if (!locked->skipReason().isEmpty())
                 QSKIP(qPrintable(locked->skipReason()));
@@ -440,24 +436,24 @@ void TestWindowParamFiles::saveErrorsKeepTheOldFile()
         w.findChild<QAction *>(item)->trigger();
     }
     QVERIFY(limited);
-    QCOMPARE(messages(), QList<QString>{s("File save error ") + fileName});
-    if (how == s("directory"))
-        QCOMPARE(contents(fileName + s("/inside")), old);
-    else if (how != s("missing") && how != s("read-only"))
+    QCOMPARE(messages(), QList<QString>{str("File save error ") + fileName});
+    if (how == str("directory"))
+        QCOMPARE(contents(fileName + str("/inside")), old);
+    else if (how != str("missing") && how != str("read-only"))
         QCOMPARE(contents(fileName), old);
     // No half-written file is left behind, and the history is as it was.
     QCOMPARE(QDir(QFileInfo(fileName).path()).entryList(QDir::Files | QDir::Hidden),
-             how == s("missing") || how == s("directory") || how == s("read-only")
+             how == str("missing") || how == str("directory") || how == str("read-only")
                  ? QStringList()
-                 : QStringList{s("kept")});
-    QCOMPARE(w.irHistory(), (QStringList{s("Addr: 1f Cmd: 0c"), s("Addr: 05 Cmd: 10")}));
+                 : QStringList{str("kept")});
+    QCOMPARE(w.irHistory(), (QStringList{str("Addr: 1f Cmd: 0c"), str("Addr: 05 Cmd: 10")}));
 }
 
 void TestWindowParamFiles::historyFile_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("the menu item") << s("SaveIRcommandhistory");
-    QTest::newRow("the Save button") << s("SaveHistoryButton");
+    QTest::newRow("the menu item") << str("SaveIRcommandhistory");
+    QTest::newRow("the Save button") << str("SaveHistoryButton");
 }
 
 void TestWindowParamFiles::historyFile()
@@ -475,7 +471,7 @@ void TestWindowParamFiles::historyFile()
     QCOMPARE(contents(fileName), QByteArray("Addr: 1f Cmd: 0c\r\nAddr: 05 Cmd: 10\r\n"));
     QVERIFY(messages().isEmpty());
     // Saving neither clears nor shortens the history.
-    const QStringList history{s("Addr: 1f Cmd: 0c"), s("Addr: 05 Cmd: 10")};
+    const QStringList history{str("Addr: 1f Cmd: 0c"), str("Addr: 05 Cmd: 10")};
     QCOMPARE(w.irHistory(), history);
     QCOMPARE(w.IRPacketMemo->toPlainText(), history.join(QLatin1Char('\n')));
     f->feed({"A1d01"});

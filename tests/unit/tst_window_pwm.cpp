@@ -7,6 +7,7 @@
 
 #include "ui/led.h"
 #include "ui/spinedit.h"
+#include "link/latin1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,11 +22,6 @@
 using namespace zorvex;
 
 namespace {
-
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The six pulse fields in the order the reply sets them.
 std::array<TSpinEdit *, 6> pulseFields(TForm1 &w)
@@ -74,13 +70,13 @@ QStringList litLamps(TForm1 &w)
     QStringList lit;
     for (const auto &[name, lamp] : lamps)
         if (lamp->lit())
-            lit.append(s(name));
+            lit.append(str(name));
     return lit;
 }
 
 QStringList names(const char *list)
 {
-    return s(list).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return str(list).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -131,16 +127,16 @@ void TestWindowPwm::sendPulseWidths_data()
     QTest::addColumn<QString>("run"); // the texts of NewRPulseSpinEdit and NewSPulseSpinEdit
     QTest::addColumn<QString>("sleep");
     QTest::addColumn<QString>("command");
-    QTest::newRow("Send 40 and 12") << s("SendPwmButton") << s("40") << s("12") << s("m28310c31");
-    QTest::newRow("Send 0 and 48") << s("SendPwmButton") << s("0") << s("48") << s("m00313031");
-    QTest::newRow("Send typed 99 and -7") << s("SendPwmButton") << s("99") << s("-7")
-                                          << s("m30310031");
-    QTest::newRow("Send emptied fields") << s("SendPwmButton") << QString() << s("-")
-                                         << s("m00310031");
-    QTest::newRow("Dafault with 40 and 12") << s("Button1") << s("40") << s("12") << s("m283d0c3d");
-    QTest::newRow("Dafault with 0 and 48") << s("Button1") << s("0") << s("48") << s("m283d0c3d");
-    QTest::newRow("Dafault with emptied fields") << s("Button1") << QString() << QString()
-                                                 << s("m283d0c3d");
+    QTest::newRow("Send 40 and 12") << str("SendPwmButton") << str("40") << str("12") << str("m28310c31");
+    QTest::newRow("Send 0 and 48") << str("SendPwmButton") << str("0") << str("48") << str("m00313031");
+    QTest::newRow("Send typed 99 and -7") << str("SendPwmButton") << str("99") << str("-7")
+                                          << str("m30310031");
+    QTest::newRow("Send emptied fields") << str("SendPwmButton") << QString() << str("-")
+                                         << str("m00310031");
+    QTest::newRow("Dafault with 40 and 12") << str("Button1") << str("40") << str("12") << str("m283d0c3d");
+    QTest::newRow("Dafault with 0 and 48") << str("Button1") << str("0") << str("48") << str("m283d0c3d");
+    QTest::newRow("Dafault with emptied fields") << str("Button1") << QString() << QString()
+                                                 << str("m283d0c3d");
 }
 
 void TestWindowPwm::sendPulseWidths()
@@ -162,10 +158,10 @@ void TestWindowPwm::startAndStop_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("command");
-    QTest::newRow("Start on Zorvex") << s("StartButton") << s("w01");
-    QTest::newRow("Stop on Zorvex") << s("StopButton") << s("w00");
-    QTest::newRow("Start on PWM parameters") << s("Button2") << s("w01");
-    QTest::newRow("Stop on PWM parameters") << s("Button3") << s("w00");
+    QTest::newRow("Start on Zorvex") << str("StartButton") << str("w01");
+    QTest::newRow("Stop on Zorvex") << str("StopButton") << str("w00");
+    QTest::newRow("Start on PWM parameters") << str("Button2") << str("w01");
+    QTest::newRow("Stop on PWM parameters") << str("Button3") << str("w00");
 }
 
 void TestWindowPwm::startAndStop()
@@ -188,23 +184,23 @@ void TestWindowPwm::pwmReply_data()
     QTest::addColumn<QList<int>>("values");
     using L = QList<int>;
     QTest::newRow("N28310c311f40 in the initial read")
-        << true << s("N28310c311f40") << L{40, 40, 12, 12, 31, 64};
+        << true << str("N28310c311f40") << L{40, 40, 12, 12, 31, 64};
     QTest::newRow("N28310c311f40 after it")
-        << false << s("N28310c311f40") << L{40, 20, 12, 30, 31, 64};
+        << false << str("N28310c311f40") << L{40, 20, 12, 30, 31, 64};
     QTest::newRow("3f clamped to 48 in both run fields")
-        << true << s("N3f313f31ffff") << L{48, 48, 48, 48, 255, 255};
-    QTest::newRow("upper case") << true << s("N2A31083110FF") << L{42, 42, 8, 8, 16, 255};
+        << true << str("N3f313f31ffff") << L{48, 48, 48, 48, 255, 255};
+    QTest::newRow("upper case") << true << str("N2A31083110FF") << L{42, 42, 8, 8, 16, 255};
     QTest::newRow("M of 9 characters: the current pulse and period stay")
-        << true << s("M28310c31") << L{40, 40, 12, 12, 32, 32};
+        << true << str("M28310c31") << L{40, 40, 12, 12, 32, 32};
     QTest::newRow("sleep width broken: only the run width")
-        << true << s("N2431zz31") << L{36, 36, 32, 30, 32, 32};
-    QTest::newRow("period cut to one digit") << false << s("M28310c311f4") << L{40, 20, 12, 30, 31, 4};
-    QTest::newRow("period broken") << false << s("M28310c311fx0") << L{40, 20, 12, 30, 31, 32};
-    QTest::newRow("run width broken: nothing") << true << s("Nx8310c311f40")
+        << true << str("N2431zz31") << L{36, 36, 32, 30, 32, 32};
+    QTest::newRow("period cut to one digit") << false << str("M28310c311f4") << L{40, 20, 12, 30, 31, 4};
+    QTest::newRow("period broken") << false << str("M28310c311fx0") << L{40, 20, 12, 30, 31, 32};
+    QTest::newRow("run width broken: nothing") << true << str("Nx8310c311f40")
                                                << L{32, 20, 32, 30, 32, 32};
-    QTest::newRow("no fields") << true << s("N") << L{32, 20, 32, 30, 32, 32};
+    QTest::newRow("no fields") << true << str("N") << L{32, 20, 32, 30, 32, 32};
     QTest::newRow("characters after position 13 ignored")
-        << false << s("N28310c311f40zz") << L{40, 20, 12, 30, 31, 64};
+        << false << str("N28310c311f40zz") << L{40, 20, 12, 30, 31, 64};
 }
 
 void TestWindowPwm::pwmReply()
@@ -249,58 +245,58 @@ void TestWindowPwm::rotorState_data()
     QTest::addColumn<QString>("panel1");
     QTest::addColumn<QString>("panel3");
 
-    QTest::newRow("W82012c") << QString() << s("W82012c") << 0x82 << s("     300")
+    QTest::newRow("W82012c") << QString() << str("W82012c") << 0x82 << str("     300")
                              << names("ErrorLED TimeInvalidLED CoilLpLED") << true
-                             << s("Zorvex in sleep mode") << s("Time is invalid");
-    QTest::newRow("W420000") << QString() << s("W420000") << 0x42 << s("       0")
-                             << names("CoilNoLED") << false << s("Zorvex in deap sleep mode")
-                             << s("Time is valid");
+                             << str("Zorvex in sleep mode") << str("Time is invalid");
+    QTest::newRow("W420000") << QString() << str("W420000") << 0x42 << str("       0")
+                             << names("CoilNoLED") << false << str("Zorvex in deap sleep mode")
+                             << str("Time is valid");
     QTest::newRow("W400000: deep sleep alone is run mode")
-        << QString() << s("W400000") << 0x40 << s("       0") << names("CoilNoLED") << false
-        << s("Zorvex in run mode") << s("Time is valid");
+        << QString() << str("W400000") << 0x40 << str("       0") << names("CoilNoLED") << false
+        << str("Zorvex in run mode") << str("Time is valid");
     QTest::newRow("W30ffff: bits 4 and 5 not read")
-        << s("W8f0001") << s("W30ffff") << 0x00 << s("   65535") << QStringList() << false
-        << s("Zorvex in run mode") << s("Time is valid");
+        << str("W8f0001") << str("W30ffff") << 0x00 << str("   65535") << QStringList() << false
+        << str("Zorvex in run mode") << str("Time is valid");
     QTest::newRow("W0f0001: every lamp of the coil drive")
-        << QString() << s("W0f0001") << 0x0f << s("       1")
-        << names("IndexLED CoilHpLED CoilLpLED") << false << s("Zorvex in sleep mode")
-        << s("Time is valid");
-    QTest::newRow("W0cABCD: upper case") << QString() << s("W0cABCD") << 0x0c << s("   43981")
+        << QString() << str("W0f0001") << 0x0f << str("       1")
+        << names("IndexLED CoilHpLED CoilLpLED") << false << str("Zorvex in sleep mode")
+        << str("Time is valid");
+    QTest::newRow("W0cABCD: upper case") << QString() << str("W0cABCD") << 0x0c << str("   43981")
                                          << names("IndexLED CoilHpLED") << false
-                                         << s("Zorvex in run mode") << s("Time is valid");
+                                         << str("Zorvex in run mode") << str("Time is valid");
     QTest::newRow("W4c0005 then valid again")
-        << s("W820001") << s("W4c0005") << 0x4c << s("       5")
-        << names("IndexLED CoilHpLED CoilNoLED") << false << s("Zorvex in run mode")
-        << s("Time is valid");
+        << str("W820001") << str("W4c0005") << 0x4c << str("       5")
+        << names("IndexLED CoilHpLED CoilNoLED") << false << str("Zorvex in run mode")
+        << str("Time is valid");
     // The remaining time cut short is read from what is there.
-    QTest::newRow("W0c01: two digits") << QString() << s("W0c01") << 0x0c << s("       1")
+    QTest::newRow("W0c01: two digits") << QString() << str("W0c01") << 0x0c << str("       1")
                                        << names("IndexLED CoilHpLED") << false
-                                       << s("Zorvex in run mode") << s("Time is valid");
-    QTest::newRow("W0c012: three digits") << QString() << s("W0c012") << 0x0c << s("      18")
+                                       << str("Zorvex in run mode") << str("Time is valid");
+    QTest::newRow("W0c012: three digits") << QString() << str("W0c012") << 0x0c << str("      18")
                                           << names("IndexLED CoilHpLED") << false
-                                          << s("Zorvex in run mode") << s("Time is valid");
+                                          << str("Zorvex in run mode") << str("Time is valid");
     QTest::newRow("characters after position 7 ignored")
-        << QString() << s("W02012c99") << 0x02 << s("     300") << names("CoilLpLED") << false
-        << s("Zorvex in sleep mode") << s("Time is valid");
+        << QString() << str("W02012c99") << 0x02 << str("     300") << names("CoilLpLED") << false
+        << str("Zorvex in sleep mode") << str("Time is valid");
     // Without a remaining time only the boxes change: the edit, the lamps, Timer2 and the
     // two texts stay as the reply before left them.
-    QTest::newRow("W80") << s("W4c0005") << s("W80") << 0x80 << s("       5")
+    QTest::newRow("W80") << str("W4c0005") << str("W80") << 0x80 << str("       5")
                          << names("IndexLED CoilHpLED CoilNoLED") << false
-                         << s("Zorvex in run mode") << s("Time is valid");
+                         << str("Zorvex in run mode") << str("Time is valid");
     QTest::newRow("W02 after an invalid time")
-        << s("W800007") << s("W02") << 0x02 << s("       7") << names("ErrorLED TimeInvalidLED")
-        << true << s("Zorvex in run mode") << s("Time is invalid");
+        << str("W800007") << str("W02") << 0x02 << str("       7") << names("ErrorLED TimeInvalidLED")
+        << true << str("Zorvex in run mode") << str("Time is invalid");
     QTest::newRow("remaining time broken")
-        << s("W4c0005") << s("W8301x0") << 0x83 << s("       5")
-        << names("IndexLED CoilHpLED CoilNoLED") << false << s("Zorvex in run mode")
-        << s("Time is valid");
+        << str("W4c0005") << str("W8301x0") << 0x83 << str("       5")
+        << names("IndexLED CoilHpLED CoilNoLED") << false << str("Zorvex in run mode")
+        << str("Time is valid");
     // A broken state byte changes nothing at all.
-    QTest::newRow("state byte broken") << s("W4c0005") << s("Wzz0000") << 0x4c << s("       5")
+    QTest::newRow("state byte broken") << str("W4c0005") << str("Wzz0000") << 0x4c << str("       5")
                                        << names("IndexLED CoilHpLED CoilNoLED") << false
-                                       << s("Zorvex in run mode") << s("Time is valid");
-    QTest::newRow("no state byte") << s("W4c0005") << s("W") << 0x4c << s("       5")
+                                       << str("Zorvex in run mode") << str("Time is valid");
+    QTest::newRow("no state byte") << str("W4c0005") << str("W") << 0x4c << str("       5")
                                    << names("IndexLED CoilHpLED CoilNoLED") << false
-                                   << s("Zorvex in run mode") << s("Time is valid");
+                                   << str("Zorvex in run mode") << str("Time is valid");
 }
 
 void TestWindowPwm::rotorState()
@@ -334,8 +330,8 @@ void TestWindowPwm::statusTextsEmptyUntilTheFirstRotorState()
     QCOMPARE(w.statusText(3), QString());
     QCOMPARE(w.RemainingTimeEdit->text(), QString());
     f->feed({"W820000"});
-    QCOMPARE(w.statusText(1), s("Zorvex in sleep mode"));
-    QCOMPARE(w.statusText(3), s("Time is invalid"));
+    QCOMPARE(w.statusText(1), str("Zorvex in sleep mode"));
+    QCOMPARE(w.statusText(3), str("Time is invalid"));
 }
 
 void TestWindowPwm::timeInvalidLampsBlinkFromStart()

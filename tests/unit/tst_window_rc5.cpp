@@ -5,9 +5,11 @@
 #include "openwindow.h"
 #include "testmain.h"
 
+#include "clock/irhistory.h"
 #include "ui/hexedit.h"
 #include "ui/led.h"
 #include "ui/spinedit.h"
+#include "link/latin1.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,11 +26,6 @@
 using namespace zorvex;
 
 namespace {
-
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The lines IRPacketMemo shows, block by block.
 QStringList memoLines(const QPlainTextEdit *memo)
@@ -78,6 +75,7 @@ private Q_SLOTS:
     void packetsInOneReceiveEvent();
     void historyInViewFollowsTheNewest();
     void historyIsNotEditable();
+    void fieldsFollowTheHistorysSignal();
 
     void irOnTimeReply_data();
     void irOnTimeReply();
@@ -104,11 +102,11 @@ void TestWindowRc5::sendPacket_data()
     QTest::addColumn<int>("address");
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("queued");
-    QTest::newRow("1F and 8C") << 0x1f << 0x8c << s("a1f8c");
-    QTest::newRow("zeros") << 0 << 0 << s("a0000");
-    QTest::newRow("one digit each") << 5 << 0xc << s("a050c");
+    QTest::newRow("1F and 8C") << 0x1f << 0x8c << str("a1f8c");
+    QTest::newRow("zeros") << 0 << 0 << str("a0000");
+    QTest::newRow("one digit each") << 5 << 0xc << str("a050c");
     // Validate is off: an address beyond 31 goes as entered, and bit 7 of the command too.
-    QTest::newRow("FF and FF") << 0xff << 0xff << s("affff");
+    QTest::newRow("FF and FF") << 0xff << 0xff << str("affff");
 }
 
 void TestWindowRc5::sendPacket()
@@ -129,27 +127,27 @@ void TestWindowRc5::relayCommands_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("queued");
-    QTest::newRow("Turn On 10 minutes") << s("RelaisSpinEdit") << s("10") << s("RelaisOnButton")
-                                        << s("x010a");
-    QTest::newRow("Turn On 255 minutes") << s("RelaisSpinEdit") << s("255") << s("RelaisOnButton")
-                                         << s("x01ff");
+    QTest::newRow("Turn On 10 minutes") << str("RelaisSpinEdit") << str("10") << str("RelaisOnButton")
+                                        << str("x010a");
+    QTest::newRow("Turn On 255 minutes") << str("RelaisSpinEdit") << str("255") << str("RelaisOnButton")
+                                         << str("x01ff");
     // Typed beyond the range and not yet left: the clamped value, two digits.
-    QTest::newRow("Turn On typed 999") << s("RelaisSpinEdit") << s("999") << s("RelaisOnButton")
-                                       << s("x01ff");
-    QTest::newRow("Turn Off") << s("RelaisSpinEdit") << s("10") << s("relaisOffButton")
-                              << s("x0000");
-    QTest::newRow("Turn Off whatever the field") << s("RelaisSpinEdit") << s("")
-                                                 << s("relaisOffButton") << s("x0000");
-    QTest::newRow("IR on-time 255") << s("RelOnIrSpinEdit") << s("255") << s("RelaisOnIrButton")
-                                    << s("`00ff");
-    QTest::newRow("IR on-time 0") << s("RelOnIrSpinEdit") << s("0") << s("RelaisOnIrButton")
-                                  << s("`0000");
-    QTest::newRow("IR on-time typed 300") << s("RelOnIrSpinEdit") << s("300")
-                                          << s("RelaisOnIrButton") << s("`00ff");
-    QTest::newRow("IR on-time typed -1") << s("RelOnIrSpinEdit") << s("-1")
-                                         << s("RelaisOnIrButton") << s("`0000");
-    QTest::newRow("IR on-time emptied") << s("RelOnIrSpinEdit") << s("") << s("RelaisOnIrButton")
-                                        << s("`0000");
+    QTest::newRow("Turn On typed 999") << str("RelaisSpinEdit") << str("999") << str("RelaisOnButton")
+                                       << str("x01ff");
+    QTest::newRow("Turn Off") << str("RelaisSpinEdit") << str("10") << str("relaisOffButton")
+                              << str("x0000");
+    QTest::newRow("Turn Off whatever the field") << str("RelaisSpinEdit") << str("")
+                                                 << str("relaisOffButton") << str("x0000");
+    QTest::newRow("IR on-time 255") << str("RelOnIrSpinEdit") << str("255") << str("RelaisOnIrButton")
+                                    << str("`00ff");
+    QTest::newRow("IR on-time 0") << str("RelOnIrSpinEdit") << str("0") << str("RelaisOnIrButton")
+                                  << str("`0000");
+    QTest::newRow("IR on-time typed 300") << str("RelOnIrSpinEdit") << str("300")
+                                          << str("RelaisOnIrButton") << str("`00ff");
+    QTest::newRow("IR on-time typed -1") << str("RelOnIrSpinEdit") << str("-1")
+                                         << str("RelaisOnIrButton") << str("`0000");
+    QTest::newRow("IR on-time emptied") << str("RelOnIrSpinEdit") << str("") << str("RelaisOnIrButton")
+                                        << str("`0000");
 }
 
 void TestWindowRc5::relayCommands()
@@ -172,14 +170,14 @@ void TestWindowRc5::turnOnFollowsTheOnTime_data()
 {
     QTest::addColumn<QString>("text"); // RelaisSpinEdit's text
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("0") << s("0") << false;
-    QTest::newRow("1") << s("1") << true;
-    QTest::newRow("255") << s("255") << true;
-    QTest::newRow("typed 999") << s("999") << true;
+    QTest::newRow("0") << str("0") << false;
+    QTest::newRow("1") << str("1") << true;
+    QTest::newRow("255") << str("255") << true;
+    QTest::newRow("typed 999") << str("999") << true;
     QTest::newRow("emptied") << QString() << false;
-    QTest::newRow("a lone minus") << s("-") << false;
-    QTest::newRow("-3") << s("-3") << false;
-    QTest::newRow("not a number") << s("1.5") << false;
+    QTest::newRow("a lone minus") << str("-") << false;
+    QTest::newRow("-3") << str("-3") << false;
+    QTest::newRow("not a number") << str("1.5") << false;
 }
 
 void TestWindowRc5::turnOnFollowsTheOnTime()
@@ -226,15 +224,15 @@ void TestWindowRc5::packetReply_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("history");
-    QTest::newRow("A1f0c") << s("A1f0c") << s("1f") << s("0c") << s("Addr: 1f Cmd: 0c");
-    QTest::newRow("characters after position 5 ignored") << s("A1f0c99") << s("1f") << s("0c")
-                                                         << s("Addr: 1f Cmd: 0c");
+    QTest::newRow("A1f0c") << str("A1f0c") << str("1f") << str("0c") << str("Addr: 1f Cmd: 0c");
+    QTest::newRow("characters after position 5 ignored") << str("A1f0c99") << str("1f") << str("0c")
+                                                         << str("Addr: 1f Cmd: 0c");
     // Taken as text: no conversion, nothing fails.
-    QTest::newRow("not hexadecimal") << s("AZZ#x") << s("ZZ") << s("#x") << s("Addr: ZZ Cmd: #x");
-    QTest::newRow("upper case kept") << s("A1F8C") << s("1F") << s("8C") << s("Addr: 1F Cmd: 8C");
-    QTest::newRow("A alone") << s("A") << QString() << QString() << s("Addr:  Cmd: ");
-    QTest::newRow("three characters") << s("A1f0") << s("1f") << s("0") << s("Addr: 1f Cmd: 0");
-    QTest::newRow("one character") << s("A1") << s("1") << QString() << s("Addr: 1 Cmd: ");
+    QTest::newRow("not hexadecimal") << str("AZZ#x") << str("ZZ") << str("#x") << str("Addr: ZZ Cmd: #x");
+    QTest::newRow("upper case kept") << str("A1F8C") << str("1F") << str("8C") << str("Addr: 1F Cmd: 8C");
+    QTest::newRow("A alone") << str("A") << QString() << QString() << str("Addr:  Cmd: ");
+    QTest::newRow("three characters") << str("A1f0") << str("1f") << str("0") << str("Addr: 1f Cmd: 0");
+    QTest::newRow("one character") << str("A1") << str("1") << QString() << str("Addr: 1 Cmd: ");
 }
 
 void TestWindowRc5::packetReply()
@@ -244,13 +242,13 @@ void TestWindowRc5::packetReply()
     QFETCH(QString, command);
     QFETCH(QString, history);
     TForm1 &w = f->form();
-    w.RC5AddressEdit->setText(s("xx"));
-    w.RC5CommandEdit->setText(s("yy"));
+    w.RC5AddressEdit->setText(str("xx"));
+    w.RC5CommandEdit->setText(str("yy"));
     f->feed({"A0510"});
     f->feed(line);
     QCOMPARE(w.RC5AddressEdit->text(), address);
     QCOMPARE(w.RC5CommandEdit->text(), command);
-    const QStringList expected{s("Addr: 05 Cmd: 10"), history};
+    const QStringList expected{str("Addr: 05 Cmd: 10"), history};
     QCOMPARE(memoLines(w.IRPacketMemo), expected);
     QCOMPARE(w.irHistory(), expected);
     QVERIFY(f->queued().isEmpty());
@@ -383,16 +381,37 @@ void TestWindowRc5::historyIsNotEditable()
     QVERIFY(!w.IRPacketMemo->document()->isUndoAvailable());
 }
 
+// The window shows what the history model holds, when the model signals: the history is the
+// model's, not the window's.
+void TestWindowRc5::fieldsFollowTheHistorysSignal()
+{
+    TForm1 &w = f->form();
+    IrHistory &history = w.irPackets();
+    history.add(DecodeRc5Reply(u"A1f0c"));
+    history.add(DecodeRc5Reply(u"A0510"));
+    QCOMPARE(memoLines(w.IRPacketMemo), QStringList()); // not before the model signals
+    QCOMPARE(w.RC5AddressEdit->text(), QString());
+    history.publish();
+    QCOMPARE(memoLines(w.IRPacketMemo), (QStringList{str("Addr: 1f Cmd: 0c"), str("Addr: 05 Cmd: 10")}));
+    QCOMPARE(w.RC5AddressEdit->text(), str("05"));
+    QCOMPARE(w.RC5CommandEdit->text(), str("10"));
+    QCOMPARE(w.irHistory(), history.lines());
+    // A received packet goes into the same model.
+    f->feed({"A0203"});
+    QCOMPARE(history.lines().size(), 3);
+    QCOMPARE(memoLines(w.IRPacketMemo), history.lines());
+}
+
 void TestWindowRc5::irOnTimeReply_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("value"); // RelOnIrSpinEdit holds 33 before
-    QTest::newRow("@800f") << s("@800f") << 15;
-    QTest::newRow("@00ff, the answer to a set") << s("@00ff") << 255;
-    QTest::newRow("positions 2-3 not read") << s("@zz0a") << 10;
-    QTest::newRow("one digit") << s("@80a") << 10;
-    QTest::newRow("no on-time") << s("@80") << 33;
-    QTest::newRow("broken on-time") << s("@80x1") << 33;
+    QTest::newRow("@800f") << str("@800f") << 15;
+    QTest::newRow("@00ff, the answer to a set") << str("@00ff") << 255;
+    QTest::newRow("positions 2-3 not read") << str("@zz0a") << 10;
+    QTest::newRow("one digit") << str("@80a") << 10;
+    QTest::newRow("no on-time") << str("@80") << 33;
+    QTest::newRow("broken on-time") << str("@80x1") << 33;
 }
 
 void TestWindowRc5::irOnTimeReply()
@@ -412,26 +431,26 @@ void TestWindowRc5::relayReply_data()
     QTest::addColumn<QString>("remaining");
     QTest::addColumn<bool>("lit"); // RelaisLEDLabel and RelaisLED alike
     QTest::addColumn<QString>("panel2");
-    QTest::newRow("Y0105") << QString() << s("Y0105") << s("  5") << true << s("Relais is on");
-    QTest::newRow("Y0000") << s("Y0105") << s("Y0000") << s("  0") << false << s("Relais is off");
-    QTest::newRow("X010a, the answer to x010a") << QString() << s("X010a") << s(" 10") << true
-                                                << s("Relais is on");
-    QTest::newRow("Y02ff: only bit 0 is the relay") << s("Y0105") << s("Y02ff") << s("255")
-                                                    << false << s("Relais is off");
-    QTest::newRow("Yff01: other bits ignored") << QString() << s("Yff01") << s("  1") << true
-                                               << s("Relais is on");
-    QTest::newRow("characters after position 5 ignored") << QString() << s("Y0105zz") << s("  5")
-                                                         << true << s("Relais is on");
+    QTest::newRow("Y0105") << QString() << str("Y0105") << str("  5") << true << str("Relais is on");
+    QTest::newRow("Y0000") << str("Y0105") << str("Y0000") << str("  0") << false << str("Relais is off");
+    QTest::newRow("X010a, the answer to x010a") << QString() << str("X010a") << str(" 10") << true
+                                                << str("Relais is on");
+    QTest::newRow("Y02ff: only bit 0 is the relay") << str("Y0105") << str("Y02ff") << str("255")
+                                                    << false << str("Relais is off");
+    QTest::newRow("Yff01: other bits ignored") << QString() << str("Yff01") << str("  1") << true
+                                               << str("Relais is on");
+    QTest::newRow("characters after position 5 ignored") << QString() << str("Y0105zz") << str("  5")
+                                                         << true << str("Relais is on");
     // The remaining time is read first: without it nothing changes.
-    QTest::newRow("Y01") << s("Y0105") << s("Y01") << s("  5") << true << s("Relais is on");
-    QTest::newRow("remaining time broken") << s("Y0000") << s("Y01x5") << s("  0") << false
-                                           << s("Relais is off");
-    QTest::newRow("remaining time cut to one digit") << s("Y0000") << s("Y017") << s("  7")
-                                                     << true << s("Relais is on");
+    QTest::newRow("Y01") << str("Y0105") << str("Y01") << str("  5") << true << str("Relais is on");
+    QTest::newRow("remaining time broken") << str("Y0000") << str("Y01x5") << str("  0") << false
+                                           << str("Relais is off");
+    QTest::newRow("remaining time cut to one digit") << str("Y0000") << str("Y017") << str("  7")
+                                                     << true << str("Relais is on");
     // A broken state byte leaves the lamps and the text as they were.
-    QTest::newRow("state byte broken") << s("Y0103") << s("Yzz09") << s("  9") << true
-                                       << s("Relais is on");
-    QTest::newRow("no fields at all") << QString() << s("Y") << s("0") << false << QString();
+    QTest::newRow("state byte broken") << str("Y0103") << str("Yzz09") << str("  9") << true
+                                       << str("Relais is on");
+    QTest::newRow("no fields at all") << QString() << str("Y") << str("0") << false << QString();
 }
 
 void TestWindowRc5::relayReply()
@@ -443,7 +462,7 @@ void TestWindowRc5::relayReply()
     QFETCH(QString, panel2);
     TForm1 &w = f->form();
     QCOMPARE(w.statusText(2), QString()); // empty until the first relay reply
-    QCOMPARE(w.RelaisRemainingEdit->text(), s("0"));
+    QCOMPARE(w.RelaisRemainingEdit->text(), str("0"));
     if (!before.isEmpty())
         f->feed(before);
     f->feed(line);

@@ -2,7 +2,8 @@
 
 #include "reconnect.h"
 
-// The serial ports present and what identifies them, from QSerialPortInfo.
+// The serial ports present and what identifies them, from QSerialPortInfo (beside TComPort,
+// in the serial port's library).
 namespace zorvex {
 
 // Every port QSerialPortInfo lists, by its device (/dev/ttyUSB0) with serial number, vendor and

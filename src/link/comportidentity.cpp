@@ -1,4 +1,4 @@
-#include "portidentity.h"
+#include "comportidentity.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>

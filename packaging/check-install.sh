@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The install checks run by CTest (label "install"). Usage:
+#   check-install.sh CHECK BUILD_DIR SOURCE_DIR VERSION
+# Each check installs the build into a DESTDIR of its own (prefix /usr, as the package has it)
+# and looks at what landed there:
+#   files     the installed files are exactly those of packaging/install-files.txt
+#   desktop   desktop-file-validate reports nothing about the desktop entry, and the panel
+#             names it as its desktop file
+#   metainfo  appstreamcli validate --no-net reports no error or warning, the file has the
+#             content rating, the launchable, both programs and the screenshot, and the
+#             newest release in it and in the changelog is the project's version
+#   manpages  man renders each page without a warning at 80 columns, and the simulator's page
+#             has every option that zorvex-clock-sim --help lists
+#   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
+#   package   cpack -G DEB makes zorvex-clock_VERSION_ARCH.deb holding the same files, with
+#             shared-library dependencies, and lintian reports no error or warning
+set -euo pipefail
+check="$1" build="$2" source="$3" version="$4"
+id=org.example.ZorvexClock
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+install_tree() {
+  DESTDIR="$work/root" cmake --install "$build" --prefix /usr > "$work/install.log" \
+    || { cat "$work/install.log"; fail "cmake --install"; }
+}
+
+# Files and symbolic links below a root, one path a line, sorted bytewise.
+listing() { (cd "$1" && find . \( -type f -o -type l \) -printf '/%P\n' | LC_ALL=C sort); }
+
+compare_listing() {
+  local what="$1" actual="$2"
+  grep -v '^#' "$source/packaging/install-files.txt" | sed '/^$/d' | LC_ALL=C sort > "$work/expected"
+  if ! diff -u "$work/expected" "$actual" > "$work/diff"; then
+    cat "$work/diff"
+    fail "$what differs from packaging/install-files.txt (- expected, + found)"
+  fi
+}
+
+case "$check" in
+files)
+  install_tree
+  listing "$work/root" > "$work/actual"
+  compare_listing "the install" "$work/actual"
+  for program in zorvex-clock zorvex-clock-sim; do
+    [[ -x "$work/root/usr/bin/$program" ]] || fail "/usr/bin/$program is not executable"
+  done
+  ;;
+desktop)
+  install_tree
+  out="$(desktop-file-validate "$work/root/usr/share/applications/$id.desktop" 2>&1)" \
+    || { echo "$out"; fail "desktop-file-validate failed"; }
+  [[ -z "$out" ]] || { echo "$out"; fail "desktop-file-validate reported something"; }
+  # The window names its desktop entry, so that desktops match the two (and show its icon).
+  grep -qF "setDesktopFileName(QStringLiteral(\"$id\"))" "$source/app/main.cpp" \
+    || fail "app/main.cpp does not name the desktop entry $id"
+  ;;
+metainfo)
+  install_tree
+  file="$work/root/usr/share/metainfo/$id.metainfo.xml"
+  out="$(appstreamcli validate --no-net --no-color "$file" 2>&1)" \
+    || { echo "$out"; fail "appstreamcli validate failed"; }
+  if grep -E '^[EW]:' <<< "$out"; then fail "appstreamcli validate reported errors or warnings"; fi
+  # What the validator lets pass but the software centres want of us.
+  for element in '<content_rating type="oars-1.1"' '<launchable type="desktop-id">'"$id"'.desktop<' \
+                 '<binary>zorvex-clock</binary>' '<binary>zorvex-clock-sim</binary>' \
+                 '<screenshot type="default">' '<project_license>' '<metadata_license>'; do
+    grep -qF "$element" "$file" || fail "the metainfo lacks $element"
+  done
+  newest="$(grep -o '<release version="[^"]*"' "$file" | head -n 1 | cut -d'"' -f2)"
+  [[ "$newest" == "$version" ]] || fail "newest release in the metainfo is $newest, the project is $version"
+  changelog="$(zcat "$work/root/usr/share/doc/zorvex-clock/changelog.gz" | head -n 1)"
+  [[ "$changelog" == "zorvex-clock ($version) "* ]] \
+    || fail "the changelog's newest entry is not version $version: $changelog"
+  ;;
+manpages)
+  install_tree
+  for page in "$work/root/usr/share/man/man1/"*.1.gz; do
+    out="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$page" 2>&1 >/dev/null)"
+    [[ -z "$out" ]] || { echo "$out"; fail "$(basename "$page") renders with warnings"; }
+  done
+  LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$work/root/usr/share/man/man1/zorvex-clock-sim.1.gz" \
+    2>/dev/null | col -b > "$work/sim.txt"
+  options="$("$work/root/usr/bin/zorvex-clock-sim" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+')"
+  [[ -n "$options" ]] || fail "zorvex-clock-sim --help lists no options"
+  for option in $options; do
+    grep -qE "^ +$option( |,|\$)|^ +-[a-z], $option\b" "$work/sim.txt" \
+      || fail "zorvex-clock-sim(1) does not describe $option"
+  done
+  ;;
+icons)
+  bash "$source/packaging/icons/render-icons.sh" "$work/icons"
+  for png in "$work/icons/"*.png; do
+    cmp -s "$png" "$source/packaging/icons/$(basename "$png")" \
+      || fail "packaging/icons/$(basename "$png") is not what render-icons.sh makes of the SVG: run it and commit the PNGs"
+  done
+  ;;
+package)
+  (cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log" 2>&1) \
+    || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+  deb="$work/deb/zorvex-clock_${version}_$(dpkg --print-architecture).deb"
+  [[ -f "$deb" ]] || { ls "$work/deb"; fail "no $(basename "$deb")"; }
+  dpkg-deb -x "$deb" "$work/unpacked"
+  listing "$work/unpacked" > "$work/actual"
+  compare_listing "the package" "$work/actual"
+  depends="$(dpkg-deb -f "$deb" Depends)"
+  for library in libc6 libqt6core6 libqt6widgets6 libqt6serialport6; do
+    grep -qE "(^|, )$library( |,|\$)" <<< "$depends" || fail "Depends lacks $library: $depends"
+  done
+  if command -v lintian > /dev/null; then
+    lintian --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 || true
+    cat "$work/lintian.log"
+    # Information tags (I:) are allowed: the clock's own texts hold words lintian counts as
+    # misspelt, and compilers leave a .comment section.
+    if grep -E '^[EW]: ' "$work/lintian.log"; then fail "lintian reports errors or warnings"; fi
+  else
+    fail "lintian is missing (bash scripts/deps.sh test)"
+  fi
+  ;;
+*) fail "unknown check $check" ;;
+esac
+echo "install check $check: ok"

@@ -1,0 +1,16 @@
+#pragma once
+
+// What a screen reader and the keyboard need of the main window beyond what its panels build:
+// an accessible name for every field a user reads or sets, the captions as the fields' Qt
+// buddies, and the Tab key's order in reading order.
+
+namespace zorvex {
+
+class TForm1;
+
+// Names the window's fields and sets each panel's tab order. Run once, when the window has
+// built its panels and alarm rows. The alarm rows are named, and put in order, when their
+// panel is first shown.
+void describeForAssistiveTechnology(TForm1 &window);
+
+} // namespace zorvex
