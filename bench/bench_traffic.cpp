@@ -57,15 +57,17 @@ int main(int argc, char **argv)
     }
 
     const double never = measure(seconds);
+    const double neverAgain = measure(seconds); // the spread of two phases alike
     panel->TrafficMonitor1->trigger();
     const double open = measure(seconds);
     panel->trafficWindow()->close();
-    QTest::qWait(2000); // what the closing itself costs is not the closed monitor's
+    QTest::qWait(10000); // what the closing itself costs is not the closed monitor's
     const double closed = measure(seconds);
     const double closedAgain = measure(seconds);
 
     std::printf("connected panel, %d s each, CPU in %% of a core (this process, offscreen):\n", seconds);
     std::printf("  monitor never opened  %.3f %%\n", never);
+    std::printf("  never opened, again   %.3f %%  (%+.3f, the spread)\n", neverAgain, neverAgain - never);
     std::printf("  monitor open          %.3f %%  (%+.3f)\n", open, open - never);
     std::printf("  monitor closed again  %.3f %%  (%+.3f)\n", closed, closed - never);
     std::printf("  closed, a while later %.3f %%  (%+.3f)\n", closedAgain, closedAgain - never);

@@ -375,8 +375,12 @@ QByteArray ClockModel::answer(const QByteArray &command)
         if (exact(6) && readDec(digits.mid(0, 2), hh) && readDec(digits.mid(2, 2), mm)
             && readDec(digits.mid(4, 2), ss) && hh < 24 && mm < 60 && ss < 60) {
             setClock(plain(clockTime().date(), QTime(hh, mm, ss)));
-            m_monoBase += m_commandLineMs; // the second starts with the last character
             m_timeValid = true;
+            // The clock answers once the last character is in: with the time it was set to,
+            // the second starting then.
+            const QByteArray reply = timeReply('S');
+            m_monoBase += m_commandLineMs;
+            return reply;
         }
         return timeReply('S');
     }

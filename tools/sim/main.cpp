@@ -72,9 +72,9 @@ qint64 realtimeUs()
     return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-// The time one character takes at the terminal's settings, in microseconds: start bit, data
-// bits, parity bit, stop bits.
-qint64 characterTimeUs(int fd)
+// The time `characters` characters take at the terminal's settings, in microseconds: a start
+// bit, the data bits, the parity bit and the stop bits each.
+qint64 lineTimeUs(int fd, qsizetype characters)
 {
     termios t{};
     if (::tcgetattr(fd, &t) != 0)
@@ -92,7 +92,7 @@ qint64 characterTimeUs(int fd)
     const int size = t.c_cflag & CSIZE;
     const int data = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
     const int bits = 1 + data + ((t.c_cflag & PARENB) ? 1 : 0) + ((t.c_cflag & CSTOPB) ? 2 : 1);
-    return (qint64(bits) * 1000000 + rate / 2) / rate;
+    return (qint64(bits) * characters * 1000000 + rate / 2) / rate;
 }
 
 // The clock's time of day set by a "s" command ("s093015", a blank for a leading zero), in
@@ -205,7 +205,7 @@ void Simulator::handle(const QList<SplitEvent> &events, qint64 now)
         m_lastCommandMs = now;
         // The pseudo-terminal hands a write over at once; on a line the last character comes
         // after all the characters' time.
-        const qint64 lineUs = characterTimeUs(m_slave) * event.bytes.size();
+        const qint64 lineUs = lineTimeUs(m_slave, event.bytes.size());
         m_model.setCommandLineMs((lineUs + 500) / 1000);
         const QByteArray reply = m_model.answer(event.bytes);
         const int timeSet = timeOfDaySet(event.bytes);
