@@ -1,4 +1,5 @@
 #include "link/timeslice.h"
+#include "ui/history/historyhook.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvex Clock"));
     zorvex::TForm1 form;
+    // The sensor history: every measurement kept in the user's data directory.
+    zorvex::HistoryHook history(form, zorvex::defaultHistoryPath(), zorvex::historySettingsPath());
     form.show();
     return QApplication::exec();
 }

@@ -139,6 +139,7 @@ void TForm1::registerDcfDecoders()
     // Backslash answers the poll command vertical bar: the four sensor readings.
     dispatcher.registerDecoder(u'\\', [this](const QString &line) {
         const MeasurementReply r = DecodeMeasurementReply(line);
+        Q_EMIT measurementDecoded(r);
         if (!r.LightEdit)
             return;
         form::setField(LightEdit, *r.LightEdit);
@@ -155,6 +156,7 @@ void TForm1::registerDcfDecoders()
     // '_' answers DEL: the three offsets, already held within -10..10.
     dispatcher.registerDecoder(u'_', [this](const QString &line) {
         const OffsetReply r = DecodeOffsetReply(line);
+        Q_EMIT offsetsDecoded(r);
         if (!r.TempOffsetSpinEdit)
             return;
         TempOffsetSpinEdit->setValue(*r.TempOffsetSpinEdit);

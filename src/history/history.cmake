@@ -1,0 +1,28 @@
+# The sensor history: zorvex_history (the store and the recorder, QtCore and QtSql only),
+# zorvex_history_ui (the chart window and the panel's hook, Qt Charts), the seeding tool, and
+# the links of the tests and benchmarks named tst_history* and bench_history*.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Sql Charts)
+
+zorvex_library(zorvex_history src/history)
+target_include_directories(zorvex_history PUBLIC src)
+target_link_libraries(zorvex_history PUBLIC Qt6::Core Qt6::Sql)
+
+zorvex_library(zorvex_history_ui src/ui/history)
+target_link_libraries(zorvex_history_ui PUBLIC zorvex_ui zorvex_history Qt6::Charts)
+target_link_libraries(zorvex-clock PRIVATE zorvex_history_ui)
+
+function(zorvex_history_link_tests)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*/tst_history*.cpp
+       ${PROJECT_SOURCE_DIR}/bench/bench_history*.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    if(TARGET ${name})
+      target_link_libraries(${name} PRIVATE zorvex_history_ui)
+      if(TARGET zorvex-history-seed)
+        add_dependencies(${name} zorvex-history-seed)
+        target_compile_definitions(${name} PRIVATE
+          ZORVEX_SEED_PATH="$<TARGET_FILE:zorvex-history-seed>")
+      endif()
+    endif()
+  endforeach()
+endfunction()
