@@ -178,11 +178,13 @@ void HistoryRecorder::selfAddressDecoded(const QString &selfAddress)
         m_reported.selfAddress = selfAddress;
 }
 
-void HistoryRecorder::readEnded()
+void HistoryRecorder::readEnded(const QString &deviceText)
 {
     if (!m_reading)
         return;
     m_reading = false;
+    if (!deviceText.isEmpty())
+        m_reported.device = deviceText;
     if (!m_clock || !(*m_clock == m_reported)) {
         m_clock = m_reported;
         m_clockId.reset();
@@ -210,7 +212,7 @@ void HistoryRecorder::measurementDecoded(std::optional<int> light, std::optional
 {
     if (!m_enabled || m_unavailable || !light)
         return;
-    const SensorSample sample{m_now(), light, temperature, humidity, pressure};
+    const SensorSample sample{stamp(), light, temperature, humidity, pressure};
     if (m_reading) {
         if (m_held.size() < m_maxPending)
             m_held.append(sample);
@@ -224,11 +226,19 @@ void HistoryRecorder::offsetsDecoded(std::optional<int> temperature, std::option
 {
     if (!m_enabled || m_unavailable || !temperature)
         return;
-    const OffsetSample offsets{m_now(), temperature, humidity, pressure};
+    const OffsetSample offsets{stamp(), temperature, humidity, pressure};
     if (m_reading)
         m_heldOffsets.append(offsets);
     else if (m_clock)
         m_pendingOffsets.append(offsets);
+}
+
+// A row is keyed by its clock and millisecond: two replies decoded within one millisecond
+// (a burst after a stall) are stamped one millisecond apart, so that both are kept.
+qint64 HistoryRecorder::stamp()
+{
+    m_lastStamp = std::max(m_now(), m_lastStamp + 1);
+    return m_lastStamp;
 }
 
 void HistoryRecorder::sendBatch(bool wait)

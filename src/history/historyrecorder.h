@@ -51,7 +51,9 @@ public:
     void deviceDecoded(const QString &deviceText);
     void versionDecoded(const QString &versionText);
     void selfAddressDecoded(const QString &selfAddress);
-    void readEnded();
+    // deviceText: the device field at the end of the read (the "O" reply's chip appended);
+    // when not empty it stands for the clock's device text.
+    void readEnded(const QString &deviceText = QString());
     void measurementDecoded(std::optional<int> light, std::optional<int> temperature,
                             std::optional<int> humidity, std::optional<int> pressure);
     void offsetsDecoded(std::optional<int> temperature, std::optional<int> humidity,
@@ -98,6 +100,7 @@ private:
     void sendBatch(bool wait);
     void written(const Result &result);
     void store(const SensorSample &sample);
+    qint64 stamp();
 
     QString m_path;
     QThread *m_thread = nullptr;
@@ -123,6 +126,7 @@ private:
     QList<OffsetSample> m_pendingOffsets;
     qsizetype m_unconfirmed = 0; // rows handed to the writer, not yet committed or dropped
     qint64 m_committed = 0;
+    qint64 m_lastStamp = 0;
 };
 
 } // namespace zorvex

@@ -415,7 +415,7 @@ Q_SIGNALS:
     // Values as the decoders decoded them, for observers beside the tabs (the sensor history):
     // the backslash reply, the "_" reply, and the identification of the first read: "P" with
     // the device text, "V" with the version text, "O" with the self address, and "Z" or "U"
-    // (empty text) at the end of a read.
+    // at the end of a read with the device text as the read left it (the chip appended).
     void measurementDecoded(const zorvex::MeasurementReply &reply);
     void offsetsDecoded(const zorvex::OffsetReply &reply);
     void identityDecoded(QChar letter, const QString &text);

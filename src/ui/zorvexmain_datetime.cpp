@@ -117,7 +117,7 @@ void TForm1::registerDateTimeDecoders()
                               SaveIRcommandhistory})
             item->setEnabled(true);
         link().setInitialRead(false);
-        Q_EMIT identityDecoded(u'Z', QString());
+        Q_EMIT identityDecoded(u'Z', DeviceEdit->text());
     };
     d.registerDecoder(u'U', endOfRead);
     d.registerDecoder(u'Z', endOfRead);

@@ -51,7 +51,7 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
             m_recorder->selfAddressDecoded(text);
             break;
         default:
-            m_recorder->readEnded();
+            m_recorder->readEnded(text);
         }
     });
     if (ClockPort *port = form.port()) {
