@@ -1,0 +1,198 @@
+// The sensor history against real processes: a recording process killed with SIGKILL leaves
+// a database that opens with every row committed before its last second, and two panels on
+// two simulated clocks recording into one database at once both keep every row.
+//
+// The killed process is this test program started again with "--record-child DATABASE": it
+// runs the real recorder and writer thread, fed a measurement every 20 ms, and prints the
+// time stamped on each one ("decoded T") and every commit ("committed N").
+
+#include "e2e_panel.h"
+#include "testmain.h"
+
+#include "history/historyrecorder.h"
+#include "history/historystore.h"
+#include "ui/history/historyhook.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace zorvex;
+
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+int recordChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    HistoryRecorder recorder(QString::fromLocal8Bit(argv[2]));
+    recorder.setNow([] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        std::printf("decoded %lld\n", static_cast<long long>(now));
+        std::fflush(stdout);
+        return now;
+    });
+    QObject::connect(&recorder, &HistoryRecorder::committed, &app,
+                     [](qint64, const QList<SensorSample> &samples) {
+                         std::printf("committed %lld\n", static_cast<long long>(samples.size()));
+                         std::fflush(stdout);
+                     });
+    recorder.portOpened();
+    recorder.deviceDecoded(str("PZorvex clock base"));
+    recorder.versionDecoded(str("V3.09 child"));
+    recorder.selfAddressDecoded(str("1d"));
+    recorder.readEnded();
+    int n = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &app, [&] {
+        ++n;
+        recorder.measurementDecoded(n % 256, 21, 45, 1000 + n % 30);
+    });
+    timer.start(20);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestHistoryFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void killedWhileRecording()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(str("history.sqlite"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {str("--record-child"), db});
+        QVERIFY(child.waitForStarted(5000));
+        QList<qint64> decoded;
+        qint64 committed = 0;
+        int commits = 0;
+        auto readChild = [&] {
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                if (line.startsWith("decoded "))
+                    decoded.append(line.mid(8).toLongLong());
+                else if (line.startsWith("committed ")) {
+                    committed += line.mid(10).toLongLong();
+                    ++commits;
+                }
+            }
+        };
+        // Loose bound (not a timing figure): the child commits about once a second.
+        QTRY_VERIFY_WITH_TIMEOUT((readChild(), commits >= 3), 15000);
+        QTest::qWait(530); // somewhere inside a batch
+        readChild();
+        const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
+        child.kill(); // SIGKILL
+        QVERIFY(child.waitForFinished(5000));
+        readChild();
+
+        HistoryStore store;
+        QCOMPARE(store.open(db).state, HistoryStore::State::ReadWrite);
+        QSqlQuery q(store.database());
+        QVERIFY(q.exec(str("PRAGMA integrity_check")) && q.next());
+        QCOMPARE(q.value(0).toString(), str("ok"));
+        const QList<ClockRow> clocks = store.clocks();
+        QCOMPARE(clocks.size(), 1);
+        const QList<SensorSample> rows = store.samples(clocks.first().id, 0, killedAt + 1000);
+        QVERIFY(rows.size() >= committed);
+        QSet<qint64> stored;
+        for (const SensorSample &s : rows)
+            stored.insert(s.timeMs);
+        // Every row decoded more than a second (one batch) and a half (its commit, on a busy
+        // machine) before the kill is there.
+        qsizetype old = 0;
+        for (qint64 t : decoded) {
+            if (t < killedAt - 1500) {
+                ++old;
+                QVERIFY2(stored.contains(t), qPrintable(QString::number(killedAt - t)));
+            }
+        }
+        QVERIFY(old >= 20);
+        QVERIFY(q.exec(str("SELECT sum(count) FROM measurements_minute")) && q.next());
+        QCOMPARE(q.value(0).toLongLong(), rows.size());
+    }
+
+    // Two panels, two simulated clocks (told apart by their chip), one database.
+    void twoPanelsOneDatabase()
+    {
+        QTemporaryDir data;
+        const QString db = data.filePath(str("zorvex-clock/history.sqlite"));
+        struct Side
+        {
+            std::unique_ptr<e2e::SimPanel> panel;
+            HistoryHook *hook = nullptr;
+            bool identified = false;
+            qint64 decoded = 0;
+        };
+        Side sides[2];
+        const QStringList chips = {str("86"), str("88")};
+        for (int i = 0; i < 2; ++i) {
+            Side &side = sides[i];
+            side.panel = std::make_unique<e2e::SimPanel>(QStringList{str("--chip"), chips[i]});
+            side.panel->start([&](TForm1 &form) {
+                side.hook = new HistoryHook(form, db, data.filePath(str("panel.conf")));
+                QObject::connect(&form, &TForm1::identityDecoded, &form,
+                                 [&side](QChar letter, const QString &) {
+                                     // What follows the first "P" is stored once its read
+                                     // has ended.
+                                     if (letter == u'P')
+                                         side.identified = true;
+                                 });
+                QObject::connect(&form, &TForm1::measurementDecoded, &form,
+                                 [&side](const MeasurementReply &r) {
+                                     if (side.identified && r.light)
+                                         ++side.decoded;
+                                 });
+            });
+        }
+        // Loose bound (not a timing figure): both reads end within seconds and each poll
+        // cycle brings a measurement every 1.2 s.
+        QTRY_VERIFY_WITH_TIMEOUT(sides[0].decoded >= 8 && sides[1].decoded >= 8, 40000);
+        std::optional<qint64> ids[2];
+        for (int i = 0; i < 2; ++i) {
+            Side &side = sides[i];
+            QTRY_VERIFY_WITH_TIMEOUT(side.hook->recorder().clockId(), 5000);
+            ids[i] = side.hook->recorder().clockId();
+            side.panel->form->OpenButton->click(); // close: the rows collected go to the writer
+            side.hook->recorder().flush();
+        }
+        HistoryStore store;
+        QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
+        const QList<ClockRow> clocks = store.clocks();
+        QCOMPARE(clocks.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(store.rowCount(*ids[i]), sides[i].decoded);
+            QCOMPARE(sides[i].hook->recorder().committedRows(), sides[i].decoded);
+        }
+        QVERIFY(*ids[0] != *ids[1]);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--record-child") == 0)
+        return recordChild(argc, argv);
+    return zorvex::runWidgetTests(argc, argv, [](int c, char **v) {
+        TestHistoryFaults tc;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&tc, c, v);
+    });
+}
+
+#include "tst_history_faults.moc"
