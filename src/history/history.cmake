@@ -18,6 +18,10 @@ function(zorvex_history_link_tests)
     get_filename_component(name ${source} NAME_WE)
     if(TARGET ${name})
       target_link_libraries(${name} PRIVATE zorvex_history_ui)
+      if(name MATCHES "^bench_" AND TARGET zorvex_testsupport)
+        target_link_libraries(${name} PRIVATE zorvex_testsupport)
+        add_dependencies(${name} zorvex-clock-sim)
+      endif()
       if(TARGET zorvex-history-seed)
         add_dependencies(${name} zorvex-history-seed)
         target_compile_definitions(${name} PRIVATE
@@ -26,3 +30,8 @@ function(zorvex_history_link_tests)
     endif()
   endforeach()
 endfunction()
+
+# Days of history at the poll's cadence from the simulator's sensor model (the demo and the
+# benchmarks seed their databases with it).
+add_executable(zorvex-history-seed tools/historyseed/main.cpp)
+target_link_libraries(zorvex-history-seed PRIVATE zorvex_history zorvex_simcore zorvex_clock)

@@ -91,6 +91,9 @@ public:
         return result;
     }
 
+    // The rollup rows of the minute and hour in progress and last_seen_ms, brought up to date.
+    void finish() { m_store.finishRollups(); }
+
 private:
     HistoryStore m_store;
     QList<Batch> m_waiting;
@@ -258,7 +261,8 @@ void HistoryRecorder::sendBatch(bool wait)
     if (wait) {
         // Every call queued before this one has run once this returns; their answers are
         // waiting in this thread's queue and are taken at once.
-        QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(m_writer, [writer = m_writer] { writer->finish(); },
+                                  Qt::BlockingQueuedConnection);
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
 }

@@ -72,7 +72,8 @@ public:
     bool isUnavailable() const { return m_unavailable; }
 
     // Hands what is collected to the writer now and waits until it has been committed (or
-    // has failed). For leaving the program and for tests.
+    // has failed), with the rollup rows of the minute and hour in progress. For leaving the
+    // program and for tests.
     void flush();
 
     // Test seams: the moment stamped on each decoded reply (default: the system clock), and

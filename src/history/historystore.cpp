@@ -103,21 +103,35 @@ QString rollupFill(const char *table, const char *from, qint64 periodMs, const c
     return sql + str(" FROM %1 GROUP BY 1, 2").arg(str(from));
 }
 
-QString upsertSql(const char *table)
+// The minute's row made again from its rows: idempotent, like the hour's below.
+QString minuteRebuildSql()
 {
     QString columns = str("clock_id, start_ms, count");
-    QString marks = str("?, ?, ?");
-    QString updates = str("count = count + excluded.count");
+    QString values = str(":clock, :start, count(*)");
     for (const char *c : SensorColumns) {
-        const QString column = str(c);
-        columns += str(", %1_min, %1_max").arg(column);
-        marks += str(", ?, ?");
-        updates += str(", %1_min = coalesce(min(%1_min, excluded.%1_min), %1_min, excluded.%1_min)"
-                       ", %1_max = coalesce(max(%1_max, excluded.%1_max), %1_max, excluded.%1_max)")
-                       .arg(column);
+        columns += str(", %1_min, %1_max").arg(str(c));
+        values += str(", min(%1), max(%1)").arg(str(c));
     }
-    return str("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (clock_id, start_ms) DO UPDATE SET %4")
-        .arg(str(table), columns, marks, updates);
+    return str("INSERT OR REPLACE INTO measurements_minute (%1) SELECT %2 FROM measurements "
+               "WHERE clock_id = :clock AND time_ms >= :start AND time_ms < :start + 60000 "
+               "HAVING count(*) > 0")
+        .arg(columns, values);
+}
+
+// The hour's row made again from its minutes: idempotent, so it can be run whenever the row may
+// be behind (an hour has ended, a session starts after a crash).
+QString hourRebuildSql()
+{
+    QString columns = str("clock_id, start_ms, count");
+    QString values = str(":clock, :start, sum(count)");
+    for (const char *c : SensorColumns) {
+        columns += str(", %1_min, %1_max").arg(str(c));
+        values += str(", min(%1_min), max(%1_max)").arg(str(c));
+    }
+    return str("INSERT OR REPLACE INTO measurements_hour (%1) SELECT %2 FROM measurements_minute "
+               "WHERE clock_id = :clock AND start_ms >= :start AND start_ms < :start + 3600000 "
+               "HAVING count(*) > 0")
+        .arg(columns, values);
 }
 
 void widen(SampleRange &range, const SensorSample &s)
@@ -153,6 +167,27 @@ QString moveAside(const QString &path, const char *why)
 }
 
 } // namespace
+
+// The statements of write(), prepared once: parsing them again for every batch cost more than
+// the rest of a one-row transaction (HACKING.md, "Sensor history").
+struct HistoryStore::Statements
+{
+    explicit Statements(const QSqlDatabase &db)
+        : begin(db), commit(db), rollback(db), insert(db), minute(db), hour(db), seen(db),
+          lastOffsets(db), insertOffsets(db), lastMinute(db)
+    {
+    }
+    QSqlQuery begin, commit, rollback, insert, minute, hour, seen, lastOffsets, insertOffsets,
+        lastMinute;
+    // Per clock: the minute and the hour of the newest row written, whose rollup rows are
+    // made when a row of a later minute (hour) comes, and by finishRollups().
+    struct Open
+    {
+        qint64 minute = 0;
+        qint64 hour = 0;
+    };
+    std::map<qint64, Open> open;
+};
 
 qint64 resolutionMs(Resolution resolution)
 {
@@ -197,6 +232,10 @@ QSqlDatabase HistoryStore::database() const
 
 void HistoryStore::close()
 {
+    if (m_state == State::ReadWrite)
+        finishRollups();
+    m_sql.reset();
+    m_lastSeen.clear();
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -330,6 +369,9 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
         return fail(str("The sensor history %1 cannot be written (%2); measurements are not "
                         "recorded.")
                         .arg(QDir::toNativeSeparators(path), m_error));
+    if (!prepareStatements())
+        return fail(str("The sensor history %1 cannot be used (%2).")
+                        .arg(QDir::toNativeSeparators(path), m_error));
     m_state = State::ReadWrite;
     result.state = State::ReadWrite;
     return result;
@@ -379,6 +421,36 @@ bool HistoryStore::migrate(int)
     return true;
 }
 
+bool HistoryStore::prepareStatements()
+{
+    m_sql = std::make_unique<Statements>(database());
+    Statements &q = *m_sql;
+    const std::pair<QSqlQuery *, QString> statements[] = {
+        {&q.begin, str("BEGIN IMMEDIATE")},
+        {&q.commit, str("COMMIT")},
+        {&q.rollback, str("ROLLBACK")},
+        {&q.insert, str("INSERT OR IGNORE INTO measurements (time_ms, clock_id, light, "
+                        "temperature, humidity, pressure) VALUES (?, ?, ?, ?, ?, ?)")},
+        {&q.minute, minuteRebuildSql()},
+        {&q.hour, hourRebuildSql()},
+        {&q.lastMinute, str("SELECT time_ms FROM measurements WHERE clock_id = ? AND "
+                            "time_ms < ? ORDER BY time_ms DESC LIMIT 1")},
+        {&q.seen, str("UPDATE clocks SET last_seen_ms = max(last_seen_ms, ?) WHERE id = ?")},
+        {&q.lastOffsets, str("SELECT temperature, humidity, pressure FROM offsets WHERE "
+                             "clock_id = ? ORDER BY time_ms DESC LIMIT 1")},
+        {&q.insertOffsets, str("INSERT OR IGNORE INTO offsets (time_ms, clock_id, temperature, "
+                               "humidity, pressure) VALUES (?, ?, ?, ?, ?)")},
+    };
+    for (const auto &[query, sql] : statements) {
+        if (!query->prepare(sql)) {
+            m_error = query->lastError().databaseText();
+            m_sql.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<qint64> HistoryStore::clockId(const ClockIdentity &identity, qint64 nowMs)
 {
     QSqlQuery query(database());
@@ -409,106 +481,169 @@ std::optional<qint64> HistoryStore::clockId(const ClockIdentity &identity, qint6
 bool HistoryStore::write(qint64 clockId, const QList<SensorSample> &samples,
                          const QList<OffsetSample> &offsets)
 {
-    if (m_state != State::ReadWrite) {
+    if (m_state != State::ReadWrite || !m_sql) {
         m_error = str("the sensor history is not open for writing");
         return false;
     }
-    if (!exec(str("BEGIN IMMEDIATE")))
+    Statements &q = *m_sql;
+    if (!q.begin.exec()) {
+        m_error = q.begin.lastError().databaseText();
         return false;
-    auto rollback = [this](const QSqlQuery &failed) {
-        m_error = failed.lastError().databaseText();
-        QSqlQuery(database()).exec(str("ROLLBACK"));
+    }
+    q.begin.finish();
+    auto rollback = [this, &q](QSqlQuery &failed) {
+        m_error = failed.lastError().text();
+        failed.finish();
+        q.rollback.exec();
+        q.rollback.finish();
         return false;
     };
 
-    std::map<qint64, SampleRange> minutes;
-    std::map<qint64, SampleRange> hours;
-    qint64 lastMs = 0;
-    {
-        QSqlQuery insert(database());
-        insert.prepare(str("INSERT OR IGNORE INTO measurements (time_ms, clock_id, light, "
-                           "temperature, humidity, pressure) VALUES (?, ?, ?, ?, ?, ?)"));
-        for (const SensorSample &s : samples) {
-            insert.bindValue(0, s.timeMs);
-            insert.bindValue(1, clockId);
-            insert.bindValue(2, value(s.light));
-            insert.bindValue(3, value(s.temperature));
-            insert.bindValue(4, value(s.humidity));
-            insert.bindValue(5, value(s.pressure));
-            if (!insert.exec())
-                return rollback(insert);
-            if (insert.numRowsAffected() != 1)
-                continue; // a row of that clock and millisecond is there already
-            lastMs = std::max(lastMs, s.timeMs);
-            const qint64 minute = s.timeMs - s.timeMs % 60'000;
-            const qint64 hour = s.timeMs - s.timeMs % 3'600'000;
-            SampleRange &m = minutes[minute];
-            m.startMs = minute;
-            widen(m, s);
-            SampleRange &h = hours[hour];
-            h.startMs = hour;
-            widen(h, s);
-        }
-    }
-    for (const auto &[table, ranges] :
-         {std::pair{"measurements_minute", &minutes}, std::pair{"measurements_hour", &hours}}) {
-        QSqlQuery upsert(database());
-        upsert.prepare(upsertSql(table));
-        for (const auto &[start, range] : *ranges) {
-            upsert.bindValue(0, clockId);
-            upsert.bindValue(1, start);
-            upsert.bindValue(2, range.count);
-            for (int i = 0; i < SensorCount; ++i) {
-                upsert.bindValue(3 + 2 * i, value(range.min[i]));
-                upsert.bindValue(4 + 2 * i, value(range.max[i]));
+    const std::map<qint64, Statements::Open> openBefore = q.open;
+    auto fail = [&](QSqlQuery &failed) {
+        q.open = openBefore;
+        return rollback(failed);
+    };
+    auto rebuild = [&](QSqlQuery &query, qint64 start) {
+        query.bindValue(str(":clock"), clockId);
+        query.bindValue(str(":start"), start);
+        const bool ok = query.exec();
+        if (ok)
+            query.finish();
+        return ok;
+    };
+    // The rollup rows of a minute (an hour) are made once it has ended, from its rows (its
+    // minutes): a one-row transaction inserts the row alone. The first batch of a clock also
+    // makes the rows of the minute and hour of the clock's newest row before it, which a
+    // panel killed while recording left behind.
+    auto advance = [&](qint64 t) {
+        const qint64 minute = t - t % 60'000;
+        const qint64 hour = t - t % 3'600'000;
+        auto open = q.open.find(clockId);
+        if (open == q.open.end()) {
+            q.lastMinute.bindValue(0, clockId);
+            q.lastMinute.bindValue(1, t);
+            if (!q.lastMinute.exec())
+                return fail(q.lastMinute);
+            std::optional<qint64> before;
+            if (q.lastMinute.next())
+                before = q.lastMinute.value(0).toLongLong();
+            q.lastMinute.finish();
+            open = q.open.emplace(clockId, Statements::Open{minute, hour}).first;
+            if (before) {
+                open->second = {*before - *before % 60'000, *before - *before % 3'600'000};
+            } else {
+                return true;
             }
-            if (!upsert.exec())
-                return rollback(upsert);
         }
+        if (minute != open->second.minute) {
+            if (!rebuild(q.minute, open->second.minute))
+                return fail(q.minute);
+            if (hour != open->second.hour && !rebuild(q.hour, open->second.hour))
+                return fail(q.hour);
+            open->second = {minute, hour};
+        }
+        return true;
+    };
+
+    qint64 lastMs = 0;
+    for (const SensorSample &s : samples) {
+        q.insert.bindValue(0, s.timeMs);
+        q.insert.bindValue(1, clockId);
+        q.insert.bindValue(2, value(s.light));
+        q.insert.bindValue(3, value(s.temperature));
+        q.insert.bindValue(4, value(s.humidity));
+        q.insert.bindValue(5, value(s.pressure));
+        if (!q.insert.exec())
+            return fail(q.insert);
+        if (q.insert.numRowsAffected() != 1)
+            continue; // a row of that clock and millisecond is there already
+        lastMs = std::max(lastMs, s.timeMs);
+        if (!advance(s.timeMs))
+            return false;
     }
+    q.insert.finish();
 
     if (!offsets.isEmpty()) {
-        QSqlQuery query(database());
-        query.prepare(str("SELECT temperature, humidity, pressure FROM offsets WHERE clock_id = ? "
-                          "ORDER BY time_ms DESC LIMIT 1"));
-        query.addBindValue(clockId);
-        if (!query.exec())
-            return rollback(query);
+        q.lastOffsets.bindValue(0, clockId);
+        if (!q.lastOffsets.exec())
+            return fail(q.lastOffsets);
         std::optional<OffsetSample> last;
-        if (query.next())
-            last = OffsetSample{0, optionalInt(query.value(0)), optionalInt(query.value(1)),
-                                optionalInt(query.value(2))};
-        query.finish();
-        QSqlQuery insert(database());
-        insert.prepare(str("INSERT OR IGNORE INTO offsets (time_ms, clock_id, temperature, "
-                           "humidity, pressure) VALUES (?, ?, ?, ?, ?)"));
+        if (q.lastOffsets.next())
+            last = OffsetSample{0, optionalInt(q.lastOffsets.value(0)),
+                                optionalInt(q.lastOffsets.value(1)),
+                                optionalInt(q.lastOffsets.value(2))};
+        q.lastOffsets.finish();
         for (const OffsetSample &o : offsets) {
             if (last && last->temperature == o.temperature && last->humidity == o.humidity
                 && last->pressure == o.pressure)
                 continue;
-            insert.bindValue(0, o.timeMs);
-            insert.bindValue(1, clockId);
-            insert.bindValue(2, value(o.temperature));
-            insert.bindValue(3, value(o.humidity));
-            insert.bindValue(4, value(o.pressure));
-            if (!insert.exec())
-                return rollback(insert);
+            q.insertOffsets.bindValue(0, o.timeMs);
+            q.insertOffsets.bindValue(1, clockId);
+            q.insertOffsets.bindValue(2, value(o.temperature));
+            q.insertOffsets.bindValue(3, value(o.humidity));
+            q.insertOffsets.bindValue(4, value(o.pressure));
+            if (!q.insertOffsets.exec())
+                return fail(q.insertOffsets);
             last = o;
             lastMs = std::max(lastMs, o.timeMs);
         }
+        q.insertOffsets.finish();
     }
+    // last_seen_ms when a minute has ended, and in finishRollups().
     if (lastMs > 0) {
-        QSqlQuery seen(database());
-        seen.prepare(str("UPDATE clocks SET last_seen_ms = max(last_seen_ms, ?) WHERE id = ?"));
-        seen.addBindValue(lastMs);
-        seen.addBindValue(clockId);
-        if (!seen.exec())
-            return rollback(seen);
+        const auto seen = m_lastSeen.find(clockId);
+        if (seen == m_lastSeen.end() || seen->second / 60'000 != lastMs / 60'000) {
+            q.seen.bindValue(0, lastMs);
+            q.seen.bindValue(1, clockId);
+            if (!q.seen.exec())
+                return fail(q.seen);
+            q.seen.finish();
+        }
     }
-    QSqlQuery commit(database());
-    if (!commit.exec(str("COMMIT")))
-        return rollback(commit);
+    if (!q.commit.exec())
+        return fail(q.commit);
+    q.commit.finish();
+    if (lastMs > 0)
+        m_lastSeen[clockId] = std::max(m_lastSeen[clockId], lastMs);
     return true;
+}
+
+bool HistoryStore::finishRollups()
+{
+    if (m_state != State::ReadWrite || !m_sql)
+        return false;
+    Statements &q = *m_sql;
+    if (q.open.empty() && m_lastSeen.empty())
+        return true;
+    if (!exec(str("BEGIN IMMEDIATE")))
+        return false;
+    bool ok = true;
+    for (const auto &[clock, open] : q.open) {
+        for (const auto &[query, start] : {std::pair{&q.minute, open.minute}, std::pair{&q.hour, open.hour}}) {
+            query->bindValue(str(":clock"), clock);
+            query->bindValue(str(":start"), start);
+            if (!query->exec()) {
+                m_error = query->lastError().text();
+                ok = false;
+            }
+            query->finish();
+        }
+    }
+    for (const auto &[clock, seen] : m_lastSeen) {
+        q.seen.bindValue(0, seen);
+        q.seen.bindValue(1, clock);
+        if (!q.seen.exec()) {
+            m_error = q.seen.lastError().text();
+            ok = false;
+        }
+        q.seen.finish();
+    }
+    if (!ok) {
+        exec(str("ROLLBACK"));
+        return false;
+    }
+    return exec(str("COMMIT"));
 }
 
 QList<ClockRow> HistoryStore::clocks() const
@@ -529,8 +664,13 @@ QList<ClockRow> HistoryStore::clocks() const
 
 std::optional<std::pair<qint64, qint64>> HistoryStore::extent(qint64 clockId) const
 {
+    // Two lookups in the key's order: SQLite answers min() and max() in one statement by
+    // reading every row of the clock.
     QSqlQuery query(database());
-    query.prepare(str("SELECT min(time_ms), max(time_ms) FROM measurements WHERE clock_id = ?"));
+    query.prepare(str("SELECT (SELECT time_ms FROM measurements WHERE clock_id = ? ORDER BY "
+                      "time_ms LIMIT 1), (SELECT time_ms FROM measurements WHERE clock_id = ? "
+                      "ORDER BY time_ms DESC LIMIT 1)"));
+    query.addBindValue(clockId);
     query.addBindValue(clockId);
     if (!query.exec() || !query.next() || query.value(0).isNull())
         return std::nullopt;

@@ -13,6 +13,8 @@
 #include <QString>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -112,9 +114,12 @@ public:
     // The clock's row id, inserted when the identity is new; last_seen_ms follows nowMs.
     std::optional<qint64> clockId(const ClockIdentity &identity, qint64 nowMs);
     // Inserts samples and the offsets that differ from the clock's last stored ones, and
-    // updates the rollups and last_seen_ms, all in one transaction: all or nothing.
+    // updates the rollups, all in one transaction: all or nothing.
     bool write(qint64 clockId, const QList<SensorSample> &samples,
                const QList<OffsetSample> &offsets = {});
+    // The minute rows follow every write; the row of the hour in progress and last_seen_ms
+    // are brought up to date when the hour (the minute) changes, and here. close() calls it.
+    bool finishRollups();
 
     // ---- reading ------------------------------------------------------------------------
     QList<ClockRow> clocks() const;
@@ -139,7 +144,9 @@ public:
     QSqlDatabase database() const;
 
 private:
+    struct Statements;
     bool exec(const QString &sql);
+    bool prepareStatements();
     bool migrate(int from);
     bool setUp(bool readOnly);
     OpenResult openChecked(const QString &path, bool readOnly, bool allowMoveAside);
@@ -148,6 +155,8 @@ private:
     QString m_path;
     QString m_error;
     State m_state = State::Closed;
+    std::unique_ptr<Statements> m_sql; // prepared once per open, for write()
+    std::map<qint64, qint64> m_lastSeen; // per clock, the newest row written
 };
 
 // The time as the CSV export writes it: "2026-12-21T05:01:54.123Z".

@@ -124,8 +124,14 @@ private Q_SLOTS:
             }
         }
         QVERIFY(old >= 20);
-        QVERIFY(q.exec(str("SELECT sum(count) FROM measurements_minute")) && q.next());
-        QCOMPARE(q.value(0).toLongLong(), rows.size());
+        // The rollup rows of the minute and hour the child was in are made again when the
+        // clock is recorded next.
+        QVERIFY(store.write(clocks.first().id, {{killedAt + 2000, 1, 2, 3, 4}}));
+        QVERIFY(store.finishRollups());
+        for (const char *table : {"measurements_minute", "measurements_hour"}) {
+            QVERIFY(q.exec(str("SELECT sum(count) FROM %1").arg(str(table))) && q.next());
+            QCOMPARE(q.value(0).toLongLong(), rows.size() + 1);
+        }
     }
 
     // Two panels, two simulated clocks (told apart by their chip), one database.

@@ -143,6 +143,7 @@ private Q_SLOTS:
             QVERIFY2(store.write(*id, all.mid(from, n)), qPrintable(store.errorText()));
             from += n;
         }
+        QVERIFY(store.finishRollups()); // the hour in progress
         const QList<SensorSample> back = store.samples(*id, Day, Day + 2 * 86'400'000);
         QCOMPARE(back.size(), all.size());
         for (qsizetype i = 0; i < all.size(); ++i) {
@@ -353,6 +354,8 @@ private Q_SLOTS:
             QVERIFY(!store.errorText().isEmpty());
         }
         QCOMPARE(store.rowCount(id), 1);
+        QVERIFY(store.finishRollups());
+        QCOMPARE(store.ranges(id, Resolution::Hour, 0, Day * 2).size(), 1);
         QCOMPARE(store.ranges(id, Resolution::Hour, 0, Day * 2).first().count, 1);
         QVERIFY2(store.write(id, big), qPrintable(store.errorText()));
         QCOMPARE(store.rowCount(id), 1 + big.size());
@@ -365,9 +368,10 @@ private Q_SLOTS:
         HistoryStore store;
         store.open(path());
         const qint64 id = *store.clockId(Clock1, Day);
-        QVERIFY(store.write(id, {sample(Day - 1, 9), sample(Day, 0, -5, 100, 1013),
-                                 sample(Day + 86'399'999, 255, std::nullopt, 7, std::nullopt),
-                                 sample(Day + 86'400'000, 1)}));
+        QVERIFY2(store.write(id, {sample(Day - 1, 9), sample(Day, 0, -5, 100, 1013),
+                                  sample(Day + 86'399'999, 255, std::nullopt, 7, std::nullopt),
+                                  sample(Day + 86'400'000, 1)}),
+                 qPrintable(store.errorText()));
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QCOMPARE(store.exportCsv(id, Day, Day + 86'400'000, &out), 2);
