@@ -104,9 +104,28 @@ public:
         }
         const Resolution resolution = resolutionFor(a.toMs - a.fromMs, columns);
         const qint64 period = resolutionMs(resolution);
-        // The rollup that starts before the range and reaches into it belongs to it.
-        const QList<SampleRange> entries =
+        // The rollup that starts before the range and reaches into it belongs to it. The row
+        // of the hour (minute) in progress is made only when it ends: its part is read from
+        // the minutes (rows) instead, so that the newest measurements show at once.
+        QList<SampleRange> entries =
             m_store.ranges(*clockId, resolution, a.fromMs - a.fromMs % period, a.toMs);
+        if (resolution != Resolution::Raw) {
+            qint64 covered = a.fromMs - a.fromMs % period;
+            auto takeLast = [&covered](QList<SampleRange> &list) {
+                if (!list.isEmpty()) {
+                    covered = list.last().startMs;
+                    list.removeLast();
+                }
+            };
+            takeLast(entries);
+            if (resolution == Resolution::Hour) {
+                QList<SampleRange> minutes =
+                    m_store.ranges(*clockId, Resolution::Minute, covered, a.toMs);
+                takeLast(minutes);
+                entries.append(minutes);
+            }
+            entries.append(m_store.ranges(*clockId, Resolution::Raw, covered, a.toMs));
+        }
         a.series = reduceForChart(entries, a.fromMs, a.toMs, columns, gapThresholdMs(resolution));
         return a;
     }
