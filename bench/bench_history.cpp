@@ -15,8 +15,10 @@
 //   window     the history window on 30 days (--year: a year): the first chart painted after
 //              "Sensor history...", and a switch of range; targets 300 ms (500 ms for the
 //              year) and 150 ms.
-//   panel      the panel on the simulated clock for 20 s with recording on, then 20 s off:
-//              CPU of this process, the difference against a target of 0.1 % of a core.
+//   locking    two writers on two threads into one file (two panels): the wait for the lock.
+//   panel      the panel on the simulated clock, three rounds of 10 s with recording on and
+//              10 s off: CPU of this process, the difference against a target of 0.1 % of a
+//              core, and the writer thread's own CPU.
 //
 // Usage: bench_history [--year] [--skip-panel] [--quick (commit and insert only)]
 
@@ -39,6 +41,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,6 +106,45 @@ void commitFigures(const QString &dir)
 
 // Rounds of 500 one-row transactions each, ours and the bare reference taking turns, so that
 // a neighbour's load on a shared machine falls on both; the medians of the rounds are shown.
+// Two connections on two threads (two panels) writing one-row transactions into one file as
+// fast as they can: how long a write waits for the other's lock (busy_timeout handles it).
+void lockingFigures(const QString &dir)
+{
+    const QString path = dir + str("/locking.sqlite");
+    {
+        HistoryStore store;
+        store.open(path);
+    }
+    QList<double> waits[2];
+    int failures[2] = {0, 0};
+    auto writer = [&](int side) {
+        HistoryStore store;
+        store.open(path);
+        const qint64 id = *store.clockId(
+            ClockIdentity{Clock.device, Clock.version, side == 0 ? str("1d") : str("1e")}, 0);
+        qint64 t = 1'797'811'200'000;
+        for (int i = 0; i < 2000; ++i, t += 1200) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!store.write(id, {{t, 140, 21, 45, 1013}}))
+                ++failures[side];
+            waits[side].append(double(timer.nsecsElapsed()) / 1000.0);
+        }
+    };
+    std::unique_ptr<QThread> a(QThread::create(writer, 0));
+    std::unique_ptr<QThread> b(QThread::create(writer, 1));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    QList<double> all = waits[0] + waits[1];
+    std::printf("two writers, one file, 2 x 2000 one-row transactions back to back: wall median "
+                "%.1f us, p99 %.1f us, worst %.1f us, %d failed (reference: one writer alone, "
+                "the commit line above)\n",
+                percentile(all, 0.5), percentile(all, 0.99), percentile(all, 1.0),
+                failures[0] + failures[1]);
+}
+
 void insertFigures(const QString &dir)
 {
     HistoryStore store;
@@ -228,6 +270,23 @@ void windowFigures(const QString &path, double days)
     }
 }
 
+// CPU seconds of this process's thread named `name` (its schedstat, in nanoseconds), 0 when
+// there is none.
+double threadCpuSeconds(const QByteArray &name)
+{
+    const QStringList tasks = QDir(str("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile comm(str("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile stat(str("/proc/self/task/%1/schedstat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        return double(stat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+    }
+    return 0;
+}
+
 void panelFigures(const QString &dir)
 {
     e2e::SimPanel panel({});
@@ -235,26 +294,45 @@ void panelFigures(const QString &dir)
     panel.start([&](TForm1 &form) {
         hook = new HistoryHook(form, dir + str("/panel.sqlite"), dir + str("/panel.conf"));
     });
-    QTest::qWait(3000); // the first read
-    double cpu[2];
-    qint64 rows[2];
-    for (int on = 1; on >= 0; --on) {
-        hook->recordAction()->setChecked(on == 1);
-        const qint64 r0 = hook->recorder().committedRows();
-        const double c0 = e2e::cpuSeconds();
-        QTest::qWait(20000);
-        cpu[on] = (e2e::cpuSeconds() - c0) / 20.0 * 100.0;
-        rows[on] = hook->recorder().committedRows() - r0;
+    // The first read (forty alarms) ends before anything is measured.
+    QElapsedTimer wait;
+    wait.start();
+    while (!hook->recorder().clockId() && wait.elapsed() < 30000)
+        QTest::qWait(100);
+    QTest::qWait(2000);
+    // Three rounds of 10 s on and 10 s off, taking turns, so that a neighbour's load falls on
+    // both.
+    double cpu[2] = {0, 0};
+    qint64 rows[2] = {0, 0};
+    const double writer0 = threadCpuSeconds("history writer");
+    double writerOn = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int on = 1; on >= 0; --on) {
+            hook->recordAction()->setChecked(on == 1);
+            const qint64 r0 = hook->recorder().committedRows();
+            const double c0 = e2e::cpuSeconds();
+            const double w0 = threadCpuSeconds("history writer");
+            QTest::qWait(10000);
+            cpu[on] += e2e::cpuSeconds() - c0;
+            rows[on] += hook->recorder().committedRows() - r0;
+            if (on)
+                writerOn += threadCpuSeconds("history writer") - w0;
+        }
     }
-    std::printf("panel on the simulated clock: recording on %.3f %% of a core (%lld rows), off "
-                "%.3f %% (reference); difference %+.3f %% (target <= 0.1 %%)\n",
-                cpu[1], static_cast<long long>(rows[1]), cpu[0], cpu[1] - cpu[0]);
+    const double seconds = 30;
+    std::printf("panel on the simulated clock, 3 x 10 s each: recording on %.3f %% of a core "
+                "(%lld rows), off %.3f %% (reference); difference %+.3f %% (target <= 0.1 %%); "
+                "the writer thread alone %.4f %% (%.1f ms in all)\n",
+                100 * cpu[1] / seconds, static_cast<long long>(rows[1]), 100 * cpu[0] / seconds,
+                100 * (cpu[1] - cpu[0]) / seconds, 100 * writerOn / seconds,
+                1000 * (threadCpuSeconds("history writer") - writer0));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir runtime;
     bench::prepareWidgetEnvironment(runtime);
     QApplication app(argc, argv);
@@ -264,6 +342,7 @@ int main(int argc, char **argv)
     std::printf("bench_history in %s\n", qPrintable(dir.path()));
 
     commitFigures(dir.path());
+    lockingFigures(dir.path());
     insertFigures(dir.path());
     if (args.contains(str("--quick")))
         return 0;

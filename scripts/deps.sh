@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
 # Sensor history: Qt Charts' CMake package needs Qt6OpenGL's, which qt6-charts-dev does not
 # pull in on Debian 12 (libqt6opengl6-dev).
 if [[ "${1:-build}" == test ]]; then
-  packages+=(xvfb xauth clang libclang-rt-14-dev sqlite3)
+  packages+=(xvfb xauth clang libclang-rt-14-dev)
 fi
 
 missing=()

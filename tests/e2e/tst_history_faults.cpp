@@ -134,11 +134,25 @@ private Q_SLOTS:
         }
     }
 
-    // Two panels, two simulated clocks (told apart by their chip), one database.
+    // Two panels, two simulated clocks (told apart by their chip), one database, seeded
+    // first by the seeding tool as the demo does: the panel on the clock the tool stands for
+    // goes on in the tool's clock row.
     void twoPanelsOneDatabase()
     {
         QTemporaryDir data;
         const QString db = data.filePath(str("zorvex-clock/history.sqlite"));
+        QProcess seed;
+        seed.start(str(ZORVEX_SEED_PATH), {str("--days"), str("0.01"), db});
+        QVERIFY(seed.waitForFinished(30000));
+        QCOMPARE(seed.exitCode(), 0);
+        qint64 seeded = 0;
+        {
+            HistoryStore store;
+            QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
+            QCOMPARE(store.clocks().size(), 1);
+            seeded = store.rowCount(store.clocks().first().id);
+            QCOMPARE(seeded, 720); // 0.01 days at one row per 1.2 s
+        }
         struct Side
         {
             std::unique_ptr<e2e::SimPanel> panel;
@@ -180,10 +194,16 @@ private Q_SLOTS:
         }
         HistoryStore store;
         QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
-        const QList<ClockRow> clocks = store.clocks();
-        QCOMPARE(clocks.size(), 2);
+        QList<ClockIdentity> identities;
+        for (const ClockRow &clock : store.clocks())
+            identities.append(clock.identity);
+        QCOMPARE(identities.size(), 2);
+        QVERIFY(identities.contains((ClockIdentity{str("PZorvex clock base 16F886"),
+                                                   str("V3.09 simulated"), str("1d")})));
+        QVERIFY(identities.contains((ClockIdentity{str("PZorvex clock base 16F88"),
+                                                   str("V3.09 simulated"), str("1d")})));
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(store.rowCount(*ids[i]), sides[i].decoded);
+            QCOMPARE(store.rowCount(*ids[i]), sides[i].decoded + (i == 1 ? seeded : 0));
             QCOMPARE(sides[i].hook->recorder().committedRows(), sides[i].decoded);
         }
         QVERIFY(*ids[0] != *ids[1]);
