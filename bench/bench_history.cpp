@@ -20,7 +20,8 @@
 //              10 s off: CPU of this process, the difference against a target of 0.1 % of a
 //              core, and the writer thread's own CPU.
 //
-// Usage: bench_history [--year] [--skip-panel] [--quick (commit and insert only)]
+// Usage: bench_history [--year] [--seeded FILE (instead of seeding; --year for a year's file)]
+//                      [--skip-panel] [--quick (commit and insert only)]
 
 #include "benchsupport.h"
 
@@ -259,8 +260,8 @@ void windowFigures(const QString &path, double days)
                 "reference: a bare window of that size shown %.0f ms)\n",
                 days, first, painted ? "" : " (NOT painted)", days > 100 ? 500 : 300, bare);
     for (HistoryWindow::Range range :
-         {HistoryWindow::Range::Day, HistoryWindow::Range::Hour, HistoryWindow::Range::Everything,
-          HistoryWindow::Range::Week}) {
+         {HistoryWindow::Range::Hour, HistoryWindow::Range::Week, HistoryWindow::Range::Month,
+          HistoryWindow::Range::Year, HistoryWindow::Range::Everything, HistoryWindow::Range::Day}) {
         timer.restart();
         window.showRange(range);
         const bool done = window.waitPainted(10000);
@@ -348,14 +349,24 @@ int main(int argc, char **argv)
         return 0;
 
     const double days = year ? 365 : 30;
-    const QString path = dir.path() + str("/seeded.sqlite");
-    QElapsedTimer timer;
-    timer.start();
-    if (!seed(path, days)) {
-        std::printf("seeding failed\n");
-        return 1;
+    QString path = dir.path() + str("/seeded.sqlite");
+    const qsizetype seeded = args.indexOf(str("--seeded"));
+    if (seeded > 0 && seeded + 1 < args.size()) {
+        // A database seeded before (a year takes minutes); it is copied, not changed.
+        if (!QFile::copy(args[seeded + 1], path)) {
+            std::printf("cannot copy %s\n", qPrintable(args[seeded + 1]));
+            return 1;
+        }
+        std::printf("seeded database: a copy of %s\n", qPrintable(args[seeded + 1]));
+    } else {
+        QElapsedTimer timer;
+        timer.start();
+        if (!seed(path, days)) {
+            std::printf("seeding failed\n");
+            return 1;
+        }
+        std::printf("seeded %g days in %.1f s\n", days, double(timer.elapsed()) / 1000.0);
     }
-    std::printf("seeded %g days in %.1f s\n", days, double(timer.elapsed()) / 1000.0);
     sizeAndExportFigures(path, days);
     windowFigures(path, days);
     if (!args.contains(str("--skip-panel")))
