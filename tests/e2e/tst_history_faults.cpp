@@ -1,10 +1,11 @@
-// The sensor history against real processes: a recording process killed with SIGKILL leaves
-// a database that opens with every row committed before its last second, and two panels on
-// two simulated clocks recording into one database at once both keep every row.
+// The sensor history against real processes: a panel killed with SIGKILL while recording
+// leaves a database that opens with every row committed before its last second, and two
+// panels on two simulated clocks recording into one database at once both keep every row.
 //
-// The killed process is this test program started again with "--record-child DATABASE": it
-// runs the real recorder and writer thread, fed a measurement every 20 ms, and prints the
-// time stamped on each one ("decoded T") and every commit ("committed N").
+// The killed panel is this test program started again with "--panel-child PORT DATABASE":
+// the main window with its sensor history hook, as the program builds it, opens the simulated
+// clock's port and records; it prints the time stamped on each measurement ("decoded T") and
+// every commit ("committed N").
 
 #include "e2e_panel.h"
 #include "testmain.h"
@@ -13,6 +14,7 @@
 #include "history/historystore.h"
 #include "ui/history/historyhook.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
@@ -34,34 +36,36 @@ QString str(const char *text)
     return QString::fromLatin1(text);
 }
 
-int recordChild(int argc, char **argv)
+int panelChild(char **argv)
 {
-    QCoreApplication app(argc, argv);
-    HistoryRecorder recorder(QString::fromLocal8Bit(argv[2]));
-    recorder.setNow([] {
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form =
+        e2e::windowOnPort(dir.path(), QString::fromLocal8Bit(argv[2]));
+    // Connected before the hook's own connections, so each runs just before the recorder
+    // stamps the reply: the stamp that follows is a measurement's.
+    bool measurement = false;
+    QObject::connect(form.get(), &TForm1::measurementDecoded, form.get(),
+                     [&measurement](const MeasurementReply &r) { measurement = r.light.has_value(); });
+    QObject::connect(form.get(), &TForm1::offsetsDecoded, form.get(),
+                     [&measurement](const OffsetReply &) { measurement = false; });
+    auto *hook = new HistoryHook(*form, QString::fromLocal8Bit(argv[3]),
+                                 dir.filePath(str("panel.conf")));
+    hook->recorder().setNow([&measurement] {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        std::printf("decoded %lld\n", static_cast<long long>(now));
-        std::fflush(stdout);
+        if (measurement) {
+            std::printf("decoded %lld\n", static_cast<long long>(now));
+            std::fflush(stdout);
+        }
+        measurement = false;
         return now;
     });
-    QObject::connect(&recorder, &HistoryRecorder::committed, &app,
+    QObject::connect(&hook->recorder(), &HistoryRecorder::committed, form.get(),
                      [](qint64, const QList<SensorSample> &samples) {
                          std::printf("committed %lld\n", static_cast<long long>(samples.size()));
                          std::fflush(stdout);
                      });
-    recorder.portOpened();
-    recorder.deviceDecoded(str("PZorvex clock base"));
-    recorder.versionDecoded(str("V3.09 child"));
-    recorder.selfAddressDecoded(str("1d"));
-    recorder.readEnded();
-    int n = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &app, [&] {
-        ++n;
-        recorder.measurementDecoded(n % 256, 21, 45, 1000 + n % 30);
-    });
-    timer.start(20);
-    return QCoreApplication::exec();
+    form->OpenButton->click();
+    return QApplication::exec();
 }
 
 } // namespace
@@ -75,9 +79,12 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString db = dir.filePath(str("history.sqlite"));
+        SimClock sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {str("--record-child"), db});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {str("--panel-child"), sim.portPath(), db});
         QVERIFY(child.waitForStarted(5000));
         QList<qint64> decoded;
         qint64 committed = 0;
@@ -93,9 +100,11 @@ private Q_SLOTS:
                 }
             }
         };
-        // Loose bound (not a timing figure): the child commits about once a second.
-        QTRY_VERIFY_WITH_TIMEOUT((readChild(), commits >= 3), 15000);
-        QTest::qWait(530); // somewhere inside a batch
+        // Loose bound (not a timing figure): the first read of forty alarms takes about 9 s,
+        // then the child commits a measurement about every 1.2 s.
+        QTRY_VERIFY_WITH_TIMEOUT((readChild(), commits >= 4), 40000);
+        // Not tied to a commit: four batches after one (three measurements), then the kill.
+        QTest::qWait(4000);
         readChild();
         const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
         child.kill(); // SIGKILL
@@ -123,7 +132,7 @@ private Q_SLOTS:
                 QVERIFY2(stored.contains(t), qPrintable(QString::number(killedAt - t)));
             }
         }
-        QVERIFY(old >= 20);
+        QVERIFY(old >= 3);
         // The rollup rows of the minute and hour the child was in are made again when the
         // clock is recorded next.
         QVERIFY(store.write(clocks.first().id, {{killedAt + 2000, 1, 2, 3, 4}}));
@@ -212,8 +221,8 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--record-child") == 0)
-        return recordChild(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "--panel-child") == 0)
+        return zorvex::runWidgetTests(argc, argv, [argv](int, char **) { return panelChild(argv); });
     return zorvex::runWidgetTests(argc, argv, [](int c, char **v) {
         TestHistoryFaults tc;
         QTEST_SET_MAIN_SOURCE_PATH
