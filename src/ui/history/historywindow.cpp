@@ -434,14 +434,21 @@ void HistoryWindow::loaded(quint64 generation, const ChartSeries &series, qint64
     if (!m_clockChosen || !m_clockId)
         m_clockId = clockId;
 
-    m_clocks->clear();
-    for (const ClockRow &c : clocks) {
-        m_clocks->addItem(str("%1 %2 (%3)").arg(c.identity.device, c.identity.version,
-                                                c.identity.selfAddress),
-                          c.id);
-        if (m_clockId && c.id == *m_clockId)
-            m_clocks->setCurrentIndex(m_clocks->count() - 1);
+    // The box is filled again only when the clocks changed (a live update every second must
+    // not close its list while the user looks at it).
+    bool same = m_clocks->count() == clocks.size();
+    for (qsizetype i = 0; same && i < clocks.size(); ++i)
+        same = m_clocks->itemData(int(i)).toLongLong() == clocks[i].id;
+    if (!same) {
+        m_clocks->clear();
+        for (const ClockRow &c : clocks)
+            m_clocks->addItem(str("%1 %2 (%3)").arg(c.identity.device, c.identity.version,
+                                                    c.identity.selfAddress),
+                              c.id);
     }
+    for (qsizetype i = 0; i < clocks.size(); ++i)
+        if (m_clockId && clocks[i].id == *m_clockId)
+            m_clocks->setCurrentIndex(int(i));
     m_clocks->setVisible(clocks.size() > 1);
 
     m_shown = series;
