@@ -2,7 +2,8 @@
 // leaves a database that opens with every row committed before its last second, and two
 // panels on two simulated clocks recording into one database at once both keep every row.
 //
-// The killed panel is this test program started again with "--panel-child PORT DATABASE":
+// The killed panel is this test program started again with "--panel-child PORT DATABASE
+// DIRECTORY" (its working directory, the test's, since a killed process leaves it behind):
 // the main window with its sensor history hook, as the program builds it, opens the simulated
 // clock's port and records; it prints the time stamped on each measurement ("decoded T") and
 // every commit ("committed N").
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -38,7 +40,7 @@ QString str(const char *text)
 
 int panelChild(char **argv)
 {
-    QTemporaryDir dir;
+    const QDir dir(QString::fromLocal8Bit(argv[4]));
     std::unique_ptr<TForm1> form =
         e2e::windowOnPort(dir.path(), QString::fromLocal8Bit(argv[2]));
     // Connected before the hook's own connections, so each runs just before the recorder
@@ -84,7 +86,7 @@ private Q_SLOTS:
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {str("--panel-child"), sim.portPath(), db});
+                    {str("--panel-child"), sim.portPath(), db, dir.path()});
         QVERIFY(child.waitForStarted(5000));
         QList<qint64> decoded;
         qint64 committed = 0;
@@ -221,7 +223,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    if (argc >= 4 && std::strcmp(argv[1], "--panel-child") == 0)
+    if (argc >= 5 && std::strcmp(argv[1], "--panel-child") == 0)
         return zorvex::runWidgetTests(argc, argv, [argv](int, char **) { return panelChild(argv); });
     return zorvex::runWidgetTests(argc, argv, [](int c, char **v) {
         TestHistoryFaults tc;
