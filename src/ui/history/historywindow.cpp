@@ -523,7 +523,9 @@ void HistoryWindow::setAxes()
             hi = 1;
         }
         const double pad = std::max(1.0, (hi - lo) * 0.08);
-        y->setRange(std::floor(lo - pad), std::ceil(hi + pad));
+        // Readings that cannot be negative get no negative axis.
+        const double bottom = lo >= 0 ? std::max(0.0, lo - pad) : lo - pad;
+        y->setRange(std::floor(bottom), std::ceil(hi + pad));
     }
 }
 
