@@ -8,6 +8,8 @@
 #include "link/latin1.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -210,6 +212,7 @@ void Session::lineDecoded(QChar letter, const QString &line)
     if (letter == u'Z' || letter == u'U')
         m_link->setInitialRead(false);
     m_seen.insert(groupOf(letter));
+    m_silence.start(); // the timeout counts from the last line received
     if (m_options.command == QLatin1String("send") && !m_sent.isEmpty()) {
         // A command's replies are the lines that come before the next command is written.
         m_sent.last().second.append(line);
@@ -304,7 +307,6 @@ void Session::progress()
 {
     if (m_done)
         return;
-    m_silence.start();
     const QString &command = m_options.command;
     const ClockState &s = m_state;
     if (command == QLatin1String("info")) {
@@ -595,7 +597,10 @@ void Session::silence()
 {
     if (m_done)
         return;
-    if (m_holdTick && !m_sent.isEmpty() && !m_sent.last().second.isEmpty())
+    // send: some command was answered, so the clock is there; finish() names those that
+    // were not.
+    if (m_holdTick && std::any_of(m_sent.cbegin(), m_sent.cend(),
+                                  [](const auto &sent) { return !sent.second.isEmpty(); }))
         return finish(ExitDone);
     finish(ExitNoAnswer, QStringLiteral("the clock did not answer within %1 s on %2")
                              .arg(m_options.timeoutSeconds)
