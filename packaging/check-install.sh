@@ -65,7 +65,7 @@ metainfo)
   if grep -E '^[EW]:' <<< "$out"; then fail "appstreamcli validate reported errors or warnings"; fi
   # What the validator lets pass but the software centres want of us.
   for element in '<content_rating type="oars-1.1"' '<launchable type="desktop-id">'"$id"'.desktop<' \
-                 '<binary>zorvex-clock</binary>' '<binary>zorvex-clock-sim</binary>' \
+                 '<binary>zorvex-clock</binary>' '<binary>zorvex-clock-ctl</binary>' '<binary>zorvex-clock-sim</binary>' \
                  '<screenshot type="default">' '<project_license>' '<metadata_license>'; do
     grep -qF "$element" "$file" || fail "the metainfo lacks $element"
   done
