@@ -30,6 +30,18 @@ bool parseNumber(const QString &text, int min, int max, int *value)
     return true;
 }
 
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 } // namespace
 
 QString usageLine()
@@ -229,8 +241,8 @@ std::optional<QString> unescapeCommand(const QString &text, QString *error)
         case u'x': {
             int value = 0, digits = 0;
             while (digits < 2 && i + 1 < text.size()) {
-                const int d = QString(text[i + 1]).toInt(nullptr, 16);
-                if (!isxdigit(text[i + 1].toLatin1()))
+                const int d = hexDigit(text[i + 1]);
+                if (d < 0)
                     break;
                 value = value * 16 + d;
                 ++digits;

@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include <array>
-#include <functional>
 
 namespace zorvex {
 class ClockLink;

@@ -91,6 +91,7 @@ class TestE2eCtl : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void linksNoWidgets();
+    void portsNeedNoPort();
     void infoJson_data();
     void infoJson();
     void settingsFileInTheWorkingDirectory();
@@ -118,6 +119,15 @@ void TestE2eCtl::linksNoWidgets()
     QVERIFY(dynamic.contains(str("[libQt6SerialPort.so")));
     QVERIFY2(!dynamic.contains(str("Qt6Gui")), qPrintable(dynamic));
     QVERIFY2(!dynamic.contains(str("Qt6Widgets")), qPrintable(dynamic));
+}
+
+void TestE2eCtl::portsNeedNoPort()
+{
+    QTemporaryDir dir; // no settings file here, and none is needed
+    const Result r = ctl({"--json", "ports"}, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QVERIFY(QJsonDocument::fromJson(r.out.toUtf8()).object().value("ports").isArray());
 }
 
 void TestE2eCtl::infoJson_data()
