@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <grp.h>
+#include <unistd.h>
 
 using namespace zorvex;
 
@@ -104,6 +107,7 @@ private Q_SLOTS:
     void silentClock();
     void clockFallsSilentWhileFollowing();
     void busyAndMissingPort();
+    void portNotAllowed();
     void fileFailures();
     void badUsage_data();
     void badUsage();
@@ -347,6 +351,30 @@ void TestE2eCtl::busyAndMissingPort()
     QCOMPARE(r.exitCode, 3);
     QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: 2)\n")),
              qPrintable(r.err));
+}
+
+void TestE2eCtl::portNotAllowed()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to run the program as the user nobody");
+    SimClock sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    // The pty itself (root's, mode 0620, group tty), not the link in the simulator's private
+    // directory, which nobody could not even look into.
+    const QString device = QFileInfo(sim.portPath()).canonicalFilePath();
+    QProcess p;
+    p.setWorkingDirectory(QDir::tempPath());
+    p.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+    });
+    p.start(str(ZORVEX_CTL_PATH), {str("--port"), device, str("info")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 3);
+    QVERIFY2(err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: 13)\n")),
+             qPrintable(err));
+    QVERIFY2(err.contains(str("dialout")), qPrintable(err));
 }
 
 void TestE2eCtl::fileFailures()
