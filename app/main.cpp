@@ -1,5 +1,6 @@
 #include "link/settingsfile.h"
 #include "sched/timeslice.h"
+#include "ui/history/historyhook.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     // The settings file is ".\ZorvexClock.ini", in the directory the program was started from.
     zorvex::TForm1 form(zorvex::workingDirectorySettingsPath());
+    // The sensor history: every measurement kept in the user's data directory.
+    zorvex::HistoryHook history(form, zorvex::defaultHistoryPath(), zorvex::historySettingsPath());
     form.show();
     return QApplication::exec();
 }

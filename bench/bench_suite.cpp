@@ -681,11 +681,14 @@ public:
         return true;
     }
 
-    // The environment of a program shown on this server.
+    // The environment of a program shown on this server. Its data and settings directories
+    // are in runtimeDir too, so the panel's sensor history goes there, not into the user's.
     QList<QByteArray> environment(const QString &runtimeDir) const
     {
+        const QByteArray dir = QFile::encodeName(runtimeDir);
         return environmentWith({"DISPLAY=" + m_name, "QT_QPA_PLATFORM=xcb",
-                                "XDG_RUNTIME_DIR=" + QFile::encodeName(runtimeDir)});
+                                "XDG_RUNTIME_DIR=" + dir, "XDG_DATA_HOME=" + dir + "/data",
+                                "XDG_CONFIG_HOME=" + dir + "/config"});
     }
 
 private:

@@ -10,7 +10,8 @@
 #             content rating, the launchable, both programs and the screenshot, and the
 #             newest release in it and in the changelog is the project's version
 #   manpages  man renders each page without a warning at 80 columns, and the simulator's page
-#             has every option that zorvex-clock-sim --help lists
+#             has every option that zorvex-clock-sim --help lists, the command-line
+#             program's page every option and command of zorvex-clock-ctl --help
 #   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
 #   package   cpack -G DEB makes zorvex-clock_VERSION_ARCH.deb holding the same files, with
 #             shared-library dependencies, and lintian reports no error or warning
@@ -64,7 +65,7 @@ metainfo)
   if grep -E '^[EW]:' <<< "$out"; then fail "appstreamcli validate reported errors or warnings"; fi
   # What the validator lets pass but the software centres want of us.
   for element in '<content_rating type="oars-1.1"' '<launchable type="desktop-id">'"$id"'.desktop<' \
-                 '<binary>zorvex-clock</binary>' '<binary>zorvex-clock-sim</binary>' \
+                 '<binary>zorvex-clock</binary>' '<binary>zorvex-clock-ctl</binary>' '<binary>zorvex-clock-sim</binary>' \
                  '<screenshot type="default">' '<project_license>' '<metadata_license>'; do
     grep -qF "$element" "$file" || fail "the metainfo lacks $element"
   done
@@ -88,6 +89,18 @@ manpages)
     grep -qE "^ +$option( |,|\$)|^ +-[a-z], $option\b" "$work/sim.txt" \
       || fail "zorvex-clock-sim(1) does not describe $option"
   done
+  LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$work/root/usr/share/man/man1/zorvex-clock-ctl.1.gz" \
+    2>/dev/null | col -b > "$work/ctl.txt"
+  help="$("$work/root/usr/bin/zorvex-clock-ctl" --help)"
+  options="$(grep -oE '^  --[a-z-]+' <<< "$help" | grep -oE -- '--[a-z-]+')"
+  commands="$(sed -n '/^Commands:/,/^Options:/p' <<< "$help" | grep -oE '^  [a-z]+( (get|set|save|load))?')"
+  [[ -n "$options" && -n "$commands" ]] || fail "zorvex-clock-ctl --help lists no options or commands"
+  for option in $options; do
+    grep -qE "^ +$option( |\$)" "$work/ctl.txt" || fail "zorvex-clock-ctl(1) does not describe $option"
+  done
+  while read -r command; do
+    grep -qE "^ +$command( |\$)" "$work/ctl.txt" || fail "zorvex-clock-ctl(1) does not describe $command"
+  done <<< "$commands"
   ;;
 icons)
   bash "$source/packaging/icons/render-icons.sh" "$work/icons"
@@ -105,7 +118,7 @@ package)
   listing "$work/unpacked" > "$work/actual"
   compare_listing "the package" "$work/actual"
   depends="$(dpkg-deb -f "$deb" Depends)"
-  for library in libc6 libqt6core6 libqt6widgets6 libqt6serialport6; do
+  for library in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6charts6 libqt6sql6-sqlite; do
     grep -qE "(^|, )$library( |,|\$)" <<< "$depends" || fail "Depends lacks $library: $depends"
   done
   if command -v lintian > /dev/null; then

@@ -9,7 +9,7 @@ cd "$here"
 bash scripts/deps.sh build
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target zorvex-clock zorvex-clock-sim
+cmake --build --preset release -j "$(nproc)" --target zorvex-clock zorvex-clock-sim zorvex-history-seed
 
 demo="$here/build/demo"
 tty="$demo/zorvex-sim.tty"
@@ -44,6 +44,14 @@ done
 if ! grep -qs "^Port=$tty"$'\r'"\?\$" "$demo/ZorvexClock.ini"; then
   printf '[ComPort1]\r\nPort=%s\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n' \
     "$tty" > "$demo/ZorvexClock.ini"
+fi
+# The demo's own sensor history, seeded with a week the first time, so that the history window
+# has something to show; the panel records the simulated clock on top of it.
+export XDG_DATA_HOME="$demo/data"
+history="$XDG_DATA_HOME/zorvex-clock/history.sqlite"
+if [[ ! -e "$history" ]]; then
+  "$here/build/release/zorvex-history-seed" --days 7 --gaps "$history" >/dev/null
+  echo "demo: seeded a week of sensor history into $history"
 fi
 echo "demo: simulated clock on $tty; press Open in the panel to connect."
 

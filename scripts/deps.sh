@@ -4,7 +4,10 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
-          libgl-dev fonts-dejavu-core)
+          libgl-dev fonts-dejavu-core
+          qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite)
+# Sensor history: Qt Charts' CMake package needs Qt6OpenGL's, which qt6-charts-dev does not
+# pull in on Debian 12 (libqt6opengl6-dev).
 if [[ "${1:-build}" == test ]]; then
   packages+=(xvfb xauth clang libclang-rt-14-dev
              # the install tests: the Debian package and the validators of its files

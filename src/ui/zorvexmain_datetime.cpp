@@ -86,9 +86,11 @@ void TForm1::registerDateTimeDecoders()
 
     d.registerDecoder(u'P', [this](const QString &line) {
         form::setField(DeviceEdit, DecodeDeviceReply(line));
+        Q_EMIT identityDecoded(u'P', DeviceEdit->text());
     });
     d.registerDecoder(u'V', [this](const QString &line) {
         form::setField(VersionEdit, DecodeVersionReply(line));
+        Q_EMIT identityDecoded(u'V', VersionEdit->text());
     });
 
     // Identification: the alarm count, the clock's own RC5 address and the chip; starts the
@@ -98,6 +100,7 @@ void TForm1::registerDateTimeDecoders()
         if (!reply.AlarmCount)
             return;
         link().setAlarmCount(*reply.AlarmCount);
+        Q_EMIT identityDecoded(u'O', reply.SelfAddressEdit.value_or(QString()));
         if (SelfAddressEdit) // on the "Infra RC5 commands" tab
             form::setField(SelfAddressEdit, reply.SelfAddressEdit.value_or(QString()));
         setBusyCursor();
@@ -114,6 +117,7 @@ void TForm1::registerDateTimeDecoders()
                               SaveIRcommandhistory})
             item->setEnabled(true);
         link().setInitialRead(false);
+        Q_EMIT identityDecoded(u'Z', DeviceEdit->text());
         link().readEnded();
     };
     d.registerDecoder(u'U', endOfRead);

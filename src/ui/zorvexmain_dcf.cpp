@@ -132,8 +132,10 @@ void TForm1::registerDcfDecoders()
         form::bind(&MeasurementReply::HumidityEdit, HumidityEdit),
         form::bind(&MeasurementReply::AirPressureEdit, AirPressureEdit),
     };
-    dispatcher.registerDecoder(u'\\', [measurements](const QString &line) {
-        measurements.show(DecodeMeasurementReply(line));
+    dispatcher.registerDecoder(u'\\', [this, measurements](const QString &line) {
+        const MeasurementReply r = DecodeMeasurementReply(line);
+        Q_EMIT measurementDecoded(r);
+        measurements.show(r);
     });
 
     // '_' answers DEL: the three offsets, already held within -10..10.
@@ -142,8 +144,10 @@ void TForm1::registerDcfDecoders()
         form::bind(&OffsetReply::HumidityOffsetSpinEdit, HumidityOffsetSpinEdit),
         form::bind(&OffsetReply::PressureOffsetSpinEdit, PressureOffsetSpinEdit),
     };
-    dispatcher.registerDecoder(u'_', [offsets](const QString &line) {
-        offsets.show(DecodeOffsetReply(line));
+    dispatcher.registerDecoder(u'_', [this, offsets](const QString &line) {
+        const OffsetReply r = DecodeOffsetReply(line);
+        Q_EMIT offsetsDecoded(r);
+        offsets.show(r);
     });
 }
 

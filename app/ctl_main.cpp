@@ -1,0 +1,83 @@
+// zorvex-clock-ctl: the clock from the command line, over the same link as the panel.
+
+#include "ctl/ctloptions.h"
+#include "ctl/ctlsession.h"
+#include "ctl/ports.h"
+#include "link/comport.h"
+#include "link/settingsfile.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zorvex-clock-ctl"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    using namespace zorvex;
+    using namespace zorvex::ctl;
+
+    const ParseResult parsed = parseArguments(app.arguments().mid(1));
+    if (parsed.help) {
+        out << usageText();
+        return ExitDone;
+    }
+    if (!parsed.options) {
+        err << "zorvex-clock-ctl: " << parsed.error << '\n' << usageLine() << '\n';
+        return ExitUsage;
+    }
+    Options options = *parsed.options;
+    if (options.command == QLatin1String("ports")) {
+        printPorts(serialPorts(), options.json, out);
+        return ExitDone;
+    }
+    const PortChoice choice = choosePort(options, workingDirectorySettingsPath());
+    if (!choice.settings) {
+        err << "zorvex-clock-ctl: " << choice.error << '\n';
+        return ExitUsage;
+    }
+    options.port = choice.settings->Port;
+
+    TComPort port;
+    port.setSettings(*choice.settings);
+    Session session(&port, options, out, err);
+
+    // SIGINT and SIGTERM reach the event loop through a socket pair.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &session, [&session] {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
+            session.interrupt();
+        });
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+    }
+    QObject::connect(&session, &Session::finished, &app, [](int status) {
+        QCoreApplication::exit(status);
+    });
+    session.start();
+    return app.exec();
+}

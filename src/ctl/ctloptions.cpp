@@ -1,0 +1,292 @@
+#include "ctloptions.h"
+
+#include "link/settingsfile.h"
+
+#include <QFileInfo>
+
+namespace zorvex::ctl {
+
+namespace {
+
+// Commands of one word and of two, with the number of arguments each takes (-1: one or more).
+struct CommandShape
+{
+    const char *name;
+    int arguments;
+};
+constexpr CommandShape kCommands[] = {
+    {"ports", 0},       {"info", 0},        {"time get", 0},    {"time set", 2},
+    {"alarms save", 1}, {"alarms load", 1}, {"params save", 1}, {"params load", 1},
+    {"measure", 0},     {"send", -1},
+};
+
+bool parseNumber(const QString &text, int min, int max, int *value)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (!ok || n < min || n > max)
+        return false;
+    *value = n;
+    return true;
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString usageLine()
+{
+    return QStringLiteral("usage: zorvex-clock-ctl [--port NAME] [--baud N] [--timeout SEC] "
+                          "[--json] COMMAND [ARGS]");
+}
+
+QString usageText()
+{
+    return usageLine() + QStringLiteral(R"(
+
+Commands:
+  ports                      the serial ports present
+  info                       identification, date and time, settings and measurements
+  time get                   the clock's date and time
+  time set YYYY-MM-DD HH:MM:SS
+                             sets the clock's date and time, then reads them back
+  alarms save FILE           writes the clock's alarms to an alarm file
+  alarms load FILE           sends an alarm file to the clock and reads every row back
+  params save FILE           writes the clock's parameters to a parameters file
+  params load FILE           sends a parameters file to the clock
+  measure [--follow] [--csv] the measurements once, or one line per reply until interrupted
+  send TEXT...               raw commands (C-style escapes), printing each reply
+
+Options:
+  --port NAME    the clock's port (COM1, ttyUSB0, /dev/serial/by-id/...); without it the
+                 port and its settings come from ZorvexClock.ini in the working directory
+  --baud N       the rate in bits per second
+  --timeout SEC  how long the clock may stay silent (default 5)
+  --json         one JSON document per command (JSON Lines with --follow)
+  --help         this text
+)");
+}
+
+ParseResult parseArguments(const QStringList &arguments)
+{
+    ParseResult result;
+    Options options;
+    QStringList words;
+    auto fail = [&result](const QString &text) {
+        result.error = text;
+        return result;
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        // Options stand anywhere before the command's own arguments; "--" ends them.
+        if (a == QLatin1String("--")) {
+            words.append(arguments.sliced(i + 1));
+            break;
+        }
+        auto value = [&](QString *out) {
+            if (i + 1 >= arguments.size())
+                return false;
+            *out = arguments[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            result.help = true;
+            return result;
+        } else if (a == QLatin1String("--port")) {
+            if (!value(&v) || v.isEmpty())
+                return fail(QStringLiteral("--port needs a port name"));
+            options.port = v;
+        } else if (a == QLatin1String("--baud")) {
+            int n = 0;
+            if (!value(&v) || !parseNumber(v, 1, 100000000, &n))
+                return fail(QStringLiteral("--baud needs a rate in bits per second"));
+            options.baud = n;
+        } else if (a == QLatin1String("--timeout")) {
+            int n = 0;
+            if (!value(&v) || !parseNumber(v, 1, 3600, &n))
+                return fail(QStringLiteral("--timeout needs a number of seconds from 1 to 3600"));
+            options.timeoutSeconds = n;
+        } else if (a == QLatin1String("--json")) {
+            options.json = true;
+        } else if (a == QLatin1String("--follow")) {
+            options.follow = true;
+        } else if (a == QLatin1String("--csv")) {
+            options.csv = true;
+        } else if (a.startsWith(QLatin1String("--")) && words.value(0) != QLatin1String("send")) {
+            return fail(QStringLiteral("unknown option %1").arg(a));
+        } else {
+            words.append(a);
+        }
+    }
+    if (words.isEmpty())
+        return fail(QStringLiteral("no command given"));
+
+    const CommandShape *shape = nullptr;
+    for (const CommandShape &c : kCommands) {
+        const QStringList name = QString::fromLatin1(c.name).split(QLatin1Char(' '));
+        if (words.mid(0, name.size()) == name) {
+            shape = &c;
+            options.command = QString::fromLatin1(c.name);
+            options.args = words.sliced(name.size());
+            break;
+        }
+    }
+    if (!shape) {
+        if (words.size() >= 2 && (words[0] == QLatin1String("time") || words[0] == QLatin1String("alarms")
+                                  || words[0] == QLatin1String("params")))
+            return fail(QStringLiteral("unknown command %1 %2").arg(words[0], words[1]));
+        return fail(QStringLiteral("unknown command %1").arg(words[0]));
+    }
+    const qsizetype n = options.args.size();
+    if (shape->arguments == -1 ? n == 0 : n < shape->arguments)
+        return fail(QStringLiteral("%1: missing argument").arg(options.command));
+    if (shape->arguments >= 0 && n > shape->arguments)
+        return fail(QStringLiteral("%1: too many arguments").arg(options.command));
+    if ((options.follow || options.csv) && options.command != QLatin1String("measure"))
+        return fail(QStringLiteral("--follow and --csv are options of measure"));
+    if (options.csv && options.json)
+        return fail(QStringLiteral("--csv and --json exclude each other"));
+    if (options.command == QLatin1String("time set")) {
+        options.setTime = QDateTime::fromString(options.args.join(QLatin1Char(' ')),
+                                                QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!options.setTime.isValid())
+            return fail(QStringLiteral("time set: give the date and time as YYYY-MM-DD HH:MM:SS"));
+    }
+    if (options.command == QLatin1String("send")) {
+        for (const QString &text : std::as_const(options.args)) {
+            QString why;
+            if (!unescapeCommand(text, &why))
+                return fail(QStringLiteral("send: %1").arg(why));
+        }
+    }
+    result.options = options;
+    return result;
+}
+
+void setBitsPerSecond(PortSettings &settings, int bitsPerSecond)
+{
+    for (int i = br110; i <= br256000; ++i) {
+        if (baudRateValue(TBaudRate(i)) == bitsPerSecond) {
+            settings.BaudRate = TBaudRate(i);
+            return;
+        }
+    }
+    settings.BaudRate = brCustom;
+    settings.CustomBaudRate = bitsPerSecond;
+}
+
+PortChoice choosePort(const Options &options, const QString &iniPath)
+{
+    PortChoice choice;
+    PortSettings settings;
+    if (options.port) {
+        settings.Port = *options.port;
+    } else {
+        if (!QFileInfo(iniPath).isFile()) {
+            choice.error = QStringLiteral("no port: give --port NAME, or run in a directory "
+                                          "holding ZorvexClock.ini");
+            return choice;
+        }
+        if (!loadPortSettings(settings, iniPath)) {
+            choice.error = QStringLiteral("no port: %1 cannot be read").arg(iniPath);
+            return choice;
+        }
+    }
+    if (options.baud)
+        setBitsPerSecond(settings, *options.baud);
+    choice.settings = settings;
+    return choice;
+}
+
+std::optional<QString> unescapeCommand(const QString &text, QString *error)
+{
+    QString out;
+    auto bad = [error](const QString &why) -> std::optional<QString> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\\')) {
+            if (c.unicode() > 0xff)
+                return bad(QStringLiteral("%1 is no byte").arg(c));
+            out.append(c);
+            continue;
+        }
+        if (++i >= text.size())
+            return bad(QStringLiteral("a lone backslash ends %1").arg(text));
+        const char16_t e = text[i].unicode();
+        switch (e) {
+        case u'\\': out.append(QLatin1Char('\\')); break;
+        case u'a': out.append(QChar(0x07)); break;
+        case u'b': out.append(QChar(0x08)); break;
+        case u't': out.append(QChar(0x09)); break;
+        case u'n': out.append(QChar(0x0a)); break;
+        case u'v': out.append(QChar(0x0b)); break;
+        case u'f': out.append(QChar(0x0c)); break;
+        case u'r': out.append(QChar(0x0d)); break;
+        case u'e': out.append(QChar(0x1b)); break;
+        case u'x': {
+            int value = 0, digits = 0;
+            while (digits < 2 && i + 1 < text.size()) {
+                const int d = hexDigit(text[i + 1]);
+                if (d < 0)
+                    break;
+                value = value * 16 + d;
+                ++digits;
+                ++i;
+            }
+            if (digits == 0)
+                return bad(QStringLiteral("\\x without hexadecimal digits in %1").arg(text));
+            out.append(QChar(value));
+            break;
+        }
+        default:
+            if (e >= u'0' && e <= u'7') {
+                int value = e - u'0', digits = 1;
+                while (digits < 3 && i + 1 < text.size() && text[i + 1] >= QLatin1Char('0')
+                       && text[i + 1] <= QLatin1Char('7')) {
+                    value = value * 8 + (text[++i].unicode() - u'0');
+                    ++digits;
+                }
+                if (value > 0xff)
+                    return bad(QStringLiteral("octal escape above \\377 in %1").arg(text));
+                out.append(QChar(value));
+                break;
+            }
+            return bad(QStringLiteral("unknown escape \\%1 in %2").arg(QChar(e), text));
+        }
+    }
+    if (out.isEmpty())
+        return bad(QStringLiteral("an empty command"));
+    return out;
+}
+
+QString escapeText(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out.append(QLatin1String("\\\\"));
+        else if (u >= 0x20 && u < 0x7f)
+            out.append(c);
+        else
+            out.append(QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0')));
+    }
+    return out;
+}
+
+} // namespace zorvex::ctl

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "link/portsettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line of zorvex-clock-ctl: global options, the command and its arguments, and the
+// exit statuses the program ends with.
+namespace zorvex::ctl {
+
+enum ExitStatus {
+    ExitDone = 0,
+    ExitNoAnswer = 1, // the clock did not answer within the timeout, or a check failed
+    ExitUsage = 2,    // unknown command or option, missing or bad argument, no port
+    ExitPort = 3,     // the port could not be opened
+    ExitFile = 4,     // a file could not be read or written
+};
+
+inline constexpr int DefaultTimeoutSeconds = 5;
+
+struct Options
+{
+    std::optional<QString> port; // --port NAME
+    std::optional<int> baud;     // --baud N, bits per second
+    int timeoutSeconds = DefaultTimeoutSeconds;
+    bool json = false;
+    QString command;   // "info", "time get", "alarms save", ... (words joined by one blank)
+    QStringList args;  // the command's own arguments
+    bool follow = false; // measure --follow
+    bool csv = false;    // measure --csv
+    QDateTime setTime;   // time set
+};
+
+struct ParseResult
+{
+    std::optional<Options> options;
+    QString error; // why the command line is bad (options unset)
+    bool help = false;
+};
+
+// Reads the arguments after the program's name.
+ParseResult parseArguments(const QStringList &arguments);
+
+// The usage line and the list of commands, for --help and (first line) after bad usage.
+QString usageText();
+QString usageLine();
+
+// The port settings the program opens: with --port the defaults of the settings (9600 baud,
+// 8 data bits, no parity, one stop bit, no flow control) for that name; without it the port and
+// its settings from the settings file iniPath, as the panel reads them. --baud replaces the
+// rate in both cases. Unset, with `error` saying why, when there is no --port and no file (or
+// the file cannot be read).
+struct PortChoice
+{
+    std::optional<PortSettings> settings;
+    QString error;
+};
+PortChoice choosePort(const Options &options, const QString &iniPath);
+
+// A rate in bits per second as the settings hold it: the fixed rate it is, or brCustom with
+// that custom rate.
+void setBitsPerSecond(PortSettings &settings, int bitsPerSecond);
+
+// C-style escapes in a raw command: \\ \a \b \t \n \v \f \r \e, \xHH (one or two hex digits),
+// \NNN (one to three octal digits). Unset for a text ending in a lone backslash, a \x without
+// digits or an unknown escape; error then says which.
+std::optional<QString> unescapeCommand(const QString &text, QString *error = nullptr);
+// The reverse for printing: bytes outside 0x20..0x7e as \xHH, a backslash as \\.
+QString escapeText(const QString &text);
+
+} // namespace zorvex::ctl

@@ -1,0 +1,662 @@
+#include "ctlsession.h"
+
+#include "clock/numbers.h"
+#include "files/alarmfile.h"
+#include "files/parametersfile.h"
+#include "link/clocklink.h"
+#include "link/clockport.h"
+#include "link/latin1.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace zorvex::ctl {
+
+namespace {
+
+// A reply letter stands for its group: the answer to a read and to a write of the same thing.
+QChar groupOf(QChar letter)
+{
+    switch (letter.unicode()) {
+    case u'B': return u'D';
+    case u'C': case u'S': return u'T';
+    case u'M': return u'N';
+    case u'G': return u'H';
+    case u'I': return u'J';
+    case u'Q': return u'R';
+    case u'X': return u'Y';
+    case u'K': return u'L';
+    case u'U': return u'Z';
+    default: return letter;
+    }
+}
+
+// The answers of the re-read list: "p", "v", "o", "d", "t", "n", "h", "j", "r", "y", "|",
+// "`8000", DEL "00000000", "w80".
+const QString &rereadGroups()
+{
+    static const QString groups = QStringLiteral("PVODTNHJRY\\@_W");
+    return groups;
+}
+
+QJsonValue opt(const std::optional<int> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
+QJsonValue opt(const std::optional<bool> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
+QJsonValue opt(const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
+QString text(const QJsonValue &v)
+{
+    if (v.isNull() || v.isUndefined())
+        return QStringLiteral("-");
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+    if (v.isDouble())
+        return QString::number(v.toInteger());
+    return v.toString();
+}
+
+} // namespace
+
+ParametersFields parametersFields(const ClockState &s)
+{
+    ParametersFields f;
+    f.mode.ASTCheckBox = s.mode.ASTCheckBox.value_or(false);
+    f.mode.WURCheckBox = s.mode.WURCheckBox.value_or(false);
+    f.mode.NCDCheckBox = s.mode.NCDCheckBox.value_or(false);
+    f.mode.HourSoundCheckBox = s.mode.HourSoundCheckBox.value_or(false);
+    f.mode.SoundModeCheckBox = s.mode.SoundModeCheckBox.value_or(false);
+    f.mode.DCF77SyncCheckBox = s.mode.DCF77SyncCheckBox.value_or(false);
+    f.mode.ReInitCheckBox = s.mode.ReInitCheckBox.value_or(false);
+    f.ASTSpinEdit = s.standby.ASTSpinEdit.value_or(0);
+    f.FromSpinEdit = s.soundHours.FromSpinEdit.value_or(0);
+    f.ToSpinEdit = s.soundHours.ToSpinEdit.value_or(0);
+    f.RunPulseSpinEdit = s.pwm.RunPulseSpinEdit.value_or(0);
+    f.SleepPulseSpinEdit = s.pwm.SleepPulseSpinEdit.value_or(0);
+    return f;
+}
+
+QString fileProblem(const QString &path, bool forRead)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("%1: Is a directory").arg(path);
+    if (forRead) {
+        if (!info.exists())
+            return QStringLiteral("%1: No such file or directory").arg(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("%1: %2").arg(path, file.errorString());
+        return QString();
+    }
+    const QFileInfo dir(info.absolutePath());
+    if (!dir.exists())
+        return QStringLiteral("%1: No such file or directory").arg(path);
+    if (!dir.isDir())
+        return QStringLiteral("%1: Not a directory").arg(path);
+    return QString();
+}
+
+Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTextStream &err,
+                 QObject *parent)
+    : QObject(parent)
+    , m_port(port)
+    , m_link(new ClockLink(port, this))
+    , m_options(options)
+    , m_out(out)
+    , m_err(err)
+{
+    m_tick.setTimerType(Qt::PreciseTimer);
+    m_tick.setInterval(200);
+    connect(&m_tick, &QTimer::timeout, this, &Session::afterTick);
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(options.timeoutSeconds * 1000);
+    connect(&m_silence, &QTimer::timeout, this, &Session::silence);
+    // send: once the replies to the last command have stopped for two ticks, it is done.
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(400);
+    connect(&m_quiet, &QTimer::timeout, this, [this] { finish(ExitDone); });
+    connect(m_link, &ClockLink::answeringChanged, this, [this](bool answering) {
+        if (answering)
+            m_answeringNow = true;
+    });
+    connect(m_link, &ClockLink::writeFailed, this, [this](const QString &text) {
+        finish(ExitNoAnswer, text);
+    });
+    connect(m_port, &ClockPort::failed, this, [this](const QString &text) {
+        finish(ExitNoAnswer, text);
+    });
+    registerDecoders();
+}
+
+Session::~Session()
+{
+    if (m_port->connected())
+        m_port->close();
+}
+
+void Session::setTickInterval(int ms)
+{
+    m_tick.setInterval(ms);
+    m_quiet.setInterval(2 * ms);
+}
+
+void Session::registerDecoders()
+{
+    ReplyDispatcher &d = m_link->dispatcher();
+    // Every letter, so that send sees each reply line; the clock's own ones are decoded.
+    for (int c = 0x40; c < 0x60; ++c) {
+        const QChar letter(c);
+        d.registerDecoder(letter, [this, letter](const QString &line) {
+            lineDecoded(letter, line);
+        });
+    }
+}
+
+void Session::lineDecoded(QChar letter, const QString &line)
+{
+    ClockState &s = m_state;
+    switch (letter.unicode()) {
+    case u'P': s.device = DecodeDeviceReply(line); break;
+    case u'V': s.version = DecodeVersionReply(line); break;
+    case u'O': {
+        IdentReply ident = DecodeIdentReply(line);
+        if (!ident.AlarmCount)
+            return;
+        s.ident = ident;
+        // The read of all alarms, as the panel starts it on every identification.
+        m_link->queueCommands(ident.commands);
+        break;
+    }
+    case u'U': case u'Z': ++s.endOfReads; break;
+    case u'B': case u'D': {
+        const DateReply r = DecodeDateReply(line);
+        if (!r.date)
+            return;
+        s.date = r;
+        break;
+    }
+    case u'C': case u'S': case u'T': {
+        const TimeReply r = DecodeTimeReply(line);
+        if (!r.time)
+            return;
+        s.time = r;
+        break;
+    }
+    case u'G': case u'H': s.mode = DecodeModeReply(line); break;
+    case u'I': case u'J': s.standby = DecodeStandbyTimeReply(line); break;
+    case u'Q': case u'R': s.soundHours = DecodeSoundHoursReply(line); break;
+    case u'M': case u'N': s.pwm = DecodePwmReply(line, m_link->initialRead()); break;
+    case u'W': s.rotor = DecodeRotorStateReply(line); break;
+    case u'X': case u'Y': s.relay = DecodeRelayReply(line); break;
+    case u'@': s.irOnTime = DecodeIrOnTimeReply(line); break;
+    case u'\\': {
+        s.measurement = DecodeMeasurementReply(line);
+        if (m_stage == 0 && m_options.command == QLatin1String("measure") && s.measurement.light)
+            printMeasurement();
+        break;
+    }
+    case u'_': s.offsets = DecodeOffsetReply(line); break;
+    case u'K': case u'L': {
+        const AlarmReply r = DecodeAlarmReply(line);
+        if (!r.inTable())
+            return;
+        s.alarms[*r.row] = r.appliedTo(s.alarms[*r.row]);
+        if (letter == u'L')
+            s.alarmRead[*r.row] = true;
+        break;
+    }
+    default: break;
+    }
+    if (letter == u'Z' || letter == u'U')
+        m_link->setInitialRead(false);
+    m_seen.insert(groupOf(letter));
+    m_silence.start(); // the timeout counts from the last line received
+    if (m_options.command == QLatin1String("send") && !m_sent.isEmpty()) {
+        // A command's replies are the lines that come before the next command is written.
+        m_sent.last().second.append(line);
+        if (m_holdTick)
+            m_quiet.start();
+    }
+    if (m_options.command == QLatin1String("params load") && m_stage == 1)
+        m_stage = 2; // the answer to the file's last line
+    progress();
+}
+
+void Session::start()
+{
+    const QString &command = m_options.command;
+    auto later = [this](int status, const QString &message) {
+        QMetaObject::invokeMethod(this, [this, status, message] { finish(status, message); },
+                                  Qt::QueuedConnection);
+    };
+    QStringList own;
+    const QString file = m_options.args.value(0);
+    if (command == QLatin1String("alarms load") || command == QLatin1String("params load")
+        || command == QLatin1String("alarms save") || command == QLatin1String("params save")) {
+        const QString problem = fileProblem(file, command.endsWith(QLatin1String("load")));
+        if (!problem.isEmpty())
+            return later(ExitFile, problem);
+    }
+    if (command == QLatin1String("params load")) {
+        const ParametersLoad load = loadParametersFile(file);
+        if (load.readError)
+            return later(ExitFile, QStringLiteral("%1: File read error").arg(file));
+        if (load.lines.isEmpty())
+            return later(ExitFile, QStringLiteral("%1: no parameters in the file").arg(file));
+        own = load.lines;
+    } else if (command == QLatin1String("send")) {
+        for (const QString &a : std::as_const(m_options.args))
+            own.append(*unescapeCommand(a));
+    } else if (command == QLatin1String("time set")) {
+        const QDate date = m_options.setTime.date();
+        own = {BuildDateCommand(date, weekdayDigit(date)),
+               BuildTimeCommand(m_options.setTime.time())};
+    }
+
+    if (!m_port->open()) {
+        QString message = m_port->errorText();
+        if (!m_port->errorDetail().isEmpty())
+            message += QLatin1Char('\n') + m_port->errorDetail();
+        return later(ExitPort, message);
+    }
+    // As buttons pressed right after the open: the commands go out first, one a tick.
+    m_ownTotal = int(own.size());
+    m_link->queueCommands(own);
+    m_silence.start();
+    m_tick.start();
+}
+
+void Session::afterTick()
+{
+    if (m_done)
+        return;
+    if (m_holdTick)
+        return;
+    const qsizetype before = m_link->commands().size();
+    m_answeringNow = false;
+    m_link->tick();
+    if (m_done)
+        return;
+    const qsizetype added = m_answeringNow ? ClockLink::rereadList().size() : 0;
+    const bool took = before + added - m_link->commands().size() == 1;
+    if (took && m_ownWritten < m_ownTotal) {
+        ++m_ownWritten;
+        if (m_options.command == QLatin1String("send")) {
+            m_sent.append({m_link->lastCommand(), {}});
+            // After the last one the poll waits: its replies are the last lines that come.
+            if (m_ownWritten == m_ownTotal)
+                m_holdTick = true;
+        }
+        if (m_ownWritten == m_ownTotal && m_options.command == QLatin1String("params load"))
+            m_stage = 1; // the next reply answers the last line of the file
+    }
+    progress();
+}
+
+bool Session::rereadComplete() const
+{
+    for (const QChar group : rereadGroups())
+        if (!m_seen.contains(group))
+            return false;
+    return true;
+}
+
+void Session::progress()
+{
+    if (m_done)
+        return;
+    const QString &command = m_options.command;
+    const ClockState &s = m_state;
+    if (command == QLatin1String("info")) {
+        if (rereadComplete()) {
+            printInfo();
+            finish(ExitDone);
+        }
+    } else if (command == QLatin1String("time get")) {
+        if (m_seen.contains(u'D') && m_seen.contains(u'T') && s.date.date && s.time.time) {
+            if (m_options.json) {
+                QJsonObject o;
+                o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
+                o[QLatin1String("weekday")] = opt(s.date.weekday);
+                o[QLatin1String("time")] = s.time.time->toString(QStringLiteral("HH:mm:ss"));
+                m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+            } else {
+                m_out << clockDateTimeText() << '\n';
+            }
+            finish(ExitDone);
+        }
+    } else if (command == QLatin1String("time set")) {
+        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_seen.contains(u'T')
+            && s.time.time) {
+            // The answer to "s": the date and time read after it are the check.
+            m_stage = 1;
+            m_sinceSet.start();
+            m_seen.remove(u'D');
+            m_seen.remove(u'T');
+        } else if (m_stage == 1 && m_seen.contains(u'D') && m_seen.contains(u'T')) {
+            const QDateTime clock(*s.date.date, *s.time.time);
+            const QDateTime expected = m_options.setTime.addMSecs(m_sinceSet.elapsed());
+            const qint64 off = expected.secsTo(clock);
+            const bool ok = off >= -2 && off <= 2;
+            if (m_options.json) {
+                QJsonObject o;
+                o[QLatin1String("set")] = m_options.setTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
+                o[QLatin1String("time")] = s.time.time->toString(QStringLiteral("HH:mm:ss"));
+                o[QLatin1String("ok")] = ok;
+                m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+            } else {
+                m_out << clockDateTimeText() << '\n';
+            }
+            if (ok)
+                finish(ExitDone);
+            else
+                finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to %2")
+                                         .arg(clockDateTimeText(),
+                                              m_options.setTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        }
+    } else if (command == QLatin1String("alarms save")) {
+        if (s.endOfReads >= 1 && s.ident.AlarmCount) {
+            const QString file = m_options.args.value(0);
+            const int count = *s.ident.AlarmCount;
+            if (!saveAlarmFile(file, s.alarms, count))
+                return finish(ExitFile, QStringLiteral("%1: File save error").arg(file));
+            const int rows = alarmFileRowCount(count);
+            if (m_options.json) {
+                QJsonObject o;
+                o[QLatin1String("file")] = file;
+                o[QLatin1String("alarm_count")] = count;
+                o[QLatin1String("rows")] = rows;
+                m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+            } else {
+                m_out << QStringLiteral("%1 alarm rows saved to %2\n").arg(rows).arg(file);
+            }
+            finish(ExitDone);
+        }
+    } else if (command == QLatin1String("alarms load")) {
+        const QString file = m_options.args.value(0);
+        if (m_stage == 0 && s.endOfReads >= 1 && s.ident.AlarmCount) {
+            const AlarmFileLoad load = loadAlarmFile(file, *s.ident.AlarmCount);
+            if (load.readError)
+                return finish(ExitFile, QStringLiteral("%1: File read error").arg(file));
+            m_loadedLines = load.accepted;
+            m_stage = 1;
+            m_link->queueCommands(load.commands());
+        } else if (m_stage == 1 && s.endOfReads >= 2) {
+            // Every row read back, as "Reread alarms" does.
+            m_stage = 2;
+            m_state.alarmRead.fill(false);
+            m_link->queueCommands(alarmReadCommands(*s.ident.AlarmCount));
+        } else if (m_stage == 2 && s.endOfReads >= 3) {
+            QStringList differ;
+            QJsonArray rows;
+            for (const QString &line : std::as_const(m_loadedLines)) {
+                const AlarmReply sent = DecodeAlarmReply(line);
+                const int row = *sent.row;
+                if (!s.alarmRead[row] || sent.appliedTo({}) != s.alarms[row]) {
+                    const QString name = QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0'));
+                    if (!differ.contains(name)) {
+                        differ.append(name);
+                        rows.append(row);
+                    }
+                }
+            }
+            if (m_options.json) {
+                QJsonObject o;
+                o[QLatin1String("file")] = file;
+                o[QLatin1String("rows")] = int(m_loadedLines.size());
+                o[QLatin1String("differ")] = rows;
+                m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+            } else if (differ.isEmpty()) {
+                m_out << QStringLiteral("%1 alarm rows loaded from %2 and read back\n")
+                             .arg(m_loadedLines.size()).arg(file);
+            }
+            if (differ.isEmpty())
+                finish(ExitDone);
+            else
+                finish(ExitNoAnswer, QStringLiteral("alarm rows that differ after the load: %1")
+                                         .arg(differ.join(QStringLiteral(", "))));
+        }
+    } else if (command == QLatin1String("params save")) {
+        if (rereadComplete()) {
+            const QString file = m_options.args.value(0);
+            const ParametersFields fields = parametersFields(s);
+            if (!saveParametersFile(file, fields))
+                return finish(ExitFile, QStringLiteral("%1: File save error").arg(file));
+            if (m_options.json) {
+                QJsonObject o;
+                o[QLatin1String("file")] = file;
+                o[QLatin1String("lines")] = QJsonArray::fromStringList(parametersFileLines(fields));
+                m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+            } else {
+                m_out << QStringLiteral("parameters saved to %1\n").arg(file);
+            }
+            finish(ExitDone);
+        }
+    } else if (command == QLatin1String("params load")) {
+        // Stage 2: the file's last line was written and a reply came after it.
+        if (m_stage == 2) {
+            const QString file = m_options.args.value(0);
+            if (m_options.json) {
+                QJsonObject o;
+                o[QLatin1String("file")] = file;
+                o[QLatin1String("lines")] = m_ownTotal;
+                m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+            } else {
+                m_out << QStringLiteral("%1 parameter lines sent from %2\n").arg(m_ownTotal).arg(file);
+            }
+            finish(ExitDone);
+        }
+    } else if (command == QLatin1String("measure")) {
+        if (m_stage == 1 && !m_options.follow)
+            finish(ExitDone);
+    }
+}
+
+void Session::printMeasurement()
+{
+    const MeasurementReply &m = m_state.measurement;
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    if (m_options.json) {
+        QJsonObject o;
+        o[QLatin1String("time")] = now;
+        o[QLatin1String("light")] = opt(m.light);
+        o[QLatin1String("temperature")] = opt(m.temperature);
+        o[QLatin1String("humidity")] = opt(m.humidity);
+        o[QLatin1String("air_pressure")] = opt(m.airPressure);
+        m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+    } else if (m_options.csv) {
+        if (!m_csvHeader)
+            m_out << "time,light,temperature,humidity,air_pressure\n";
+        m_csvHeader = true;
+        auto n = [](const std::optional<int> &v) { return v ? QString::number(*v) : QString(); };
+        m_out << now << ',' << n(m.light) << ',' << n(m.temperature) << ',' << n(m.humidity)
+              << ',' << n(m.airPressure) << '\n';
+    } else {
+        m_out << now << "  light " << text(opt(m.light)) << "  temperature "
+              << text(opt(m.temperature)) << "  humidity " << text(opt(m.humidity))
+              << "  air pressure " << text(opt(m.airPressure)) << '\n';
+    }
+    m_out.flush();
+    if (!m_options.follow)
+        m_stage = 1;
+}
+
+QString Session::clockDateTimeText() const
+{
+    const ClockState &s = m_state;
+    if (!s.date.date || !s.time.time)
+        return QStringLiteral("-");
+    return s.date.date->toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+        + s.time.time->toString(QStringLiteral("HH:mm:ss"));
+}
+
+QJsonObject Session::infoJson() const
+{
+    const ClockState &s = m_state;
+    QJsonObject o;
+    o[QLatin1String("device")] = s.device;
+    o[QLatin1String("version")] = s.version;
+    o[QLatin1String("alarm_count")] = opt(s.ident.AlarmCount);
+    o[QLatin1String("rc5_address")] = opt(s.ident.SelfAddressEdit);
+    o[QLatin1String("chip")] = s.ident.DeviceEditAppend ? QJsonValue(s.ident.DeviceEditAppend->trimmed())
+                                                        : QJsonValue();
+    o[QLatin1String("date")] = s.date.date ? QJsonValue(s.date.date->toString(Qt::ISODate)) : QJsonValue();
+    o[QLatin1String("weekday")] = opt(s.date.weekday);
+    o[QLatin1String("time")] = s.time.time ? QJsonValue(s.time.time->toString(QStringLiteral("HH:mm:ss")))
+                                           : QJsonValue();
+    QJsonObject mode;
+    mode[QLatin1String("byte")] = opt(s.mode.modeByte);
+    mode[QLatin1String("AST")] = opt(s.mode.ASTCheckBox);
+    mode[QLatin1String("WUR")] = opt(s.mode.WURCheckBox);
+    mode[QLatin1String("NCD")] = opt(s.mode.NCDCheckBox);
+    mode[QLatin1String("hour_sound")] = opt(s.mode.HourSoundCheckBox);
+    mode[QLatin1String("sound_mode")] = opt(s.mode.SoundModeCheckBox);
+    mode[QLatin1String("dcf77_sync")] = opt(s.mode.DCF77SyncCheckBox);
+    mode[QLatin1String("reinit")] = opt(s.mode.ReInitCheckBox);
+    o[QLatin1String("mode")] = mode;
+    o[QLatin1String("standby_time")] = opt(s.standby.ASTSpinEdit);
+    QJsonObject sound;
+    sound[QLatin1String("from")] = opt(s.soundHours.FromSpinEdit);
+    sound[QLatin1String("to")] = opt(s.soundHours.ToSpinEdit);
+    o[QLatin1String("sound_hours")] = sound;
+    QJsonObject pulse;
+    pulse[QLatin1String("run")] = opt(s.pwm.RunPulseSpinEdit);
+    pulse[QLatin1String("sleep")] = opt(s.pwm.SleepPulseSpinEdit);
+    pulse[QLatin1String("current")] = opt(s.pwm.CurrentPulseSpinEdit);
+    pulse[QLatin1String("current_period")] = opt(s.pwm.CurrentPeriodSpinEdit);
+    o[QLatin1String("pulse")] = pulse;
+    QJsonObject rotor;
+    rotor[QLatin1String("state")] = opt(s.rotor.stateByte);
+    rotor[QLatin1String("standby")] = opt(s.rotor.StandByCheckBox);
+    rotor[QLatin1String("sleep")] = opt(s.rotor.SleepCheckBox);
+    rotor[QLatin1String("coil")] = opt(s.rotor.CoilCheckBox);
+    rotor[QLatin1String("index")] = opt(s.rotor.IndexCheckBox);
+    rotor[QLatin1String("deep_sleep")] = opt(s.rotor.DeapSleepCheckBox);
+    rotor[QLatin1String("invalid_time")] = opt(s.rotor.InvalidTimeCheckBox);
+    rotor[QLatin1String("remaining_time")] = opt(s.rotor.remainingTime);
+    rotor[QLatin1String("mode_text")] = opt(s.rotor.rotorModeText);
+    o[QLatin1String("rotor")] = rotor;
+    QJsonObject relay;
+    relay[QLatin1String("on")] = opt(s.relay.RelaisLED);
+    relay[QLatin1String("remaining_minutes")] = opt(s.relay.remainingMinutes);
+    o[QLatin1String("relay")] = relay;
+    o[QLatin1String("ir_on_time")] = opt(s.irOnTime.RelOnIrSpinEdit);
+    QJsonObject m;
+    m[QLatin1String("light")] = opt(s.measurement.light);
+    m[QLatin1String("temperature")] = opt(s.measurement.temperature);
+    m[QLatin1String("humidity")] = opt(s.measurement.humidity);
+    m[QLatin1String("air_pressure")] = opt(s.measurement.airPressure);
+    o[QLatin1String("measurements")] = m;
+    QJsonObject off;
+    off[QLatin1String("temperature")] = opt(s.offsets.TempOffsetSpinEdit);
+    off[QLatin1String("humidity")] = opt(s.offsets.HumidityOffsetSpinEdit);
+    off[QLatin1String("pressure")] = opt(s.offsets.PressureOffsetSpinEdit);
+    o[QLatin1String("offsets")] = off;
+    return o;
+}
+
+void Session::printInfo()
+{
+    const QJsonObject o = infoJson();
+    if (m_options.json) {
+        m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+        return;
+    }
+    auto line = [this](const char *name, const QString &value) {
+        m_out << QString::fromLatin1(name).leftJustified(16) << value << '\n';
+    };
+    auto group = [&o](const char *key) {
+        QStringList parts;
+        const QJsonObject g = o.value(QLatin1String(key)).toObject();
+        for (auto it = g.begin(); it != g.end(); ++it)
+            parts.append(it.key() + QLatin1Char(' ') + text(it.value()));
+        return parts.join(QStringLiteral(", "));
+    };
+    line("device", o.value(QLatin1String("device")).toString());
+    line("version", o.value(QLatin1String("version")).toString());
+    line("chip", text(o.value(QLatin1String("chip"))));
+    line("alarms", text(o.value(QLatin1String("alarm_count"))));
+    line("rc5 address", text(o.value(QLatin1String("rc5_address"))));
+    line("date and time", clockDateTimeText() + QStringLiteral(" (weekday ")
+                              + text(o.value(QLatin1String("weekday"))) + QLatin1Char(')'));
+    line("mode", group("mode"));
+    line("standby time", text(o.value(QLatin1String("standby_time"))) + QStringLiteral(" s"));
+    line("sound hours", group("sound_hours"));
+    line("pulse widths", group("pulse"));
+    line("rotor", group("rotor"));
+    line("relay", group("relay"));
+    line("ir on-time", text(o.value(QLatin1String("ir_on_time"))) + QStringLiteral(" min"));
+    line("measurements", group("measurements"));
+    line("offsets", group("offsets"));
+}
+
+void Session::silence()
+{
+    if (m_done)
+        return;
+    // send: some command was answered, so the clock is there; finish() names those that
+    // were not.
+    if (m_holdTick && std::any_of(m_sent.cbegin(), m_sent.cend(),
+                                  [](const auto &sent) { return !sent.second.isEmpty(); }))
+        return finish(ExitDone);
+    finish(ExitNoAnswer, QStringLiteral("the clock did not answer within %1 s on %2")
+                             .arg(m_options.timeoutSeconds)
+                             .arg(m_options.port.value_or(QStringLiteral("the port"))));
+}
+
+void Session::interrupt()
+{
+    if (m_options.command == QLatin1String("measure") && m_options.follow)
+        finish(ExitDone);
+    else
+        finish(ExitNoAnswer, QStringLiteral("interrupted"));
+}
+
+void Session::finish(int status, const QString &message)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_tick.stop();
+    m_silence.stop();
+    m_quiet.stop();
+    if (m_options.command == QLatin1String("send")) {
+        QJsonArray all;
+        QStringList unanswered;
+        for (const auto &[command, replies] : std::as_const(m_sent)) {
+            if (m_options.json) {
+                QJsonObject o;
+                o[QLatin1String("command")] = command;
+                o[QLatin1String("replies")] = QJsonArray::fromStringList(replies);
+                all.append(o);
+            } else {
+                for (const QString &reply : replies)
+                    m_out << escapeText(reply) << '\n';
+            }
+            if (replies.isEmpty())
+                unanswered.append(escapeText(command));
+        }
+        if (m_options.json && status != ExitPort && status != ExitUsage)
+            m_out << QJsonDocument(QJsonObject{{QLatin1String("commands"), all}})
+                         .toJson(QJsonDocument::Compact)
+                  << '\n';
+        if (status == ExitDone && !unanswered.isEmpty()) {
+            status = ExitNoAnswer;
+            m_err << "zorvex-clock-ctl: no reply to " << unanswered.join(QStringLiteral(", "))
+                  << '\n';
+        }
+    }
+    if (!message.isEmpty())
+        m_err << "zorvex-clock-ctl: " << message << '\n';
+    m_out.flush();
+    m_err.flush();
+    if (m_port->connected())
+        m_port->close();
+    QMetaObject::invokeMethod(this, [this, status] { Q_EMIT finished(status); },
+                              Qt::QueuedConnection);
+}
+
+} // namespace zorvex::ctl

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "ctloptions.h"
+
+#include "clock/alarms.h"
+#include "clock/coildrive.h"
+#include "clock/identity.h"
+#include "clock/infrared.h"
+#include "clock/mode.h"
+#include "clock/sensors.h"
+#include "files/parametersfile.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QTimer>
+
+#include <array>
+
+namespace zorvex {
+class ClockLink;
+class ClockPort;
+}
+
+namespace zorvex::ctl {
+
+// What the clock's replies told so far, decoded by the same decoders the panel uses.
+struct ClockState
+{
+    QString device;  // 'P', the whole line
+    QString version; // 'V'
+    IdentReply ident;
+    DateReply date;
+    TimeReply time;
+    ModeReply mode;
+    StandbyTimeReply standby;
+    SoundHoursReply soundHours;
+    PwmReply pwm;
+    RotorStateReply rotor;
+    RelayReply relay;
+    IrOnTimeReply irOnTime;
+    MeasurementReply measurement;
+    OffsetReply offsets;
+    AlarmValuesArray alarms{};     // the rows as the panel's table holds them from 'K' and 'L'
+    std::array<bool, AlarmRowCount> alarmRead{}; // an 'L' reply named the row (since reset)
+    int endOfReads = 0;            // 'U' and 'Z' lines
+};
+
+
+// One run of a command over a port: opens it, drives the link with the poll tick as the
+// panel does (one command per tick), queues the command's own commands as the panel's
+// buttons and menu items do, and ends with finished(status) once the command is done, the
+// clock stayed silent for the timeout, or something failed. What it prints goes to out,
+// messages to err.
+class Session : public QObject
+{
+    Q_OBJECT
+public:
+    Session(ClockPort *port, const Options &options, QTextStream &out, QTextStream &err,
+            QObject *parent = nullptr);
+    ~Session() override;
+
+    // The tick's interval; 200 ms as the panel's, shorter in unit tests.
+    void setTickInterval(int ms);
+
+    // Opens the port and begins. finished() follows, never from inside start() itself.
+    void start();
+    // SIGINT or SIGTERM: a --follow ends with what it printed, exit status 0; any other
+    // command ends with status 1.
+    void interrupt();
+
+    const ClockState &state() const { return m_state; }
+    ClockLink *link() const { return m_link; }
+
+Q_SIGNALS:
+    void finished(int status);
+
+private:
+    void registerDecoders();
+    void lineDecoded(QChar letter, const QString &line);
+    void afterTick();
+    void progress();
+    void finish(int status, const QString &message = QString());
+    void silence();
+    bool rereadComplete() const;
+    QJsonObject infoJson() const;
+    void printInfo();
+    void printMeasurement();
+    QString clockDateTimeText() const;
+
+    ClockPort *m_port;
+    ClockLink *m_link;
+    Options m_options;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QTimer m_tick;
+    QTimer m_silence;
+    QTimer m_quiet;
+    ClockState m_state;
+    QSet<QChar> m_seen; // reply letters since the stage began
+    bool m_done = false;
+    int m_stage = 0;
+    bool m_csvHeader = false;
+
+    // send: the commands not yet written, the one written last with its replies.
+    QStringList m_ownCommands; // in the order queued, still to be written
+    int m_ownWritten = 0;
+    int m_ownTotal = 0;
+    bool m_answeringNow = false;
+    bool m_holdTick = false; // send: the last command is out, its replies are awaited
+    QList<QPair<QString, QStringList>> m_sent; // send: each command written with its replies
+
+    // alarms load: the file's accepted lines.
+    QStringList m_loadedLines;
+    QElapsedTimer m_sinceSet;
+};
+
+} // namespace zorvex::ctl
+
+namespace zorvex::ctl {
+// The parameters file's fields as the panel's Save parameters reads them, with its fields
+// filled from these replies (a check box the clock does not report back stays clear).
+ParametersFields parametersFields(const ClockState &state);
+// Exit status and message of a file that cannot be read (forRead) or written: its name and
+// the reason. Empty when nothing is in the way.
+QString fileProblem(const QString &path, bool forRead);
+}

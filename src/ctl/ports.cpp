@@ -1,0 +1,64 @@
+#include "ports.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSerialPortInfo>
+#include <QTextStream>
+
+namespace zorvex::ctl {
+
+QList<PortEntry> serialPorts(const QString &byIdDirectory)
+{
+    QList<PortEntry> ports;
+    const QFileInfoList links = QDir(byIdDirectory).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        PortEntry e;
+        e.name = info.portName();
+        e.device = info.systemLocation();
+        e.description = info.description();
+        e.manufacturer = info.manufacturer();
+        e.serialNumber = info.serialNumber();
+        const QString target = QFileInfo(e.device).canonicalFilePath();
+        for (const QFileInfo &link : links) {
+            if (!target.isEmpty() && link.canonicalFilePath() == target) {
+                e.byId = link.absoluteFilePath();
+                break;
+            }
+        }
+        ports.append(e);
+    }
+    return ports;
+}
+
+void printPorts(const QList<PortEntry> &ports, bool json, QTextStream &out)
+{
+    if (json) {
+        QJsonArray all;
+        for (const PortEntry &e : ports) {
+            QJsonObject o;
+            o[QLatin1String("name")] = e.name;
+            o[QLatin1String("device")] = e.device;
+            o[QLatin1String("description")] = e.description;
+            o[QLatin1String("manufacturer")] = e.manufacturer;
+            o[QLatin1String("serial_number")] = e.serialNumber;
+            o[QLatin1String("by_id")] = e.byId;
+            all.append(o);
+        }
+        out << QJsonDocument(QJsonObject{{QLatin1String("ports"), all}}).toJson(QJsonDocument::Compact)
+            << '\n';
+        return;
+    }
+    if (ports.isEmpty())
+        out << "no serial ports\n";
+    for (const PortEntry &e : ports) {
+        out << e.name << "  " << e.device;
+        for (const QString &v : {e.description, e.manufacturer, e.serialNumber, e.byId})
+            out << "  " << (v.isEmpty() ? QStringLiteral("-") : v);
+        out << '\n';
+    }
+}
+
+} // namespace zorvex::ctl

@@ -1,0 +1,658 @@
+#include "historywindow.h"
+
+#include "history/historyrecorder.h"
+
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRubberBand>
+#include <QSaveFile>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace zorvex {
+
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+constexpr qint64 HourMs = 3'600'000;
+constexpr qint64 DayMs = 24 * HourMs;
+
+qint64 spanOf(HistoryWindow::Range range)
+{
+    switch (range) {
+    case HistoryWindow::Range::Hour:
+        return HourMs;
+    case HistoryWindow::Range::Day:
+        return DayMs;
+    case HistoryWindow::Range::Week:
+        return 7 * DayMs;
+    case HistoryWindow::Range::Month:
+        return 30 * DayMs;
+    case HistoryWindow::Range::Year:
+        return 365 * DayMs;
+    default:
+        return 0;
+    }
+}
+
+const char *const ChartTitles[SensorCount] = {"Light", "Temperature (\u00b0C)", "Humidity (%)",
+                                              "Air pressure (hPa)"};
+
+} // namespace
+
+// The window's reading connection, on the window's reader thread.
+class HistoryReader : public QObject
+{
+public:
+    explicit HistoryReader(const QString &path) : m_path(path) {}
+
+    bool ensureOpen()
+    {
+        if (m_store.state() == HistoryStore::State::ReadOnly)
+            return true;
+        return m_store.open(m_path, true).state == HistoryStore::State::ReadOnly;
+    }
+
+    struct Answer
+    {
+        ChartSeries series;
+        qint64 fromMs = 0, toMs = 0;
+        std::optional<qint64> clockId;
+        QList<ClockRow> clocks;
+    };
+
+    Answer load(std::optional<qint64> clockId, qint64 fromMs, qint64 toMs, bool everything,
+                int columns)
+    {
+        Answer a;
+        a.fromMs = fromMs;
+        a.toMs = toMs;
+        if (!ensureOpen())
+            return a;
+        a.clocks = m_store.clocks();
+        if (!clockId && !a.clocks.isEmpty())
+            clockId = a.clocks.first().id; // the clock seen last
+        a.clockId = clockId;
+        if (!clockId)
+            return a;
+        if (everything) {
+            const auto extent = m_store.extent(*clockId);
+            if (!extent)
+                return a;
+            a.fromMs = extent->first;
+            a.toMs = std::max(extent->second + 1, extent->first + 60'000);
+        }
+        const Resolution resolution = resolutionFor(a.toMs - a.fromMs, columns);
+        const qint64 period = resolutionMs(resolution);
+        // The rollup that starts before the range and reaches into it belongs to it. The row
+        // of the hour (minute) in progress is made only when it ends: its part is read from
+        // the minutes (rows) instead, so that the newest measurements show at once.
+        QList<SampleRange> entries =
+            m_store.ranges(*clockId, resolution, a.fromMs - a.fromMs % period, a.toMs);
+        if (resolution != Resolution::Raw) {
+            qint64 covered = a.fromMs - a.fromMs % period;
+            auto takeLast = [&covered](QList<SampleRange> &list) {
+                if (!list.isEmpty()) {
+                    covered = list.last().startMs;
+                    list.removeLast();
+                }
+            };
+            takeLast(entries);
+            if (resolution == Resolution::Hour) {
+                QList<SampleRange> minutes =
+                    m_store.ranges(*clockId, Resolution::Minute, covered, a.toMs);
+                takeLast(minutes);
+                entries.append(minutes);
+            }
+            entries.append(m_store.ranges(*clockId, Resolution::Raw, covered, a.toMs));
+        }
+        a.series = reduceForChart(entries, a.fromMs, a.toMs, columns, gapThresholdMs(resolution));
+        return a;
+    }
+
+    std::optional<SensorSample> nearest(qint64 clockId, qint64 timeMs, qint64 maxDistanceMs)
+    {
+        if (!ensureOpen())
+            return std::nullopt;
+        return m_store.nearest(clockId, timeMs, maxDistanceMs);
+    }
+
+    qint64 exportCsv(qint64 clockId, qint64 fromMs, qint64 toMs, const QString &fileName)
+    {
+        if (!ensureOpen())
+            return -1;
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return -1;
+        const qint64 rows = m_store.exportCsv(clockId, fromMs, toMs, &file);
+        if (rows < 0 || !file.commit())
+            return -1;
+        return rows;
+    }
+
+private:
+    QString m_path;
+    HistoryStore m_store;
+};
+
+// One chart: the wheel zooms around the pointer (with Shift it pans), a drag with the left
+// button chooses a range, a drag with the right button pans, and the pointer's time gives
+// the readout.
+class HistoryChartView : public QChartView
+{
+public:
+    HistoryChartView(QChart *chart, HistoryWindow *window) : QChartView(chart), m_window(window)
+    {
+        setRenderHint(QPainter::Antialiasing, false);
+        setMouseTracking(true);
+        setRubberBand(QChartView::NoRubberBand);
+    }
+
+    std::optional<qint64> timeAt(const QPoint &pos) const
+    {
+        const QRectF plot = chart()->plotArea();
+        if (plot.width() <= 0)
+            return std::nullopt;
+        const double x = std::clamp((pos.x() - plot.left()) / plot.width(), 0.0, 1.0);
+        return m_window->m_fromMs + qint64(x * double(m_window->m_toMs - m_window->m_fromMs));
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const auto at = timeAt(event->position().toPoint());
+        if (!at || event->angleDelta().y() == 0)
+            return;
+        const qint64 from = m_window->m_fromMs, to = m_window->m_toMs;
+        const double steps = event->angleDelta().y() / 120.0;
+        if (event->modifiers() & Qt::ShiftModifier) {
+            const qint64 shift = qint64(double(to - from) * 0.1 * steps);
+            m_window->showSpan(from - shift, to - shift);
+        } else {
+            const double factor = std::pow(0.8, steps);
+            m_window->showSpan(*at - qint64(double(*at - from) * factor),
+                               *at + qint64(double(to - *at) * factor));
+        }
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressed = event->pos();
+        m_button = event->button();
+        m_panFrom = m_window->m_fromMs;
+        m_panTo = m_window->m_toMs;
+        if (m_button == Qt::LeftButton) {
+            if (!m_band)
+                m_band = new QRubberBand(QRubberBand::Rectangle, this);
+            m_band->setGeometry(QRect(m_pressed, QSize(1, height())));
+            m_band->show();
+        }
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (const auto at = timeAt(event->pos()))
+            m_window->readoutAt(*at);
+        if (m_button == Qt::LeftButton && m_band) {
+            m_band->setGeometry(QRect(QPoint(std::min(m_pressed.x(), event->pos().x()), 0),
+                                      QPoint(std::max(m_pressed.x(), event->pos().x()),
+                                             height())));
+        } else if (m_button == Qt::RightButton) {
+            const double plot = std::max(1.0, chart()->plotArea().width());
+            const qint64 shift =
+                qint64(double(event->pos().x() - m_pressed.x()) / plot * double(m_panTo - m_panFrom));
+            m_window->showSpan(m_panFrom - shift, m_panTo - shift);
+        }
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_button == Qt::LeftButton) {
+            if (m_band)
+                m_band->hide();
+            const auto a = timeAt(m_pressed);
+            const auto b = timeAt(event->pos());
+            if (a && b && std::abs(event->pos().x() - m_pressed.x()) >= 4)
+                m_window->showSpan(std::min(*a, *b), std::max(*a, *b));
+        }
+        m_button = Qt::NoButton;
+        event->accept();
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QChartView::paintEvent(event);
+        m_window->chartPainted();
+    }
+
+private:
+    HistoryWindow *m_window;
+    QRubberBand *m_band = nullptr;
+    QPoint m_pressed;
+    Qt::MouseButton m_button = Qt::NoButton;
+    qint64 m_panFrom = 0, m_panTo = 0;
+};
+
+QString HistoryWindow::rangeName(Range range)
+{
+    switch (range) {
+    case Range::Hour:
+        return str("Last hour");
+    case Range::Day:
+        return str("24 hours");
+    case Range::Week:
+        return str("7 days");
+    case Range::Month:
+        return str("30 days");
+    case Range::Year:
+        return str("Year");
+    case Range::Everything:
+        return str("Everything");
+    case Range::Custom:
+        return str("Chosen");
+    }
+    return QString();
+}
+
+HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recorder,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Window), m_path(databasePath), m_recorder(recorder),
+      m_thread(new QThread(this)), m_reader(new HistoryReader(databasePath))
+{
+    setObjectName(str("HistoryWindow"));
+    setWindowTitle(str("Sensor history"));
+    resize(900, 760);
+
+    m_thread->setObjectName(str("history reader"));
+    m_reader->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_reader, &QObject::deleteLater);
+    m_thread->start();
+
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    m_clocks = new QComboBox(this);
+    m_clocks->setObjectName(str("ClockBox"));
+    m_clocks->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bar->addWidget(m_clocks);
+    m_rangeButtons = new QButtonGroup(this);
+    m_rangeButtons->setExclusive(true);
+    for (Range r : {Range::Hour, Range::Day, Range::Week, Range::Month, Range::Year,
+                    Range::Everything}) {
+        auto *button = new QToolButton(this);
+        button->setText(rangeName(r));
+        button->setCheckable(true);
+        button->setObjectName(str("Range%1").arg(int(r)));
+        m_rangeButtons->addButton(button, int(r));
+        bar->addWidget(button);
+    }
+    connect(m_rangeButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { showRange(Range(id)); });
+    bar->addStretch();
+    auto *csv = new QPushButton(str("Export CSV..."), this);
+    csv->setObjectName(str("ExportCsvButton"));
+    auto *png = new QPushButton(str("Export PNG..."), this);
+    png->setObjectName(str("ExportPngButton"));
+    bar->addWidget(csv);
+    bar->addWidget(png);
+    connect(csv, &QPushButton::clicked, this, &HistoryWindow::exportCsvClicked);
+    connect(png, &QPushButton::clicked, this, &HistoryWindow::exportPngClicked);
+    layout->addLayout(bar);
+
+    m_readout = new QLabel(this);
+    m_readout->setObjectName(str("Readout"));
+    m_readout->setText(str("Point at a chart to read its values; drag to choose a range, the "
+                           "wheel zooms, a drag with the right button pans."));
+    layout->addWidget(m_readout);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(str("Notice"));
+    m_notice->hide();
+    layout->addWidget(m_notice);
+
+    m_chartArea = new QWidget(this);
+    auto *charts = new QVBoxLayout(m_chartArea);
+    charts->setContentsMargins(0, 0, 0, 0);
+    charts->setSpacing(0);
+    for (int s = 0; s < SensorCount; ++s) {
+        auto *chart = new QChart;
+        chart->legend()->hide();
+        chart->setTitle(QString::fromUtf8(ChartTitles[s]));
+        chart->setMargins(QMargins(4, 0, 4, 0));
+        auto *x = new QDateTimeAxis;
+        auto *y = new QValueAxis;
+        y->setLabelFormat(str("%d"));
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        m_views[s] = new HistoryChartView(chart, this);
+        m_views[s]->setObjectName(str("Chart%1").arg(s));
+        charts->addWidget(m_views[s]);
+    }
+    layout->addWidget(m_chartArea, 1);
+
+    connect(m_clocks, &QComboBox::activated, this, [this](int index) {
+        m_clockChosen = true;
+        m_clockId = m_clocks->itemData(index).toLongLong();
+        requestLoad();
+    });
+    if (m_recorder)
+        connect(m_recorder, &HistoryRecorder::committed, this,
+                [this](qint64 id, const QList<SensorSample> &) { followCommit(id); });
+
+    showRange(Range::Day);
+}
+
+HistoryWindow::~HistoryWindow()
+{
+    m_thread->quit();
+    m_thread->wait();
+}
+
+int HistoryWindow::columns() const
+{
+    const int width = int(m_views[0]->chart()->plotArea().width());
+    return width > 50 ? width : 800;
+}
+
+bool HistoryWindow::live() const
+{
+    return m_range == Range::Hour || m_range == Range::Day;
+}
+
+void HistoryWindow::showRange(Range range)
+{
+    m_range = range;
+    if (QAbstractButton *button = m_rangeButtons->button(int(range)))
+        button->setChecked(true);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (range != Range::Everything && range != Range::Custom) {
+        m_toMs = now;
+        m_fromMs = now - spanOf(range);
+    }
+    requestLoad();
+}
+
+void HistoryWindow::showSpan(qint64 fromMs, qint64 toMs)
+{
+    if (toMs - fromMs < 10'000)
+        return; // closer than ten seconds shows nothing more
+    m_range = Range::Custom;
+    if (QAbstractButton *checked = m_rangeButtons->checkedButton()) {
+        m_rangeButtons->setExclusive(false);
+        checked->setChecked(false);
+        m_rangeButtons->setExclusive(true);
+    }
+    m_fromMs = fromMs;
+    m_toMs = toMs;
+    setAxes(); // the axes follow at once; the lines when the reader answers
+    requestLoad();
+}
+
+void HistoryWindow::requestLoad()
+{
+    const quint64 generation = ++m_generation;
+    const std::optional<qint64> clock = m_clockId;
+    const qint64 from = m_fromMs, to = m_toMs;
+    const bool everything = m_range == Range::Everything;
+    const int cols = columns();
+    HistoryReader *reader = m_reader;
+    QMetaObject::invokeMethod(m_reader, [this, reader, generation, clock, from, to, everything,
+                                         cols] {
+        HistoryReader::Answer a = reader->load(clock, from, to, everything, cols);
+        QMetaObject::invokeMethod(this, [this, generation, a] {
+            loaded(generation, a.series, a.fromMs, a.toMs, a.clockId, a.clocks);
+        });
+    });
+}
+
+void HistoryWindow::loaded(quint64 generation, const ChartSeries &series, qint64 fromMs,
+                           qint64 toMs, std::optional<qint64> clockId,
+                           const QList<ClockRow> &clocks)
+{
+    if (generation != m_generation)
+        return; // a newer range was asked for meanwhile
+    m_appliedGeneration = generation;
+    m_fromMs = fromMs;
+    m_toMs = toMs;
+    if (!m_clockChosen || !m_clockId)
+        m_clockId = clockId;
+
+    // The box is filled again only when the clocks changed (a live update every second must
+    // not close its list while the user looks at it).
+    bool same = m_clocks->count() == clocks.size();
+    for (qsizetype i = 0; same && i < clocks.size(); ++i)
+        same = m_clocks->itemData(int(i)).toLongLong() == clocks[i].id;
+    if (!same) {
+        m_clocks->clear();
+        for (const ClockRow &c : clocks)
+            m_clocks->addItem(str("%1 %2 (%3)").arg(c.identity.device, c.identity.version,
+                                                    c.identity.selfAddress),
+                              c.id);
+    }
+    for (qsizetype i = 0; i < clocks.size(); ++i)
+        if (m_clockId && clocks[i].id == *m_clockId)
+            m_clocks->setCurrentIndex(int(i));
+    m_clocks->setVisible(clocks.size() > 1);
+
+    m_shown = series;
+    if (clocks.isEmpty())
+        m_notice->setText(str("No measurements recorded yet."));
+    else if (series.entries == 0)
+        m_notice->setText(str("No measurements in this range."));
+    else
+        m_notice->clear();
+    m_notice->setVisible(!m_notice->text().isEmpty());
+    applySeries();
+}
+
+void HistoryWindow::applySeries()
+{
+    for (int s = 0; s < SensorCount; ++s) {
+        QChart *chart = m_views[s]->chart();
+        const QList<QList<QPointF>> &segments = m_shown.segments[s];
+        QList<QAbstractSeries *> existing = chart->series();
+        // One line per segment; lines are kept and refilled, extra ones go.
+        while (existing.size() > segments.size()) {
+            QAbstractSeries *extra = existing.takeLast();
+            chart->removeSeries(extra);
+            delete extra;
+        }
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            QLineSeries *line = nullptr;
+            if (i < existing.size()) {
+                line = static_cast<QLineSeries *>(existing[i]);
+            } else {
+                line = new QLineSeries;
+                chart->addSeries(line);
+                for (QAbstractAxis *axis : chart->axes())
+                    line->attachAxis(axis);
+                QPen pen = line->pen();
+                pen.setWidthF(1.0);
+                pen.setColor(QColor::fromHsv(s * 80, 200, 170));
+                line->setPen(pen);
+            }
+            line->replace(segments[i]);
+        }
+    }
+    setAxes();
+    m_paintPending = true;
+    for (HistoryChartView *view : m_views)
+        view->viewport()->update();
+}
+
+void HistoryWindow::setAxes()
+{
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(m_fromMs);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(m_toMs);
+    const qint64 span = m_toMs - m_fromMs;
+    const QString format = span <= 2 * DayMs ? str("HH:mm")
+                           : span <= 60 * DayMs ? str("dd.MM. HH:mm")
+                                                : str("dd.MM.yyyy");
+    for (int s = 0; s < SensorCount; ++s) {
+        QChart *chart = m_views[s]->chart();
+        auto *x = static_cast<QDateTimeAxis *>(chart->axes(Qt::Horizontal).first());
+        auto *y = static_cast<QValueAxis *>(chart->axes(Qt::Vertical).first());
+        x->setFormat(format);
+        x->setTickCount(7);
+        x->setRange(from, to);
+        double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+        for (const QList<QPointF> &segment : m_shown.segments[s])
+            for (const QPointF &p : segment) {
+                lo = std::min(lo, p.y());
+                hi = std::max(hi, p.y());
+            }
+        if (lo > hi) {
+            lo = 0;
+            hi = 1;
+        }
+        const double pad = std::max(1.0, (hi - lo) * 0.08);
+        // Readings that cannot be negative get no negative axis.
+        const double bottom = lo >= 0 ? std::max(0.0, lo - pad) : lo - pad;
+        y->setRange(std::floor(bottom), std::ceil(hi + pad));
+    }
+}
+
+void HistoryWindow::chartPainted()
+{
+    if (m_paintPending && m_appliedGeneration == m_generation) {
+        m_paintPending = false;
+        Q_EMIT painted();
+    }
+}
+
+bool HistoryWindow::waitPainted(int timeoutMs)
+{
+    if (!m_paintPending && m_appliedGeneration == m_generation)
+        return true;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &HistoryWindow::painted, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
+    loop.exec();
+    return !m_paintPending && m_appliedGeneration == m_generation;
+}
+
+qsizetype HistoryWindow::pointCount() const
+{
+    qsizetype n = 0;
+    for (const auto &segments : m_shown.segments)
+        for (const QList<QPointF> &segment : segments)
+            n += segment.size();
+    return n;
+}
+
+void HistoryWindow::followCommit(qint64 clockId)
+{
+    if (!live() || !isVisible() || (m_clockId && *m_clockId != clockId))
+        return;
+    if (!m_clockId)
+        m_clockId = clockId;
+    showRange(m_range); // the range moves on to now and the new rows are read
+}
+
+void HistoryWindow::readoutAt(qint64 timeMs)
+{
+    if (!m_clockId)
+        return;
+    const qint64 column = std::max<qint64>(1, (m_toMs - m_fromMs) / columns());
+    const qint64 reach = std::max<qint64>(3 * column, 5'000);
+    const qint64 clock = *m_clockId;
+    HistoryReader *reader = m_reader;
+    QMetaObject::invokeMethod(m_reader, [this, reader, clock, timeMs, reach] {
+        const std::optional<SensorSample> s = reader->nearest(clock, timeMs, reach);
+        QMetaObject::invokeMethod(this, [this, s, timeMs] {
+            auto value = [](const std::optional<int> &v, const char *unit) {
+                return v ? QString::number(*v) + QString::fromUtf8(unit) : str("-");
+            };
+            if (!s) {
+                m_readout->setText(
+                    str("%1   no measurement here")
+                        .arg(QDateTime::fromMSecsSinceEpoch(timeMs).toString(str("yyyy-MM-dd HH:mm:ss"))));
+                return;
+            }
+            m_readout->setText(
+                str("%1   Light %2   Temperature %3   Humidity %4   Air pressure %5")
+                    .arg(QDateTime::fromMSecsSinceEpoch(s->timeMs)
+                             .toString(str("yyyy-MM-dd HH:mm:ss.zzz")),
+                         value(s->light, ""), value(s->temperature, " \u00b0C"),
+                         value(s->humidity, " %"), value(s->pressure, " hPa")));
+        });
+    });
+}
+
+QString HistoryWindow::readoutText() const
+{
+    return m_readout->text();
+}
+
+QString HistoryWindow::noticeText() const
+{
+    return m_notice->text();
+}
+
+bool HistoryWindow::exportCsv(const QString &fileName)
+{
+    if (!m_clockId)
+        return false;
+    bool done = false;
+    qint64 rows = -1;
+    QEventLoop loop;
+    const qint64 clock = *m_clockId, from = m_fromMs, to = m_toMs;
+    HistoryReader *reader = m_reader;
+    // The export runs on the reader thread; the window goes on meanwhile.
+    QMetaObject::invokeMethod(m_reader, [&, reader, clock, from, to, fileName] {
+        const qint64 n = reader->exportCsv(clock, from, to, fileName);
+        QMetaObject::invokeMethod(&loop, [&, n] {
+            rows = n;
+            done = true;
+            loop.quit();
+        });
+    });
+    if (!done)
+        loop.exec();
+    m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
+                                 : str("The export to %1 failed.").arg(fileName));
+    return rows >= 0;
+}
+
+bool HistoryWindow::exportPng(const QString &fileName)
+{
+    return m_chartArea->grab().save(fileName, "PNG");
+}
+
+void HistoryWindow::exportCsvClicked()
+{
+    const QString file = QFileDialog::getSaveFileName(this, str("Export CSV"), QString(),
+                                                      str("CSV files (*.csv)"));
+    if (!file.isEmpty())
+        exportCsv(file);
+}
+
+void HistoryWindow::exportPngClicked()
+{
+    const QString file = QFileDialog::getSaveFileName(this, str("Export PNG"), QString(),
+                                                      str("PNG images (*.png)"));
+    if (!file.isEmpty() && !exportPng(file))
+        m_readout->setText(str("The image could not be written to %1.").arg(file));
+}
+
+} // namespace zorvex

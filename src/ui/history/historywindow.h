@@ -1,0 +1,117 @@
+#pragma once
+
+// The "Sensor history" window: light, temperature, humidity and air pressure in four charts
+// sharing one time axis, over a chosen range (the last hour, 24 hours, 7 days, 30 days, a
+// year, everything, or one dragged on a chart), with a readout of the values under the
+// pointer, live updates while it shows the last hour or day, and CSV and PNG export.
+//
+// The database is read on a thread of the window's own (a read-only connection), so a long
+// range never holds up the panel; the charts follow when the answer comes.
+
+#include "history/historyseries.h"
+#include "history/historystore.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QThread;
+
+namespace zorvex {
+
+class HistoryChartView;
+class HistoryReader;
+class HistoryRecorder;
+
+class HistoryWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Range { Hour, Day, Week, Month, Year, Everything, Custom };
+    static QString rangeName(Range range);
+
+    // recorder may be null (no live updates, the clock chosen is the one seen last).
+    HistoryWindow(const QString &databasePath, HistoryRecorder *recorder,
+                  QWidget *parent = nullptr);
+    ~HistoryWindow() override;
+
+    Range range() const { return m_range; }
+    void showRange(Range range);
+    // A range of one's own (what dragging on a chart, the wheel and panning set).
+    void showSpan(qint64 fromMs, qint64 toMs);
+    qint64 fromMs() const { return m_fromMs; }
+    qint64 toMs() const { return m_toMs; }
+    std::optional<qint64> clockId() const { return m_clockId; }
+
+    // Writes the range shown as CSV (every stored row, no reduction); false on an error.
+    // Waits for the reader thread.
+    bool exportCsv(const QString &fileName);
+    // The four charts as one PNG image.
+    bool exportPng(const QString &fileName);
+
+    // The readout for the pointer at a time (as moving over a chart gives it), and its text.
+    void readoutAt(qint64 timeMs);
+    QString readoutText() const;
+    // The message over the charts ("No measurements recorded yet." and the like), or empty.
+    QString noticeText() const;
+
+    // What the charts draw now, per sensor: its segments.
+    const ChartSeries &shown() const { return m_shown; }
+    // Points drawn in all, over the four charts.
+    qsizetype pointCount() const;
+
+    // Processes events until the charts have been painted with the last range asked for;
+    // false after timeoutMs. For the benchmark and the tests.
+    bool waitPainted(int timeoutMs);
+
+Q_SIGNALS:
+    void painted();
+
+private:
+    friend class HistoryChartView;
+    void requestLoad();
+    void loaded(quint64 generation, const ChartSeries &series, qint64 fromMs, qint64 toMs,
+                std::optional<qint64> clockId, const QList<ClockRow> &clocks);
+    void applySeries();
+    void setAxes();
+    void followCommit(qint64 clockId);
+    void exportCsvClicked();
+    void exportPngClicked();
+    void chartPainted();
+    int columns() const;
+    bool live() const;
+
+    QString m_path;
+    QPointer<HistoryRecorder> m_recorder;
+    QThread *m_thread = nullptr;
+    HistoryReader *m_reader = nullptr;
+
+    Range m_range = Range::Day;
+    qint64 m_fromMs = 0;
+    qint64 m_toMs = 0;
+    std::optional<qint64> m_clockId;
+    bool m_clockChosen = false; // the user picked one in the box
+    quint64 m_generation = 0;   // of the last load asked for
+    quint64 m_appliedGeneration = 0;
+    bool m_paintPending = false;
+    bool m_settingAxes = false;
+    ChartSeries m_shown;
+
+    QComboBox *m_clocks = nullptr;
+    QButtonGroup *m_rangeButtons = nullptr;
+    QLabel *m_readout = nullptr;
+    QLabel *m_notice = nullptr;
+    QWidget *m_chartArea = nullptr;
+    std::array<HistoryChartView *, SensorCount> m_views{};
+};
+
+} // namespace zorvex

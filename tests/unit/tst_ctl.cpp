@@ -1,0 +1,564 @@
+// zorvex-clock-ctl's command logic over a fake clock: the command line, what each command
+// writes, what it prints and the exit status it ends with.
+
+#include "fakeclock.h"
+#include "ctl/ctloptions.h"
+#include "ctl/ctlsession.h"
+#include "files/alarmfile.h"
+#include "link/clocklink.h"
+#include "link/latin1.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace zorvex;
+using namespace zorvex::ctl;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+    QList<QByteArray> writes;
+};
+
+Options options(const QStringList &args)
+{
+    const ParseResult r = parseArguments(args);
+    if (!r.options)
+        qFatal("bad test arguments: %s", qPrintable(r.error));
+    Options o = *r.options;
+    o.timeoutSeconds = 1;
+    return o;
+}
+
+// Runs a command to its end against the clock; interruptAfterLines > 0 sends the interrupt
+// once the output holds that many lines.
+Run run(FakeClock &clock, const Options &o, int interruptAfterLines = 0)
+{
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    Session session(&clock, o, out, err);
+    session.setTickInterval(5);
+    QEventLoop loop;
+    QObject::connect(&session, &Session::finished, &loop, [&](int status) {
+        r.status = status;
+        loop.quit();
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        out.flush();
+        if (interruptAfterLines > 0 && r.out.count(QLatin1Char('\n')) >= interruptAfterLines)
+            session.interrupt();
+    });
+    watch.start(1);
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); }); // gives up on a hang
+    session.start();
+    loop.exec();
+    out.flush();
+    err.flush();
+    r.writes = clock.writes();
+    return r;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("(missing)");
+    return f.readAll();
+}
+
+} // namespace
+
+class TestCtl : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void commandLine_data();
+    void commandLine();
+    void badUsage_data();
+    void badUsage();
+    void escapes_data();
+    void escapes();
+    void portChoice();
+
+    void infoReadsAsThePanel();
+    void timeGet();
+    void timeSetWritesDateThenTimeAndChecks();
+    void timeSetFailsWhenTheClockKeepsItsTime();
+    void alarmsSaveWritesTheRowsRead();
+    void alarmsLoadThenReadsEveryRowBack();
+    void alarmsLoadNamesTheRowsThatDiffer();
+    void paramsSave();
+    void paramsLoadSendsTheLines();
+    void measureOnceAndCsv();
+    void measureFollowEndsCleanlyOnInterrupt();
+    void sendWritesTheRawBytesAndPrintsReplies();
+    void sendWithoutReply();
+    void silentClock_data();
+    void silentClock();
+    void portThatDoesNotOpen();
+    void fileProblems_data();
+    void fileProblems();
+    void writeFailure();
+};
+
+void TestCtl::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("rest");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("json");
+    QTest::newRow("info") << QStringList{"info"} << "info" << QStringList{} << "" << false;
+    QTest::newRow("options first") << QStringList{"--port", "ttyUSB0", "--json", "time", "get"}
+                                   << "time get" << QStringList{} << "ttyUSB0" << true;
+    QTest::newRow("options after") << QStringList{"alarms", "save", "x.alm", "--json"}
+                                   << "alarms save" << QStringList{"x.alm"} << "" << true;
+    QTest::newRow("time set") << QStringList{"time", "set", "2024-02-29", "23:59:58"}
+                              << "time set" << QStringList{"2024-02-29", "23:59:58"} << ""
+                              << false;
+    QTest::newRow("send several") << QStringList{"send", "p", "\\x7f00000000"} << "send"
+                                  << QStringList{"p", "\\x7f00000000"} << "" << false;
+    QTest::newRow("measure follow csv") << QStringList{"measure", "--follow", "--csv"}
+                                        << "measure" << QStringList{} << "" << false;
+}
+
+void TestCtl::commandLine()
+{
+    QFETCH(QStringList, args);
+    const ParseResult r = parseArguments(args);
+    QVERIFY2(r.options, qPrintable(r.error));
+    QTEST(r.options->command, "command");
+    QTEST(r.options->args, "rest");
+    QTEST(r.options->port.value_or(QString()), "port");
+    QTEST(r.options->json, "json");
+}
+
+void TestCtl::badUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nothing") << QStringList{} << "no command given";
+    QTest::newRow("unknown command") << QStringList{"reboot"} << "unknown command reboot";
+    QTest::newRow("unknown subcommand") << QStringList{"time", "sync"} << "unknown command time sync";
+    QTest::newRow("unknown option") << QStringList{"--verbose", "info"} << "unknown option --verbose";
+    QTest::newRow("missing file") << QStringList{"alarms", "load"} << "alarms load: missing argument";
+    QTest::newRow("extra argument") << QStringList{"info", "now"} << "info: too many arguments";
+    QTest::newRow("missing port name") << QStringList{"info", "--port"} << "--port needs a port name";
+    QTest::newRow("bad baud") << QStringList{"--baud", "fast", "info"}
+                              << "--baud needs a rate in bits per second";
+    QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "info"}
+                                  << "--timeout needs a number of seconds from 1 to 3600";
+    QTest::newRow("bad time") << QStringList{"time", "set", "2024-02-30", "10:00:00"}
+                              << "time set: give the date and time as YYYY-MM-DD HH:MM:SS";
+    QTest::newRow("follow elsewhere") << QStringList{"info", "--follow"}
+                                      << "--follow and --csv are options of measure";
+    QTest::newRow("csv and json") << QStringList{"measure", "--csv", "--json"}
+                                  << "--csv and --json exclude each other";
+    QTest::newRow("send nothing") << QStringList{"send"} << "send: missing argument";
+    QTest::newRow("bad escape") << QStringList{"send", "a\\q"} << "send: unknown escape \\q in a\\q";
+}
+
+void TestCtl::badUsage()
+{
+    QFETCH(QStringList, args);
+    const ParseResult r = parseArguments(args);
+    QVERIFY(!r.options);
+    QTEST(r.error, "error");
+}
+
+void TestCtl::escapes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes"); // empty: refused
+    QTest::newRow("plain") << "p" << QByteArray("p");
+    QTest::newRow("hex DEL") << "\\x7f00000000" << QByteArray("\x7f" "00000000");
+    QTest::newRow("octal DEL") << "\\17700" << QByteArray("\x7f" "00");
+    QTest::newRow("one hex digit") << "\\x9z" << QByteArray("\x09z");
+    QTest::newRow("backslash") << "a\\\\b" << QByteArray("a\\b");
+    QTest::newRow("cr lf") << "x\\r\\n" << QByteArray("x\r\n");
+    QTest::newRow("high byte") << "\\xff" << QByteArray("\xff");
+    QTest::newRow("lone backslash") << "a\\" << QByteArray();
+    QTest::newRow("x without digits") << "\\xg" << QByteArray();
+    QTest::newRow("octal too large") << "\\400" << QByteArray();
+}
+
+void TestCtl::escapes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const std::optional<QString> r = unescapeCommand(text);
+    if (bytes.isEmpty()) {
+        QVERIFY(!r);
+        return;
+    }
+    QVERIFY(r);
+    QCOMPARE(r->toLatin1(), bytes);
+    QCOMPARE(unescapeCommand(escapeText(*r)), r);
+}
+
+void TestCtl::portChoice()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(str("ZorvexClock.ini"));
+    // Neither --port nor a settings file.
+    PortChoice c = choosePort(options({"info"}), ini);
+    QVERIFY(!c.settings);
+    QVERIFY(c.error.startsWith(str("no port")));
+
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[ComPort1]\r\nPort=/dev/ttyACM3\r\nBaudRate=19200\r\nParity=Even\r\n");
+    f.close();
+    c = choosePort(options({"info"}), ini);
+    QVERIFY(c.settings);
+    QCOMPARE(c.settings->Port, str("/dev/ttyACM3"));
+    QCOMPARE(c.settings->BaudRate, br19200);
+    QCOMPARE(c.settings->Parity, prEven);
+
+    // --baud replaces the file's rate; a rate not in the list is a custom one.
+    c = choosePort(options({"--baud", "250000", "info"}), ini);
+    QCOMPARE(c.settings->BaudRate, brCustom);
+    QCOMPARE(c.settings->CustomBaudRate, 250000);
+    QCOMPARE(c.settings->Parity, prEven);
+
+    // --port: the defaults for that name, the file is not read.
+    c = choosePort(options({"--port", "ttyUSB1", "--baud", "57600", "info"}), ini);
+    QCOMPARE(c.settings->Port, str("ttyUSB1"));
+    QCOMPARE(c.settings->BaudRate, br57600);
+    QCOMPARE(c.settings->Parity, prNone);
+}
+
+void TestCtl::infoReadsAsThePanel()
+{
+    FakeClock clock;
+    const Run r = run(clock, options({"--json", "info"}));
+    QCOMPARE(r.status, int(ExitDone));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    // The poll's first command, then the re-read list the first reply brings, one a tick.
+    QList<QByteArray> expected{"p"};
+    for (const QString &c : ClockLink::rereadList())
+        expected.append(c.toLatin1());
+    QCOMPARE(r.writes.mid(0, expected.size()), expected);
+
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(o.value("device").toString(), str("PZorvex test clock"));
+    QCOMPARE(o.value("version").toString(), str("V1.23 test"));
+    QCOMPARE(o.value("alarm_count").toInt(), 40);
+    QCOMPARE(o.value("rc5_address").toString(), str("1d"));
+    QCOMPARE(o.value("chip").toString(), str("16F88"));
+    QCOMPARE(o.value("date").toString(), str("2009-05-17"));
+    QCOMPARE(o.value("weekday").toString(), str("7"));
+    QCOMPARE(o.value("time").toString(), str("09:30:15"));
+    QCOMPARE(o.value("mode").toObject().value("byte").toInt(), 0x49);
+    QCOMPARE(o.value("mode").toObject().value("dcf77_sync").toBool(), true);
+    QCOMPARE(o.value("standby_time").toInt(), 300);
+    QCOMPARE(o.value("sound_hours").toObject().value("from").toInt(), 7);
+    QCOMPARE(o.value("sound_hours").toObject().value("to").toInt(), 22);
+    QCOMPARE(o.value("pulse").toObject().value("run").toInt(), 0x28);
+    QCOMPARE(o.value("pulse").toObject().value("sleep").toInt(), 0x0c);
+    QCOMPARE(o.value("rotor").toObject().value("state").toInt(), 0x8c);
+    QCOMPARE(o.value("rotor").toObject().value("remaining_time").toInt(), 0x126);
+    QCOMPARE(o.value("relay").toObject().value("on").toBool(), true);
+    QCOMPARE(o.value("relay").toObject().value("remaining_minutes").toInt(), 5);
+    QCOMPARE(o.value("ir_on_time").toInt(), 15);
+    const QJsonObject m = o.value("measurements").toObject();
+    QCOMPARE(m.value("light").toInt(), 130);
+    QCOMPARE(m.value("temperature").toInt(), 21);
+    QCOMPARE(m.value("humidity").toInt(), 45);
+    QCOMPARE(m.value("air_pressure").toInt(), 1013);
+    const QJsonObject off = o.value("offsets").toObject();
+    QCOMPARE(off.value("temperature").toInt(), -3);
+    QCOMPARE(off.value("humidity").toInt(), 1);
+    QCOMPARE(off.value("pressure").toInt(), 2);
+    QCOMPARE(r.out.count(QLatin1Char('\n')), 1); // one document
+
+    // The text for people carries the same.
+    FakeClock again;
+    const Run t = run(again, options({"info"}));
+    QCOMPARE(t.status, int(ExitDone));
+    QVERIFY(t.out.contains(str("date and time   2009-05-17 09:30:15 (weekday 7)")));
+    QVERIFY(t.out.contains(str("chip            16F88")));
+}
+
+void TestCtl::timeGet()
+{
+    FakeClock clock;
+    Run r = run(clock, options({"time", "get"}));
+    QCOMPARE(r.status, int(ExitDone));
+    QCOMPARE(r.out, str("2009-05-17 09:30:15\n"));
+    // Done once date and time have come: the alarm reads are not waited for.
+    QVERIFY(!r.writes.contains("z0190"));
+    FakeClock c2;
+    r = run(c2, options({"--json", "time", "get"}));
+    QCOMPARE(r.out, str(R"({"date":"2009-05-17","time":"09:30:15","weekday":"7"})" "\n"));
+}
+
+void TestCtl::timeSetWritesDateThenTimeAndChecks()
+{
+    FakeClock clock;
+    const Run r = run(clock, options({"time", "set", "2025-01-02", "03:04:05"}));
+    QCOMPARE(r.status, int(ExitDone));
+    // As Send Date and Send Time pressed right after the open: first out, one a tick.
+    QCOMPARE(r.writes.mid(0, 3), (QList<QByteArray>{"b2025010204", "s030405", "p"}));
+    QCOMPARE(r.out, str("2025-01-02 03:04:05\n"));
+}
+
+void TestCtl::timeSetFailsWhenTheClockKeepsItsTime()
+{
+    FakeClock clock;
+    clock.answerHook = [](const QByteArray &c) {
+        return c.startsWith('s') ? QByteArray("S093015") : QByteArray();
+    };
+    clock.time = "093015";
+    const Run r = run(clock, options({"time", "set", "2025-01-02", "03:04:05"}));
+    QCOMPARE(r.status, int(ExitNoAnswer));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: the clock reads 2025-01-02 09:30:15 after it was set "
+                        "to 2025-01-02 03:04:05\n"));
+}
+
+void TestCtl::alarmsSaveWritesTheRowsRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("clock.alm"));
+    for (int count : {40, 20}) {
+        FakeClock clock;
+        clock.alarmCount = count;
+        clock.rows[19] = "81321559";
+        clock.rows[33] = "a2100a85";
+        const Run r = run(clock, options({"alarms", "save", path}));
+        QCOMPARE(r.status, int(ExitDone));
+        QCOMPARE(r.out, str("%1 alarm rows saved to %2\n").arg(count).arg(path));
+        // The alarm reads the identification starts, then its end.
+        QVERIFY(r.writes.contains("l00"));
+        QVERIFY(r.writes.contains(QByteArray("l") + QByteArray::number(count - 1)));
+        QVERIFY(!r.writes.contains(QByteArray("l") + QByteArray::number(count)));
+        // The rows as the 'L' replies set them, through the file writer.
+        AlarmValuesArray rows{};
+        for (int row = 0; row < count; ++row) {
+            const QString line = str("L%1").arg(row, 2, 10, QLatin1Char('0'))
+                + QString::fromLatin1(clock.rows[row]);
+            rows[row] = DecodeAlarmReply(line).appliedTo(rows[row]);
+        }
+        const QString expected = dir.filePath(str("expected.alm"));
+        QVERIFY(saveAlarmFile(expected, rows, count));
+        QCOMPARE(fileBytes(path), fileBytes(expected));
+        QCOMPARE(fileBytes(path).left(39), QByteArray("k009f073013\r\nk01e0090040\r\nk02ff230020\r\n"));
+        QCOMPARE(fileBytes(path).count("\r\n"), count);
+    }
+}
+
+void TestCtl::alarmsLoadThenReadsEveryRowBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("in.alm"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("k05fe061500\r\nk3981000085\r\n");
+    f.close();
+    FakeClock clock;
+    const Run r = run(clock, options({"alarms", "load", path}));
+    QCOMPARE(r.status, int(ExitDone));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.out, str("2 alarm rows loaded from %1 and read back\n").arg(path));
+    QCOMPARE(clock.rows[5], QByteArray("fe061500"));
+    QCOMPARE(clock.rows[39], QByteArray("81000085"));
+    // After the first read ends: the file's lines and "z0190", then every row read again.
+    const qsizetype k = r.writes.indexOf("k05fe061500");
+    QVERIFY(k > r.writes.indexOf("z0190"));
+    QCOMPARE(r.writes.mid(k, 3), (QList<QByteArray>{"k05fe061500", "k3981000085", "z0190"}));
+    const QList<QByteArray> after = r.writes.mid(k + 3);
+    QVERIFY(after.contains("l00"));
+    QVERIFY(after.contains("l39"));
+}
+
+void TestCtl::alarmsLoadNamesTheRowsThatDiffer()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("in.alm"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("k05fe061500\r\nk0681000085\r\nk0700000000\r\n");
+    f.close();
+    FakeClock clock;
+    clock.losesRow = 6;
+    const Run r = run(clock, options({"alarms", "load", path}));
+    QCOMPARE(r.status, int(ExitNoAnswer));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: alarm rows that differ after the load: 06\n"));
+
+    FakeClock json;
+    json.losesRow = 5;
+    const Run j = run(json, options({"--json", "alarms", "load", path}));
+    QCOMPARE(j.status, int(ExitNoAnswer));
+    QCOMPARE(QJsonDocument::fromJson(j.out.toUtf8()).object().value("differ").toArray(),
+             QJsonArray{5});
+}
+
+void TestCtl::paramsSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("clock.par"));
+    FakeClock clock;
+    clock.mode = "e7"; // bit 5 is not read back: the file's byte has it clear, as the panel's
+    const Run r = run(clock, options({"params", "save", path}));
+    QCOMPARE(r.status, int(ExitDone));
+    QCOMPARE(fileBytes(path), QByteArray("gc7\r\ni012c\r\nq0722\r\nm28310c31\r\n"));
+}
+
+void TestCtl::paramsLoadSendsTheLines()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("in.par"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("g09\r\n\r\ni0258\r\nq0621\r\nm20310a31\r\n");
+    f.close();
+    FakeClock clock;
+    const Run r = run(clock, options({"params", "load", path}));
+    QCOMPARE(r.status, int(ExitDone));
+    QCOMPARE(r.writes.mid(0, 4), (QList<QByteArray>{"g09", "i0258", "q0621", "m20310a31"}));
+    QCOMPARE(r.out, str("4 parameter lines sent from %1\n").arg(path));
+}
+
+void TestCtl::measureOnceAndCsv()
+{
+    FakeClock clock;
+    Run r = run(clock, options({"--json", "measure"}));
+    QCOMPARE(r.status, int(ExitDone));
+    QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(o.value("light").toInt(), 130);
+    QCOMPARE(o.value("air_pressure").toInt(), 1013);
+    QVERIFY(QDateTime::fromString(o.value("time").toString(), Qt::ISODate).isValid());
+
+    FakeClock c2;
+    r = run(c2, options({"measure", "--csv"}));
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], str("time,light,temperature,humidity,air_pressure"));
+    QVERIFY(lines[1].endsWith(str(",130,21,45,1013")));
+}
+
+void TestCtl::measureFollowEndsCleanlyOnInterrupt()
+{
+    FakeClock clock;
+    int light = 0;
+    clock.answerHook = [&light](const QByteArray &c) {
+        return c == "|" ? "\\" + QByteArray::number(++light, 16).rightJustified(2, '0') + "152d03f5"
+                        : QByteArray();
+    };
+    const Run r = run(clock, options({"--json", "measure", "--follow"}), 3);
+    QCOMPARE(r.status, int(ExitDone));
+    QVERIFY(r.err.isEmpty());
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 3);
+    // One document a reply, in order.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(QJsonDocument::fromJson(lines[i].toUtf8()).object().value("light").toInt(), i + 1);
+}
+
+void TestCtl::sendWritesTheRawBytesAndPrintsReplies()
+{
+    FakeClock clock;
+    Run r = run(clock, options({"send", "\\x7f00000000", "v"}));
+    QCOMPARE(r.status, int(ExitDone));
+    // Only the commands given: the poll waits while their replies come.
+    QCOMPARE(r.writes, (QList<QByteArray>{"\x7f" "00000000", "v"}));
+    QCOMPARE(r.out, str("_00fd0102\nV1.23 test\n"));
+
+    FakeClock c2;
+    r = run(c2, options({"--json", "send", "p"}));
+    QCOMPARE(r.out, str(R"({"commands":[{"command":"p","replies":["PZorvex test clock"]}]})" "\n"));
+}
+
+void TestCtl::sendWithoutReply()
+{
+    FakeClock clock;
+    const Run r = run(clock, options({"send", "p", "\\e"}));
+    QCOMPARE(r.status, int(ExitNoAnswer));
+    QCOMPARE(r.out, str("PZorvex test clock\n"));
+    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: no reply to \\x1b\n")), qPrintable(r.err));
+}
+
+void TestCtl::silentClock_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("info") << QStringList{"info"};
+    QTest::newRow("time get") << QStringList{"time", "get"};
+    QTest::newRow("measure follow") << QStringList{"measure", "--follow"};
+    QTest::newRow("send") << QStringList{"send", "p"};
+}
+
+void TestCtl::silentClock()
+{
+    QFETCH(QStringList, args);
+    FakeClock clock;
+    clock.silent = true;
+    Options o = options(QStringList{"--port", "ttyS9"} + args);
+    const Run r = run(clock, o);
+    QCOMPARE(r.status, int(ExitNoAnswer));
+    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: the clock did not answer within 1 s on ttyS9\n")),
+             qPrintable(r.err));
+    QVERIFY(!clock.connected());
+}
+
+void TestCtl::portThatDoesNotOpen()
+{
+    FakeClock clock;
+    clock.setFailOpen(true);
+    const Run r = run(clock, options({"info"}));
+    QCOMPARE(r.status, int(ExitPort));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: Unable to open com port (win error code: 2)\n"));
+}
+
+void TestCtl::fileProblems_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    for (const char *c : {"alarms load", "params load"})
+        QTest::newRow(c) << c << "missing.alm" << "No such file or directory";
+    for (const char *c : {"alarms load", "params load", "alarms save", "params save"})
+        QTest::newRow((c + std::string(" directory")).c_str()) << c << "sub" << "Is a directory";
+    for (const char *c : {"alarms save", "params save"})
+        QTest::newRow((c + std::string(" no directory")).c_str())
+            << c << "none/x.alm" << "No such file or directory";
+}
+
+void TestCtl::fileProblems()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(str("sub")));
+    const QString path = dir.filePath(name);
+    FakeClock clock;
+    const Run r = run(clock, options(command.split(QLatin1Char(' ')) + QStringList{path}));
+    QCOMPARE(r.status, int(ExitFile));
+    QFETCH(QString, reason);
+    QCOMPARE(r.err, str("zorvex-clock-ctl: %1: %2\n").arg(path, reason));
+    // Found out before the port is opened.
+    QVERIFY(r.writes.isEmpty());
+}
+
+void TestCtl::writeFailure()
+{
+    FakeClock clock;
+    clock.setFailWrite(true);
+    const Run r = run(clock, options({"info"}));
+    QCOMPARE(r.status, int(ExitNoAnswer));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: WriteFile function failed (win error code: 5)\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCtl)
+#include "tst_ctl.moc"

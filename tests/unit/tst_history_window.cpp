@@ -1,0 +1,256 @@
+// The "Sensor history" window on databases of the documented schema: empty, one row, a gap,
+// a spike in a long range; its ranges, the wheel and a dragged range; the readout; the CSV
+// and PNG export; live rows while it shows the last day; opened from the panel's View menu
+// with the port closed.
+
+#include "filesizelimit.h"
+#include "testmain.h"
+#include "windowfixture.h"
+
+#include "history/historyrecorder.h"
+#include "history/historystore.h"
+#include "ui/history/historyhook.h"
+#include "ui/history/historywindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QWheelEvent>
+#include <QDateTime>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zorvex;
+
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+const ClockIdentity Clock{str("PZorvex clock base 16F88"), str("V3.09 simulated"), str("1d")};
+
+// Rows every 1.2 s over [fromMs, toMs), light 100 + i % 20, except `spikeAt` (255).
+void fill(const QString &path, qint64 fromMs, qint64 toMs, qint64 spikeAt = -1)
+{
+    HistoryStore store;
+    QCOMPARE(store.open(path).state, HistoryStore::State::ReadWrite);
+    const qint64 id = *store.clockId(Clock, fromMs);
+    QList<SensorSample> batch;
+    int i = 0;
+    for (qint64 t = fromMs; t < toMs; t += 1200, ++i) {
+        batch.append({t, t == spikeAt ? 255 : 100 + i % 20, 21, 45, 1013});
+        if (batch.size() == 5000) {
+            QVERIFY(store.write(id, batch));
+            batch.clear();
+        }
+    }
+    QVERIFY(store.write(id, batch));
+}
+
+double maxLight(const HistoryWindow &w)
+{
+    double hi = -1;
+    for (const auto &segment : w.shown().segments[0])
+        for (const QPointF &p : segment)
+            hi = std::max(hi, p.y());
+    return hi;
+}
+
+} // namespace
+
+class TestHistoryWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path() const { return m_dir->filePath(str("history.sqlite")); }
+    static qint64 now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void emptyDatabase_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("no file yet") << false;
+        QTest::newRow("file without rows") << true;
+    }
+    void emptyDatabase()
+    {
+        QFETCH(bool, fileExists);
+        if (fileExists) {
+            HistoryStore store;
+            QCOMPARE(store.open(path()).state, HistoryStore::State::ReadWrite);
+        }
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        QCOMPARE(w.noticeText(), str("No measurements recorded yet."));
+        QCOMPARE(w.pointCount(), 0);
+        w.showRange(HistoryWindow::Range::Everything);
+        QVERIFY(w.waitPainted(10000));
+        QCOMPARE(w.pointCount(), 0);
+        QVERIFY(!w.exportCsv(m_dir->filePath(str("out.csv"))));
+        QVERIFY(w.exportPng(m_dir->filePath(str("out.png"))));
+    }
+
+    // One row: one point in each chart, the readout shows its values, the CSV holds it.
+    void oneRow()
+    {
+        const qint64 t = now() - 600'000;
+        {
+            HistoryStore store;
+            store.open(path());
+            QVERIFY(store.write(*store.clockId(Clock, t), {{t, 140, -5, 45, std::nullopt}}));
+        }
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        QCOMPARE(w.noticeText(), QString());
+        for (int s = 0; s < 3; ++s) {
+            QCOMPARE(w.shown().segments[s].size(), 1);
+            QCOMPARE(w.shown().segments[s].first().size(), 1);
+        }
+        QCOMPARE(w.shown().segments[3].size(), 0); // no pressure in that reply
+        QCOMPARE(w.shown().segments[1].first().first().y(), -5.0);
+        QCOMPARE(w.shown().segments[1].first().first().x(), double(t));
+        w.readoutAt(t + 800);
+        QTRY_VERIFY(w.readoutText().contains(str("Light 140")));
+        QVERIFY(w.readoutText().contains(QString::fromUtf8("Temperature -5 \u00b0C")));
+        QVERIFY(w.readoutText().contains(str("Air pressure -")));
+        const QString csv = m_dir->filePath(str("out.csv"));
+        QVERIFY(w.exportCsv(csv));
+        QCOMPARE(contents(csv), QByteArray("time,light,temperature_c,humidity_pct,pressure_hpa\r\n")
+                                    + isoUtcMs(t).toLatin1() + ",140,-5,45,\r\n");
+        const QString png = m_dir->filePath(str("out.png"));
+        QVERIFY(w.exportPng(png));
+        const QImage image(png);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.height() > 200);
+    }
+
+    // Two hours without rows in the last day: every chart draws two lines.
+    void gapIsAGap()
+    {
+        const qint64 end = now();
+        fill(path(), end - 10 * 3'600'000, end - 6 * 3'600'000);
+        fill(path(), end - 4 * 3'600'000, end - 60'000);
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        QCOMPARE(w.range(), HistoryWindow::Range::Day);
+        for (int s = 0; s < SensorCount; ++s)
+            QCOMPARE(w.shown().segments[s].size(), 2);
+        w.showRange(HistoryWindow::Range::Hour);
+        QVERIFY(w.waitPainted(10000));
+        QCOMPARE(w.toMs() - w.fromMs(), 3'600'000);
+        QCOMPARE(w.shown().segments[0].size(), 1);
+        QVERIFY(w.pointCount() > 4 * 500); // a point or two per column
+    }
+
+    // A one-row spike in ten days stays the maximum of the 30-day and the everything view,
+    // which draw from the rollups; the CSV of the range holds every row.
+    void spikeInLongRange()
+    {
+        const qint64 end = now() - 1000;
+        const qint64 start = end - 10 * 86'400'000LL;
+        const qint64 spike = start + 1200 * 333'333;
+        fill(path(), start, end, spike);
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        for (HistoryWindow::Range range :
+             {HistoryWindow::Range::Month, HistoryWindow::Range::Everything}) {
+            w.showRange(range);
+            QVERIFY(w.waitPainted(10000));
+            QCOMPARE(maxLight(w), 255.0);
+            QVERIFY(w.pointCount() < 4 * 4000);
+        }
+        const QString csv = m_dir->filePath(str("all.csv"));
+        QVERIFY(w.exportCsv(csv));
+        const QByteArray text = contents(csv);
+        QCOMPARE(text.count('\n'), 1 + (end - start + 1199) / 1200);
+        QVERIFY(text.contains(isoUtcMs(spike).toLatin1() + ",255,"));
+    }
+
+    // The wheel zooms around the pointer, a drag with the left button chooses a range, and
+    // the other charts follow the same axis.
+    void wheelAndDrag()
+    {
+        const qint64 end = now();
+        fill(path(), end - 86'400'000, end);
+        HistoryWindow w(path(), nullptr);
+        w.resize(900, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.waitPainted(10000));
+        auto *view = w.findChild<QChartView *>(str("Chart1"));
+        QVERIFY(view);
+        const QRectF plot = view->chart()->plotArea();
+        const qint64 span = w.toMs() - w.fromMs();
+        const QPoint middle(int(plot.center().x()), int(plot.center().y()));
+        QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(w.range(), HistoryWindow::Range::Custom);
+        QVERIFY(std::abs(double(w.toMs() - w.fromMs()) - 0.8 * double(span)) < 0.01 * double(span));
+        QVERIFY(w.waitPainted(10000));
+
+        const qint64 from = w.fromMs(), to = w.toMs();
+        const int left = int(plot.left() + plot.width() * 0.25);
+        const int right = int(plot.left() + plot.width() * 0.75);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(left, middle.y()));
+        QTest::mouseMove(view->viewport(), QPoint(right, middle.y()));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(right, middle.y()));
+        const double quarter = double(to - from) / 4;
+        QVERIFY(std::abs(double(w.fromMs() - from) - quarter) < 0.01 * double(to - from));
+        QVERIFY(std::abs(double(to - w.toMs()) - quarter) < 0.01 * double(to - from));
+        QVERIFY(w.waitPainted(10000));
+        for (const char *name : {"Chart0", "Chart2", "Chart3"}) {
+            auto *other = w.findChild<QChartView *>(str(name));
+            auto *axis = other->chart()->axes(Qt::Horizontal).first();
+            QCOMPARE(static_cast<QDateTimeAxis *>(axis)->min().toMSecsSinceEpoch(), w.fromMs());
+        }
+    }
+
+    // Opened from the View menu with the port closed: the history is shown; opened while
+    // recording the last day, new rows appear as they are committed.
+    void fromThePanelAndLive()
+    {
+        WindowFixture panel;
+        const QString db = m_dir->filePath(str("zorvex-clock/history.sqlite"));
+        HistoryHook hook(panel.form(), db, m_dir->filePath(str("panel.conf")));
+        QSignalSpy opened(&hook.recorder(), &HistoryRecorder::opened);
+        QVERIFY(opened.wait(5000));
+        hook.historyAction()->trigger();
+        QVERIFY(hook.window());
+        QVERIFY(hook.window()->isVisible());
+        QVERIFY(hook.window()->waitPainted(10000));
+        QCOMPARE(hook.window()->noticeText(), str("No measurements recorded yet."));
+        QVERIFY(panel->isEnabled()); // the main window stays usable
+
+        panel.clickOpen();
+        panel.reply("PZorvex clock base");
+        panel.reply("V3.09 simulated");
+        panel.reply("O001d88");
+        panel.reply("Z");
+        // Committed by the recorder's own batch, within the minute whose rollup row is made
+        // only when it ends: the rows show at once all the same.
+        panel.reply("\\8c152d03f5");
+        QTRY_COMPARE_WITH_TIMEOUT(hook.window()->pointCount(), 4, 5000);
+        QCOMPARE(hook.window()->noticeText(), QString());
+        panel.reply("\\8d152d03f5"); // light 141: the light chart's column spans 140 to 141
+        QTRY_COMPARE_WITH_TIMEOUT(hook.window()->pointCount(), 5, 5000);
+        panel.clickOpen(); // close
+        hook.window()->close();
+        QTRY_VERIFY(!hook.window());
+    }
+};
+
+ZORVEX_TEST_MAIN(TestHistoryWindow)
+#include "tst_history_window.moc"
