@@ -64,7 +64,10 @@ Commands:
   alarms load FILE           sends an alarm file to the clock and reads every row back
   params save FILE           writes the clock's parameters to a parameters file
   params load FILE           sends a parameters file to the clock
-  measure [--follow] [--csv] the measurements once, or one line per reply until interrupted
+  measure [--follow] [--csv] [--record] [--database FILE]
+                             the measurements once, or one line per reply until
+                             interrupted; --record stores them in the sensor history
+                             (FILE, by default the panel's history.sqlite)
   send TEXT...               raw commands (C-style escapes), printing each reply
 
 Options:
@@ -123,6 +126,12 @@ ParseResult parseArguments(const QStringList &arguments)
             options.follow = true;
         } else if (a == QLatin1String("--csv")) {
             options.csv = true;
+        } else if (a == QLatin1String("--record")) {
+            options.record = true;
+        } else if (a == QLatin1String("--database")) {
+            if (!value(&v) || v.isEmpty())
+                return fail(QStringLiteral("--database needs a file name"));
+            options.database = v;
         } else if (a.startsWith(QLatin1String("--")) && words.value(0) != QLatin1String("send")) {
             return fail(QStringLiteral("unknown option %1").arg(a));
         } else {
@@ -153,8 +162,10 @@ ParseResult parseArguments(const QStringList &arguments)
         return fail(QStringLiteral("%1: missing argument").arg(options.command));
     if (shape->arguments >= 0 && n > shape->arguments)
         return fail(QStringLiteral("%1: too many arguments").arg(options.command));
-    if ((options.follow || options.csv) && options.command != QLatin1String("measure"))
-        return fail(QStringLiteral("--follow and --csv are options of measure"));
+    if ((options.follow || options.csv || options.record) && options.command != QLatin1String("measure"))
+        return fail(QStringLiteral("--follow, --csv and --record are options of measure"));
+    if (!options.database.isEmpty() && !options.record)
+        return fail(QStringLiteral("--database goes with measure --record"));
     if (options.csv && options.json)
         return fail(QStringLiteral("--csv and --json exclude each other"));
     if (options.command == QLatin1String("time set")) {

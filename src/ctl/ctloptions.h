@@ -32,6 +32,8 @@ struct Options
     QStringList args;  // the command's own arguments
     bool follow = false; // measure --follow
     bool csv = false;    // measure --csv
+    bool record = false; // measure --record: into the sensor history
+    QString database;    // --database FILE: the history database (default: the panel's)
     QDateTime setTime;   // time set
 };
 

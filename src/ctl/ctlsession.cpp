@@ -3,6 +3,8 @@
 #include "clock/numbers.h"
 #include "files/alarmfile.h"
 #include "files/parametersfile.h"
+#include "history/historyrecorder.h"
+#include "history/historystore.h"
 #include "link/clocklink.h"
 #include "link/clockport.h"
 #include "link/latin1.h"
@@ -127,6 +129,16 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
     connect(m_port, &ClockPort::failed, this, [this](const QString &text) {
         finish(ExitNoAnswer, text);
     });
+    if (options.record) {
+        m_recorder = new HistoryRecorder(
+            options.database.isEmpty() ? defaultHistoryPath() : options.database, this);
+        connect(m_port, &ClockPort::afterOpen, m_recorder, &HistoryRecorder::portOpened);
+        connect(m_port, &ClockPort::afterClose, m_recorder, &HistoryRecorder::portClosed);
+        connect(m_recorder, &HistoryRecorder::message, this, [this](const QString &text) {
+            m_err << "zorvex-clock-ctl: " << text << '\n';
+            m_err.flush();
+        });
+    }
     registerDecoders();
 }
 
@@ -211,6 +223,7 @@ void Session::lineDecoded(QChar letter, const QString &line)
     }
     if (letter == u'Z' || letter == u'U')
         m_link->setInitialRead(false);
+    feedRecorder(letter);
     m_seen.insert(groupOf(letter));
     m_silence.start(); // the timeout counts from the last line received
     if (m_options.command == QLatin1String("send") && !m_sent.isEmpty()) {
@@ -222,6 +235,34 @@ void Session::lineDecoded(QChar letter, const QString &line)
     if (m_options.command == QLatin1String("params load") && m_stage == 1)
         m_stage = 2; // the answer to the file's last line
     progress();
+}
+
+// The same calls the panel's history hook makes from the window's decoded signals: the device
+// field as the window shows it (the 'O' reply's chip appended), so that both programs store
+// one clock under one row.
+void Session::feedRecorder(QChar letter)
+{
+    if (!m_recorder)
+        return;
+    const ClockState &s = m_state;
+    switch (letter.unicode()) {
+    case u'P': m_recorder->deviceDecoded(s.device); break;
+    case u'V': m_recorder->versionDecoded(s.version); break;
+    case u'O': m_recorder->selfAddressDecoded(s.ident.SelfAddressEdit.value_or(QString())); break;
+    case u'U': case u'Z': m_recorder->readEnded(s.device + s.ident.DeviceEditAppend.value_or(QString())); break;
+    case u'\\': {
+        const MeasurementReply &m = s.measurement;
+        m_recorder->measurementDecoded(m.light, m.temperature, m.humidity, m.airPressure);
+        break;
+    }
+    case u'_': {
+        const OffsetReply &o = s.offsets;
+        m_recorder->offsetsDecoded(o.TempOffsetSpinEdit, o.HumidityOffsetSpinEdit,
+                                   o.PressureOffsetSpinEdit);
+        break;
+    }
+    default: break;
+    }
 }
 
 void Session::start()
@@ -450,7 +491,8 @@ void Session::progress()
             finish(ExitDone);
         }
     } else if (command == QLatin1String("measure")) {
-        if (m_stage == 1 && !m_options.follow)
+        // --record stores nothing before the first read has identified the clock.
+        if (m_stage == 1 && !m_options.follow && (!m_recorder || m_state.endOfReads > 0))
             finish(ExitDone);
     }
 }
@@ -648,6 +690,11 @@ void Session::finish(int status, const QString &message)
             m_err << "zorvex-clock-ctl: no reply to " << unanswered.join(QStringLiteral(", "))
                   << '\n';
         }
+    }
+    if (m_recorder) {
+        m_recorder->flush(); // the last rows committed before the program ends
+        if (m_recorder->isUnavailable() && status == ExitDone)
+            status = ExitFile;
     }
     if (!message.isEmpty())
         m_err << "zorvex-clock-ctl: " << message << '\n';

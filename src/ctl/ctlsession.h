@@ -26,6 +26,7 @@
 namespace zorvex {
 class ClockLink;
 class ClockPort;
+class HistoryRecorder;
 }
 
 namespace zorvex::ctl {
@@ -77,6 +78,8 @@ public:
 
     const ClockState &state() const { return m_state; }
     ClockLink *link() const { return m_link; }
+    // measure --record: the recorder fed as the panel's window feeds its own (nothing else).
+    HistoryRecorder *recorder() const { return m_recorder; }
 
 Q_SIGNALS:
     void finished(int status);
@@ -94,8 +97,11 @@ private:
     void printMeasurement();
     QString clockDateTimeText() const;
 
+    void feedRecorder(QChar letter);
+
     ClockPort *m_port;
     ClockLink *m_link;
+    HistoryRecorder *m_recorder = nullptr;
     Options m_options;
     QTextStream &m_out;
     QTextStream &m_err;

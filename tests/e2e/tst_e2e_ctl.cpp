@@ -3,6 +3,7 @@
 // statuses and messages.
 
 #include "simclock.h"
+#include "history/historystore.h"
 #include "link/comport.h"
 #include "link/latin1.h"
 
@@ -14,10 +15,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <limits>
 #include <grp.h>
 #include <unistd.h>
 
@@ -104,6 +107,7 @@ private Q_SLOTS:
     void paramsRoundTrip();
     void sendPrintsTheReply();
     void measureFollow();
+    void measureFollowRecord();
     void silentClock();
     void clockFallsSilentWhileFollowing();
     void busyAndMissingPort();
@@ -303,6 +307,65 @@ void TestE2eCtl::measureFollow()
     QVERIFY(q.waitForFinished(5000));
     QCOMPARE(q.exitCode(), 0);
     QVERIFY(q.readAllStandardOutput().startsWith("time,light,temperature,humidity,air_pressure\n"));
+}
+
+// A headless logger: measure --follow --record until SIGINT, twice, into the panel's own
+// database (XDG_DATA_HOME pointed at a temporary directory). Every reading printed is a row,
+// the rows are those of the poll's sensor reads, and both runs store under one clock row.
+void TestE2eCtl::measureFollowRecord()
+{
+    SimClock sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QTemporaryDir data;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(str("XDG_DATA_HOME"), data.path());
+    const QString db = data.filePath(str("zorvex-clock/history.sqlite"));
+
+    QList<qsizetype> printed;
+    for (int run = 0; run < 2; ++run) {
+        const qsizetype pollsBefore = sim.loggedCommands().count("|");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(str(ZORVEX_CTL_PATH), at(sim, {"--csv", "measure", "--follow", "--record"}));
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        // Four readings after the header (hang bound only: the first read's alarm rows come
+        // first).
+        QDeadlineTimer deadline(40000);
+        while (out.count('\n') < 5 && !deadline.hasExpired() && p.state() == QProcess::Running) {
+            p.waitForReadyRead(200);
+            out += p.readAllStandardOutput();
+        }
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(10000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(p.readAllStandardError().isEmpty(), "stderr not empty");
+        printed.append(out.count('\n') - 1);
+        QVERIFY2(printed.last() >= 4, out.constData());
+        const qsizetype polls = sim.loggedCommands().count("|") - pollsBefore;
+        QVERIFY2(printed.last() <= polls, qPrintable(QStringLiteral("%1 lines, %2 polls")
+                                                         .arg(printed.last()).arg(polls)));
+    }
+
+    HistoryStore store;
+    QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
+    const QList<ClockRow> clocks = store.clocks();
+    QCOMPARE(clocks.size(), 1);
+    QVERIFY2(clocks[0].identity.device.startsWith(str("PZorvex clock base")),
+             qPrintable(clocks[0].identity.device));
+    QCOMPARE(clocks[0].identity.version, str("V3.09 simulated"));
+    const QList<SensorSample> samples =
+        store.samples(clocks[0].id, 0, std::numeric_limits<qint64>::max());
+    // Each reading printed is one row, committed before the program ended.
+    QCOMPARE(samples.size(), printed[0] + printed[1]);
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        QVERIFY(samples[i].pressure && *samples[i].pressure > 900);
+        QVERIFY(samples[i].light.has_value());
+        if (i > 0)
+            QVERIFY(samples[i].timeMs > samples[i - 1].timeMs);
+    }
 }
 
 void TestE2eCtl::silentClock()

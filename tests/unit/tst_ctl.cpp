@@ -4,7 +4,9 @@
 #include "fakeclock.h"
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
+#include "clock/identity.h"
 #include "files/alarmfile.h"
+#include "history/historystore.h"
 #include "link/clocklink.h"
 #include "link/latin1.h"
 
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <limits>
 
 using namespace zorvex;
 using namespace zorvex::ctl;
@@ -103,6 +107,8 @@ private Q_SLOTS:
     void paramsLoadSendsTheLines();
     void measureOnceAndCsv();
     void measureFollowEndsCleanlyOnInterrupt();
+    void measureRecordStoresUnderTheClock_data();
+    void measureRecordStoresUnderTheClock();
     void sendWritesTheRawBytesAndPrintsReplies();
     void sendWithoutReply();
     void silentClock_data();
@@ -163,7 +169,7 @@ void TestCtl::badUsage_data()
     QTest::newRow("bad time") << QStringList{"time", "set", "2024-02-30", "10:00:00"}
                               << "time set: give the date and time as YYYY-MM-DD HH:MM:SS";
     QTest::newRow("follow elsewhere") << QStringList{"info", "--follow"}
-                                      << "--follow and --csv are options of measure";
+                                      << "--follow, --csv and --record are options of measure";
     QTest::newRow("csv and json") << QStringList{"measure", "--csv", "--json"}
                                   << "--csv and --json exclude each other";
     QTest::newRow("send nothing") << QStringList{"send"} << "send: missing argument";
@@ -465,6 +471,62 @@ void TestCtl::measureFollowEndsCleanlyOnInterrupt()
     // One document a reply, in order.
     for (int i = 0; i < 3; ++i)
         QCOMPARE(QJsonDocument::fromJson(lines[i].toUtf8()).object().value("light").toInt(), i + 1);
+}
+
+void TestCtl::measureRecordStoresUnderTheClock_data()
+{
+    QTest::addColumn<bool>("follow");
+    QTest::newRow("once") << false;
+    QTest::newRow("follow") << true;
+}
+
+// The rows go to the database named, under the clock the first read identified with the
+// device text as the panel's window shows it (the chip of the "O" reply appended), and the
+// last ones are committed when the command ends.
+void TestCtl::measureRecordStoresUnderTheClock()
+{
+    QFETCH(bool, follow);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(str("history.sqlite"));
+    QStringList args{"--json", "measure", "--record", "--database", db};
+    if (follow)
+        args.append(str("--follow"));
+    const auto runOnce = [&] {
+        FakeClock clock;
+        int light = 0;
+        clock.answerHook = [&light](const QByteArray &c) {
+            return c == "|" ? "\\" + QByteArray::number(++light, 16).rightJustified(2, '0') + "152d03f5"
+                            : QByteArray();
+        };
+        return run(clock, options(args), follow ? 4 : 0);
+    };
+    Run r = runOnce();
+    QCOMPARE(r.status, int(ExitDone));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    r = runOnce(); // the same clock again: one clock row
+    QCOMPARE(r.status, int(ExitDone));
+
+    HistoryStore store;
+    QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
+    const QList<ClockRow> clocks = store.clocks();
+    QCOMPARE(clocks.size(), 1);
+    const IdentReply ident = DecodeIdentReply(str("O401d88"));
+    QCOMPARE(clocks[0].identity.device,
+             DecodeDeviceReply(str("PZorvex test clock")) + ident.DeviceEditAppend.value_or(QString()));
+    QCOMPARE(clocks[0].identity.version, DecodeVersionReply(str("V1.23 test")));
+    QCOMPARE(clocks[0].identity.selfAddress, ident.SelfAddressEdit.value_or(QString()));
+    const QList<SensorSample> samples =
+        store.samples(clocks[0].id, 0, std::numeric_limits<qint64>::max());
+    // Every measurement printed after the read ended is stored; once: at least one a run.
+    QVERIFY2(samples.size() >= (follow ? 6 : 2), qPrintable(QString::number(samples.size())));
+    for (const SensorSample &s : samples) {
+        QVERIFY(s.light && *s.light >= 1);
+        QCOMPARE(s.temperature, std::optional<int>(21));
+        QCOMPARE(s.humidity, std::optional<int>(45));
+        QCOMPARE(s.pressure, std::optional<int>(1013));
+    }
+    const QList<OffsetSample> offsets = store.offsets(clocks[0].id);
+    QVERIFY(!offsets.isEmpty());
 }
 
 void TestCtl::sendWritesTheRawBytesAndPrintsReplies()
