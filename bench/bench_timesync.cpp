@@ -11,6 +11,7 @@
 //
 // Usage: bench_timesync [sends per way, default 20]
 
+#include "benchsupport.h"
 #include "e2e_panel.h"
 #include "simclock.h"
 
@@ -81,10 +82,7 @@ void print(const char *name, const QList<double> &signedMs)
 int main(int argc, char **argv)
 {
     QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    bench::prepareWidgetEnvironment(runtime);
     QApplication app(argc, argv);
     const int sends = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 

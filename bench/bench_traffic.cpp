@@ -5,6 +5,7 @@
 //
 // Usage: bench_traffic [seconds per phase, default 20]
 
+#include "benchsupport.h"
 #include "e2e_panel.h"
 #include "simclock.h"
 
@@ -36,10 +37,7 @@ double measure(int seconds)
 int main(int argc, char **argv)
 {
     QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    bench::prepareWidgetEnvironment(runtime);
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 
