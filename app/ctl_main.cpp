@@ -60,6 +60,7 @@ int main(int argc, char *argv[])
     TComPort port;
     port.setSettings(*choice.settings);
     Session session(&port, options, out, err);
+    session.setPortSettings(*choice.settings);
 
     // SIGINT and SIGTERM reach the event loop through a socket pair.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {

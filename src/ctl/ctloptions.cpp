@@ -15,7 +15,7 @@ struct CommandShape
     int arguments;
 };
 constexpr CommandShape kCommands[] = {
-    {"ports", 0},       {"info", 0},        {"time get", 0},    {"time set", 2},
+    {"ports", 0},       {"info", 0},        {"time get", 0},    {"time sync", 0}, {"time set", 2},
     {"alarms save", 1}, {"alarms load", 1}, {"params save", 1}, {"params load", 1},
     {"measure", 0},     {"send", -1},
 };
@@ -58,6 +58,8 @@ Commands:
   ports                      the serial ports present
   info                       identification, date and time, settings and measurements
   time get                   the clock's date and time
+  time sync                  sets the clock to the computer's date and time, reads them back
+                             and prints the clock's offset from the computer as a bound
   time set YYYY-MM-DD HH:MM:SS
                              sets the clock's date and time, then reads them back
   alarms save FILE           writes the clock's alarms to an alarm file

@@ -1,5 +1,6 @@
 #include "ctlsession.h"
 
+#include "clock/computertime.h"
 #include "clock/numbers.h"
 #include "files/alarmfile.h"
 #include "files/parametersfile.h"
@@ -139,7 +140,15 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
             m_err.flush();
         });
     }
+    setComputerTime(std::make_shared<ClockComputerTime>());
+    m_link->setLineTime([this](int characters) { return lineTimeMs(m_portSettings, characters); });
     registerDecoders();
+}
+
+void Session::setComputerTime(std::shared_ptr<ComputerTime> computerTime)
+{
+    m_computerTime = std::move(computerTime);
+    m_link->setComputerTime(m_computerTime);
 }
 
 Session::~Session()
@@ -150,6 +159,7 @@ Session::~Session()
 
 void Session::setTickInterval(int ms)
 {
+    m_baseTickMs = ms;
     m_tick.setInterval(ms);
     m_quiet.setInterval(2 * ms);
 }
@@ -194,6 +204,7 @@ void Session::lineDecoded(QChar letter, const QString &line)
         if (!r.time)
             return;
         s.time = r;
+        m_timeDecodedAtMs = m_computerTime->utcNowMs();
         break;
     }
     case u'G': case u'H': s.mode = DecodeModeReply(line); break;
@@ -305,6 +316,13 @@ void Session::start()
     // As buttons pressed right after the open: the commands go out first, one a tick.
     m_ownTotal = int(own.size());
     m_link->queueCommands(own);
+    if (command == QLatin1String("time sync")) {
+        // As Send Date and Send Time with "Refresh time" ticked: each built for the moment it
+        // reaches the clock, the tick that writes the time moved to just before a second.
+        m_link->queueComputerDate();
+        m_link->queueComputerTime();
+        m_ownTotal = int(m_link->commands().size());
+    }
     m_silence.start();
     m_tick.start();
 }
@@ -320,6 +338,11 @@ void Session::afterTick()
     m_link->tick();
     if (m_done)
         return;
+    // A command carrying the computer's time moves its tick; the pace goes on from there.
+    const int next = m_link->tickInterval() == ClockLink::kTickMs ? m_baseTickMs
+                                                                  : m_link->tickInterval();
+    if (m_tick.interval() != next)
+        m_tick.start(next);
     const qsizetype added = m_answeringNow ? ClockLink::rereadList().size() : 0;
     const bool took = before + added - m_link->commands().size() == 1;
     if (took && m_ownWritten < m_ownTotal) {
@@ -397,6 +420,39 @@ void Session::progress()
                 finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to %2")
                                          .arg(clockDateTimeText(),
                                               m_options.setTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        }
+    } else if (command == QLatin1String("time sync")) {
+        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_seen.contains(u'T') && s.time.time) {
+            // The answer to "s": the date and time read after it are the check.
+            m_stage = 1;
+            m_seen.remove(u'D');
+            m_seen.remove(u'T');
+        } else if (m_stage == 1 && m_seen.contains(u'D') && m_seen.contains(u'T')) {
+            // The clock tells whole seconds: when its time line was decoded, the clock stood
+            // between that second and the next, so the clock's time minus the computer's lies
+            // in [offset, offset + 1000 ms) (later by the reply's own way down the line).
+            const qint64 clockMs = QDateTime(*s.date.date, *s.time.time, Qt::UTC).toMSecsSinceEpoch();
+            const qint64 computerMs = m_timeDecodedAtMs + m_computerTime->localOffsetMs(m_timeDecodedAtMs);
+            const qint64 offset = clockMs - computerMs;
+            const bool ok = offset > -2000 && offset < 1000;
+            if (m_options.json) {
+                QJsonObject o;
+                o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
+                o[QLatin1String("time")] = s.time.time->toString(QStringLiteral("HH:mm:ss"));
+                o[QLatin1String("offset_min_ms")] = offset;
+                o[QLatin1String("offset_max_ms")] = offset + 1000;
+                o[QLatin1String("ok")] = ok;
+                m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+            } else {
+                m_out << clockDateTimeText() << '\n'
+                      << QStringLiteral("clock minus computer: between %1 ms and %2 ms\n")
+                             .arg(offset).arg(offset + 1000);
+            }
+            if (ok)
+                finish(ExitDone);
+            else
+                finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to the computer's time")
+                                         .arg(clockDateTimeText()));
         }
     } else if (command == QLatin1String("alarms save")) {
         if (s.endOfReads >= 1 && s.ident.AlarmCount) {

@@ -9,6 +9,8 @@
 #include "clock/mode.h"
 #include "clock/sensors.h"
 #include "files/parametersfile.h"
+#include "link/portsettings.h"
+#include "link/timesync.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 
 namespace zorvex {
 class ClockLink;
@@ -69,6 +72,10 @@ public:
 
     // The tick's interval; 200 ms as the panel's, shorter in unit tests.
     void setTickInterval(int ms);
+    // The port's settings, for the line time of a command carrying the computer's time.
+    void setPortSettings(const PortSettings &settings) { m_portSettings = settings; }
+    // time sync: the computer's clock (the system's unless a test gives its own).
+    void setComputerTime(std::shared_ptr<ComputerTime> computerTime);
 
     // Opens the port and begins. finished() follows, never from inside start() itself.
     void start();
@@ -125,6 +132,12 @@ private:
     // alarms load: the file's accepted lines.
     QStringList m_loadedLines;
     QElapsedTimer m_sinceSet;
+
+    // time sync: the computer's clock, and its reading when the read-back's time was decoded.
+    std::shared_ptr<ComputerTime> m_computerTime;
+    PortSettings m_portSettings;
+    qint64 m_timeDecodedAtMs = 0;
+    int m_baseTickMs = 200;
 };
 
 } // namespace zorvex::ctl

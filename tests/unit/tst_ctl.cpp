@@ -4,6 +4,7 @@
 #include "fakeclock.h"
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
+#include "clock/computertime.h"
 #include "clock/identity.h"
 #include "files/alarmfile.h"
 #include "history/historystore.h"
@@ -11,6 +12,7 @@
 #include "link/latin1.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
@@ -46,13 +48,16 @@ Options options(const QStringList &args)
 
 // Runs a command to its end against the clock; interruptAfterLines > 0 sends the interrupt
 // once the output holds that many lines.
-Run run(FakeClock &clock, const Options &o, int interruptAfterLines = 0)
+Run run(FakeClock &clock, const Options &o, int interruptAfterLines = 0,
+        std::shared_ptr<ComputerTime> computerTime = {})
 {
     Run r;
     QTextStream out(&r.out);
     QTextStream err(&r.err);
     Session session(&clock, o, out, err);
     session.setTickInterval(5);
+    if (computerTime)
+        session.setComputerTime(computerTime);
     QEventLoop loop;
     QObject::connect(&session, &Session::finished, &loop, [&](int status) {
         r.status = status;
@@ -100,6 +105,7 @@ private Q_SLOTS:
     void timeGet();
     void timeSetWritesDateThenTimeAndChecks();
     void timeSetFailsWhenTheClockKeepsItsTime();
+    void timeSyncWritesTheComputersTimeOnTheMovedTick();
     void alarmsSaveWritesTheRowsRead();
     void alarmsLoadThenReadsEveryRowBack();
     void alarmsLoadNamesTheRowsThatDiffer();
@@ -157,7 +163,7 @@ void TestCtl::badUsage_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("nothing") << QStringList{} << "no command given";
     QTest::newRow("unknown command") << QStringList{"reboot"} << "unknown command reboot";
-    QTest::newRow("unknown subcommand") << QStringList{"time", "sync"} << "unknown command time sync";
+    QTest::newRow("unknown subcommand") << QStringList{"time", "zone"} << "unknown command time zone";
     QTest::newRow("unknown option") << QStringList{"--verbose", "info"} << "unknown option --verbose";
     QTest::newRow("missing file") << QStringList{"alarms", "load"} << "alarms load: missing argument";
     QTest::newRow("extra argument") << QStringList{"info", "now"} << "info: too many arguments";
@@ -332,6 +338,23 @@ void TestCtl::timeSetFailsWhenTheClockKeepsItsTime()
     QCOMPARE(r.status, int(ExitNoAnswer));
     QCOMPARE(r.err, str("zorvex-clock-ctl: the clock reads 2025-01-02 09:30:15 after it was set "
                         "to 2025-01-02 03:04:05\n"));
+}
+
+void TestCtl::timeSyncWritesTheComputersTimeOnTheMovedTick()
+{
+    // A computer clock at 2009-05-17 09:30:14.200 (UTC, no offset) that runs on in real time.
+    QElapsedTimer running;
+    running.start();
+    const qint64 startMs = QDateTime(QDate(2009, 5, 17), QTime(9, 30, 14, 200), Qt::UTC).toMSecsSinceEpoch();
+    auto computer = std::make_shared<ClockComputerTime>(
+        ComputerClock([&] { return startMs + running.elapsed(); }, [](qint64) { return 0; }));
+    FakeClock clock;
+    const Run r = run(clock, options({"time", "sync"}), 0, computer);
+    QCOMPARE(r.status, int(ExitDone));
+    // The date at once; the time on the tick moved to just before 09:30:15, carrying that
+    // second (a tick at the session's own pace would carry 09:30:14).
+    QCOMPARE(r.writes.mid(0, 2), (QList<QByteArray>{"b2009051707", "s093015"}));
+    QVERIFY2(r.out.startsWith(str("2009-05-17 09:30:15\nclock minus computer: between ")), qPrintable(r.out));
 }
 
 void TestCtl::alarmsSaveWritesTheRowsRead()
