@@ -102,6 +102,7 @@ private Q_SLOTS:
     void infoJson();
     void settingsFileInTheWorkingDirectory();
     void timeSetThenGet();
+    void timeSync();
     void alarmsRoundTrip_data();
     void alarmsRoundTrip();
     void paramsRoundTrip();
@@ -213,6 +214,25 @@ void TestE2eCtl::timeSetThenGet()
     QCOMPARE(o.value("weekday").toString(), str("2"));
     const QTime t = QTime::fromString(o.value("time").toString(), str("HH:mm:ss"));
     QVERIFY2(t >= QTime(5, 6, 7) && t <= QTime(5, 6, 40), qPrintable(t.toString()));
+}
+
+void TestE2eCtl::timeSync()
+{
+    SimClock sim({"--report-offset"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    // Off by a day and some hours first, so that the read-back shows the clock was set.
+    QCOMPARE(ctl(at(sim, {"send", "g09"})).exitCode, 0);
+    QCOMPARE(ctl(at(sim, {"time", "set", "2031-03-04", "05:06:07"})).exitCode, 0);
+    const Result r = ctl(at(sim, {"--json", "time", "sync"}));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QVERIFY2(o.value("ok").toBool(), qPrintable(r.out));
+    // The read-back within a second of the computer's time.
+    const qint64 low = o.value("offset_min_ms").toInteger();
+    QCOMPARE(o.value("offset_max_ms").toInteger(), low + 1000);
+    QVERIFY2(low > -1000 && low < 1000, qPrintable(r.out));
+    QCOMPARE(o.value("date").toString(), QDate::currentDate().toString(Qt::ISODate));
 }
 
 void TestE2eCtl::alarmsRoundTrip_data()
