@@ -45,9 +45,13 @@ void TForm1::createLinkExtras(const QString &iniPath)
     form::onTriggered(SetClockTimeOnConnect1, this, &TForm1::SetClockTimeOnConnect1Click);
     form::onTriggered(ReconnectAutomatically1, this, &TForm1::ReconnectAutomatically1Click);
 
-    View1->addSeparator();
-    TrafficMonitor1 = View1->addAction(str("&Traffic monitor..."));
+    // With the other windows of their own, after the ten tab items and before Refresh.
+    const QList<QAction *> viewItems = View1->actions();
+    const qsizetype after = viewItems.indexOf(Measurements1);
+    TrafficMonitor1 = new QAction(str("&Traffic monitor..."), View1);
     TrafficMonitor1->setObjectName(str("TrafficMonitor1"));
+    View1->insertAction(after >= 0 && after + 1 < viewItems.size() ? viewItems[after + 1] : nullptr,
+                        TrafficMonitor1);
     form::onTriggered(TrafficMonitor1, this, &TForm1::TrafficMonitor1Click);
 
     m_reconnect = new ReconnectWatcher(this);

@@ -747,8 +747,9 @@ void TestWindow::menus()
                           str("AlarmsII1=A&larms II"), str("Mode1=&Mode"),
                           str("PWM1=&PWM parameters"), str("Rc5commands1=&Infra RC5 commands"),
                           str("Zorvex1=Z&orvex"), str("Relais1=&Relais"), str("DCF771=D&CF77"),
-                          str("Measurements1=M&easurements"), str("-"), str("Refresh1=R&efresh"),
-                          str("-"), str("TrafficMonitor1=&Traffic monitor...")}));
+                          str("Measurements1=M&easurements"),
+                          str("TrafficMonitor1=&Traffic monitor..."), str("-"),
+                          str("Refresh1=R&efresh")}));
     QCOMPARE(itemsOf(w.Settings1),
              (QStringList{str("Communication1=&Communication"), str("-"),
                           str("Savesettings1=&Save settings"), str("-"),
