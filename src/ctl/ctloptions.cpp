@@ -1,5 +1,6 @@
 #include "ctloptions.h"
 
+#include "link/fields.h"
 #include "link/settingsfile.h"
 
 #include <QFileInfo>
@@ -28,18 +29,6 @@ bool parseNumber(const QString &text, int min, int max, int *value)
         return false;
     *value = n;
     return true;
-}
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -254,7 +243,7 @@ std::optional<QString> unescapeCommand(const QString &text, QString *error)
         case u'x': {
             int value = 0, digits = 0;
             while (digits < 2 && i + 1 < text.size()) {
-                const int d = hexDigit(text[i + 1]);
+                const int d = fields::hexDigit(text[i + 1]);
                 if (d < 0)
                     break;
                 value = value * 16 + d;

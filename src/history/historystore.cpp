@@ -1,4 +1,5 @@
 #include "historystore.h"
+#include "link/latin1.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,11 +20,6 @@
 namespace zorvex {
 
 namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The SQLite result codes the store tells apart (sqlite3.h's primary codes).
 constexpr int SqliteCorrupt = 11;

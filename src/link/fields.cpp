@@ -15,6 +15,8 @@ QStringView slice(QStringView line, int pos, int width)
     return line.mid(start, qMin<qsizetype>(width, line.size() - start));
 }
 
+} // namespace
+
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -26,8 +28,6 @@ int hexDigit(QChar c)
         return u - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::optional<int> hex(QStringView line, int pos, int width)
 {

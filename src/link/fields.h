@@ -10,6 +10,9 @@
 // not a digit of the field's base.
 namespace zorvex::fields {
 
+// The value of one hexadecimal digit (0-9, a-f in either case), -1 for any other character.
+int hexDigit(QChar c);
+
 // Unsigned hexadecimal, digits 0-9 and a-f in either case.
 std::optional<int> hex(QStringView line, int pos, int width);
 

@@ -1,6 +1,7 @@
 #include "historywindow.h"
 
 #include "history/historyrecorder.h"
+#include "link/latin1.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -28,11 +29,6 @@
 namespace zorvex {
 
 namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 constexpr qint64 HourMs = 3'600'000;
 constexpr qint64 DayMs = 24 * HourMs;
