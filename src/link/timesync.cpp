@@ -18,9 +18,11 @@ qint64 characterTimeUs(const PortSettings &settings)
     const int rate = settings.bitsPerSecond() > 0 ? settings.bitsPerSecond() : 9600;
     const int data = 5 + int(settings.DataBits);
     const int parity = settings.Parity == prNone ? 0 : 1;
-    // In half bits, for the one and a half stop bits.
-    const int stopHalves = settings.StopBits == sbOneStopBit ? 2
-                           : settings.StopBits == sbOne5StopBits ? 3 : 4;
+    // In half bits: "1.5" gives one and a half stop bits only with 5 data bits; with more the
+    // port sends two (HACKING.md, "Serial ports and pseudo-terminals").
+    const int stopHalves = settings.StopBits == sbOneStopBit                   ? 2
+                           : settings.StopBits == sbOne5StopBits && data == 5 ? 3
+                                                                               : 4;
     const qint64 halfBits = 2 * (1 + data + parity) + stopHalves;
     return (halfBits * 1000000 + rate) / (2 * qint64(rate));
 }

@@ -113,7 +113,9 @@ void TestTimeSync::lineTime_data()
     QTest::addColumn<qint64>("sevenMs");
     QTest::newRow("9600 8N1") << int(br9600) << int(dbEight) << int(prNone) << int(sbOneStopBit) << qint64(1042) << qint64(7);
     QTest::newRow("9600 8E2") << int(br9600) << int(dbEight) << int(prEven) << int(sbTwoStopBits) << qint64(1250) << qint64(9);
-    QTest::newRow("9600 7N1.5") << int(br9600) << int(dbSeven) << int(prNone) << int(sbOne5StopBits) << qint64(990) << qint64(7);
+    // "1.5" stop bits are one and a half only with 5 data bits; with more the port sends two.
+    QTest::newRow("9600 5N1.5") << int(br9600) << int(dbFive) << int(prNone) << int(sbOne5StopBits) << qint64(781) << qint64(5);
+    QTest::newRow("9600 7N1.5 sends 7N2") << int(br9600) << int(dbSeven) << int(prNone) << int(sbOne5StopBits) << qint64(1042) << qint64(7);
     QTest::newRow("1200 8N1") << int(br1200) << int(dbEight) << int(prNone) << int(sbOneStopBit) << qint64(8333) << qint64(58);
     QTest::newRow("115200 8N1") << int(br115200) << int(dbEight) << int(prNone) << int(sbOneStopBit) << qint64(87) << qint64(1);
 }
