@@ -124,7 +124,7 @@ TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent)
     registerPwmDecoders();
     registerRc5Decoders();
     registerDcfDecoders();
-    createLinkExtras(m_settingsPath);
+    createLinkExtras();
 
     Timer1->start();
     Timer2->start();

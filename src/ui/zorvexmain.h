@@ -478,8 +478,7 @@ private:
     // A panel of the tab control, named name, hidden until its tab is selected.
     QFrame *createPanel(const QString &name);
     // The menu items and link hooks of zorvexmain_linkextras.cpp, their settings in iniPath.
-    void createLinkExtras(const QString &iniPath);
-    QString m_linkOptionsPath;
+    void createLinkExtras();
     TrafficWindow *m_trafficWindow = nullptr;
     void linkOptionChanged();
     void deviceLost();

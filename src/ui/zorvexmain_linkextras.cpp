@@ -20,9 +20,8 @@
 
 namespace zorvex {
 
-void TForm1::createLinkExtras(const QString &iniPath)
+void TForm1::createLinkExtras()
 {
-    m_linkOptionsPath = iniPath;
     m_link->setComputerTime(std::make_shared<ClockComputerTime>());
     m_link->setLineTime([this](int characters) { return lineTimeMs(ComPort1->settings(), characters); });
 
@@ -34,10 +33,10 @@ void TForm1::createLinkExtras(const QString &iniPath)
     };
     Settings1->addSeparator();
     SetClockTimeOnConnect1 = checkItem("SetClockTimeOnConnect1", "Set clock &time on connect");
-    ReconnectAutomatically1 = checkItem("ReconnectAutomatically1", "&Reconnect automatically");
+    ReconnectAutomatically1 = checkItem("ReconnectAutomatically1", "Reconnect &automatically");
 
     LinkOptions options;
-    loadLinkOptions(options, m_linkOptionsPath); // a missing or unreadable file leaves them off
+    loadLinkOptions(options, m_settingsPath); // a missing or unreadable file leaves them off
     SetClockTimeOnConnect1->setChecked(options.setClockTimeOnConnect);
     ReconnectAutomatically1->setChecked(options.reconnectAutomatically);
     m_link->setSetTimeOnConnect(options.setClockTimeOnConnect);
@@ -60,7 +59,12 @@ void TForm1::createLinkExtras(const QString &iniPath)
     probe.ports = [] { return presentSerialPorts(); };
     m_reconnect->setProbe(probe);
     connect(m_reconnect, &ReconnectWatcher::returned, this, &TForm1::portReturned);
-    connect(m_port, &ClockPort::afterOpen, this, [this] { m_openedIdentity = identityOf(ComPort1->devicePath()); });
+    // Listing the ports costs some 13 ms: done at an open only when a lost port is to be
+    // watched for, and when the item is ticked while the port is open.
+    connect(m_port, &ClockPort::afterOpen, this, [this] {
+        if (ReconnectAutomatically1->isChecked())
+            m_openedIdentity = identityOf(ComPort1->devicePath());
+    });
     connect(m_port, &ClockPort::failed, this, &TForm1::deviceLost);
     // Open pressed while waiting opens at once (or shows its error) and ends the waiting.
     connect(OpenButton, &QPushButton::clicked, this, [this] { stopWaitingForPort(!m_port->connected()); });
@@ -71,7 +75,7 @@ void TForm1::linkOptionChanged()
     LinkOptions options;
     options.setClockTimeOnConnect = SetClockTimeOnConnect1->isChecked();
     options.reconnectAutomatically = ReconnectAutomatically1->isChecked();
-    storeLinkOptions(options, m_linkOptionsPath); // remembered when the file can be written
+    storeLinkOptions(options, m_settingsPath); // remembered when the file can be written
 }
 
 void TForm1::SetClockTimeOnConnect1Click(QObject *)
@@ -84,6 +88,8 @@ void TForm1::ReconnectAutomatically1Click(QObject *)
 {
     if (!ReconnectAutomatically1->isChecked())
         stopWaitingForPort(true);
+    else if (m_port->connected())
+        m_openedIdentity = identityOf(ComPort1->devicePath());
     linkOptionChanged();
 }
 

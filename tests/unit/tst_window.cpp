@@ -754,7 +754,7 @@ void TestWindow::menus()
              (QStringList{str("Communication1=&Communication"), str("-"),
                           str("Savesettings1=&Save settings"), str("-"),
                           str("SetClockTimeOnConnect1=Set clock &time on connect"),
-                          str("ReconnectAutomatically1=&Reconnect automatically")}));
+                          str("ReconnectAutomatically1=Reconnect &automatically")}));
 
     // The View items' tags are their tab indexes.
     const QList<QAction *> view = w.View1->actions();
