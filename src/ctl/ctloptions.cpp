@@ -18,7 +18,7 @@ struct CommandShape
 constexpr CommandShape kCommands[] = {
     {"ports", 0},       {"info", 0},        {"time get", 0},    {"time sync", 0}, {"time set", 2},
     {"alarms save", 1}, {"alarms load", 1}, {"params save", 1}, {"params load", 1},
-    {"measure", 0},     {"send", -1},
+    {"measure", 0},     {"send", -1},       {"monitor", 0},
 };
 
 bool parseNumber(const QString &text, int min, int max, int *value)
@@ -60,13 +60,15 @@ Commands:
                              interrupted; --record stores them in the sensor history
                              (FILE, by default the panel's history.sqlite)
   send TEXT...               raw commands (C-style escapes), printing each reply
+  monitor                    every command written and line received, with its time, as
+                             the panel's traffic monitor saves them, until interrupted
 
 Options:
   --port NAME    the clock's port (COM1, ttyUSB0, /dev/serial/by-id/...); without it the
                  port and its settings come from ZorvexClock.ini in the working directory
   --baud N       the rate in bits per second
   --timeout SEC  how long the clock may stay silent (default 5)
-  --json         one JSON document per command (JSON Lines with --follow)
+  --json         one JSON document per command (JSON Lines with --follow and monitor)
   --help         this text
 )");
 }

@@ -9,6 +9,7 @@
 #include "link/clocklink.h"
 #include "link/clockport.h"
 #include "link/latin1.h"
+#include "link/traffic.h"
 
 #include <QDir>
 
@@ -44,6 +45,34 @@ const QString &rereadGroups()
 {
     static const QString groups = QStringLiteral("PVODTNHJRY\\@_W");
     return groups;
+}
+
+constexpr qint64 DayMs = 86'400'000;
+
+// A wall-clock reading as milliseconds, counted as if it were UTC: the clock knows no zone.
+qint64 wallMs(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+}
+
+// The clock's date and time come in replies of their own, a tick apart: when the clock passed
+// midnight between the two, the pair stands a day off (the old date with the new day's time,
+// or the reverse). Within a minute of midnight, the pair is taken a day nearer to the moment
+// expected.
+qint64 readBackMs(QDate date, QTime time, qint64 expectedMs)
+{
+    const qint64 ms = wallMs(date, time);
+    const int second = time.msecsSinceStartOfDay() / 1000;
+    if (ms - expectedMs < -DayMs / 2 && second < 60)
+        return ms + DayMs;
+    if (ms - expectedMs > DayMs / 2 && second >= 86400 - 60)
+        return ms - DayMs;
+    return ms;
+}
+
+QString wallText(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QJsonValue opt(const std::optional<int> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
@@ -139,7 +168,15 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
             m_err << "zorvex-clock-ctl: " << text << '\n';
             m_err.flush();
         });
+        // A logger that records nothing is no logger: a database that cannot be opened for
+        // writing ends the command (the message above named it and said why).
+        connect(m_recorder, &HistoryRecorder::opened, this, [this](bool writable) {
+            if (!writable)
+                finish(ExitFile);
+        });
     }
+    if (options.command == QLatin1String("monitor"))
+        m_link->traffic().setObserver([this](const TrafficEntry &entry) { printTraffic(entry); });
     setComputerTime(std::make_shared<ClockComputerTime>());
     m_link->setLineTime([this](int characters) { return lineTimeMs(m_portSettings, characters); });
     registerDecoders();
@@ -400,25 +437,27 @@ void Session::progress()
             m_seen.remove(u'D');
             m_seen.remove(u'T');
         } else if (m_stage == 1 && m_seen.contains(u'D') && m_seen.contains(u'T')) {
-            const QDateTime clock(*s.date.date, *s.time.time);
-            const QDateTime expected = m_options.setTime.addMSecs(m_sinceSet.elapsed());
-            const qint64 off = expected.secsTo(clock);
-            const bool ok = off >= -2 && off <= 2;
+            const qint64 expectedMs = wallMs(m_options.setTime.date(), m_options.setTime.time())
+                                      + m_sinceSet.elapsed();
+            const qint64 clockMs = readBackMs(*s.date.date, *s.time.time, expectedMs);
+            const qint64 off = clockMs - expectedMs;
+            const bool ok = off >= -2999 && off <= 2999;
+            const QString reading = wallText(clockMs);
             if (m_options.json) {
                 QJsonObject o;
                 o[QLatin1String("set")] = m_options.setTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
-                o[QLatin1String("time")] = s.time.time->toString(QStringLiteral("HH:mm:ss"));
+                o[QLatin1String("date")] = reading.left(10);
+                o[QLatin1String("time")] = reading.mid(11);
                 o[QLatin1String("ok")] = ok;
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
-                m_out << clockDateTimeText() << '\n';
+                m_out << reading << '\n';
             }
             if (ok)
                 finish(ExitDone);
             else
                 finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to %2")
-                                         .arg(clockDateTimeText(),
+                                         .arg(reading,
                                               m_options.setTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         }
     } else if (command == QLatin1String("time sync")) {
@@ -431,20 +470,21 @@ void Session::progress()
             // The clock tells whole seconds: when its time line was decoded, the clock stood
             // between that second and the next, so the clock's time minus the computer's lies
             // in [offset, offset + 1000 ms) (later by the reply's own way down the line).
-            const qint64 clockMs = QDateTime(*s.date.date, *s.time.time, Qt::UTC).toMSecsSinceEpoch();
             const qint64 computerMs = m_timeDecodedAtMs + m_computerTime->localOffsetMs(m_timeDecodedAtMs);
+            const qint64 clockMs = readBackMs(*s.date.date, *s.time.time, computerMs);
             const qint64 offset = clockMs - computerMs;
             const bool ok = offset > -2000 && offset < 1000;
+            const QString reading = wallText(clockMs);
             if (m_options.json) {
                 QJsonObject o;
-                o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
-                o[QLatin1String("time")] = s.time.time->toString(QStringLiteral("HH:mm:ss"));
+                o[QLatin1String("date")] = reading.left(10);
+                o[QLatin1String("time")] = reading.mid(11);
                 o[QLatin1String("offset_min_ms")] = offset;
                 o[QLatin1String("offset_max_ms")] = offset + 1000;
                 o[QLatin1String("ok")] = ok;
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
-                m_out << clockDateTimeText() << '\n'
+                m_out << reading << '\n'
                       << QStringLiteral("clock minus computer: between %1 ms and %2 ms\n")
                              .arg(offset).arg(offset + 1000);
             }
@@ -452,7 +492,7 @@ void Session::progress()
                 finish(ExitDone);
             else
                 finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to the computer's time")
-                                         .arg(clockDateTimeText()));
+                                         .arg(reading));
         }
     } else if (command == QLatin1String("alarms save")) {
         if (s.endOfReads >= 1 && s.ident.AlarmCount) {
@@ -582,6 +622,26 @@ void Session::printMeasurement()
         m_stage = 1;
 }
 
+// monitor: one line as the traffic monitor's file holds it, or one JSON document.
+void Session::printTraffic(const TrafficEntry &entry)
+{
+    if (m_done)
+        return;
+    if (m_options.json) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(entry.utcMs);
+        QJsonObject o;
+        o[QLatin1String("time")] = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        o[QLatin1String("utc_ms")] = entry.utcMs;
+        o[QLatin1String("direction")] = entry.sent ? QStringLiteral("TX") : QStringLiteral("RX");
+        o[QLatin1String("text")] = escapeTraffic(entry.bytes);
+        o[QLatin1String("routine")] = entry.routine;
+        m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+    } else {
+        m_out << trafficLine(entry) << '\n';
+    }
+    m_out.flush();
+}
+
 QString Session::clockDateTimeText() const
 {
     const ClockState &s = m_state;
@@ -707,7 +767,8 @@ void Session::silence()
 
 void Session::interrupt()
 {
-    if (m_options.command == QLatin1String("measure") && m_options.follow)
+    if ((m_options.command == QLatin1String("measure") && m_options.follow)
+        || m_options.command == QLatin1String("monitor"))
         finish(ExitDone);
     else
         finish(ExitNoAnswer, QStringLiteral("interrupted"));

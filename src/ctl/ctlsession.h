@@ -30,6 +30,7 @@ namespace zorvex {
 class ClockLink;
 class ClockPort;
 class HistoryRecorder;
+struct TrafficEntry;
 }
 
 namespace zorvex::ctl {
@@ -79,8 +80,8 @@ public:
 
     // Opens the port and begins. finished() follows, never from inside start() itself.
     void start();
-    // SIGINT or SIGTERM: a --follow ends with what it printed, exit status 0; any other
-    // command ends with status 1.
+    // SIGINT or SIGTERM: a --follow or a monitor ends with what it printed, exit status 0;
+    // any other command ends with status 1.
     void interrupt();
 
     const ClockState &state() const { return m_state; }
@@ -102,6 +103,7 @@ private:
     QJsonObject infoJson() const;
     void printInfo();
     void printMeasurement();
+    void printTraffic(const TrafficEntry &entry);
     QString clockDateTimeText() const;
 
     void feedRecorder(QChar letter);

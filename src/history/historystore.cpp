@@ -308,6 +308,7 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
         }
     }
 
+    bool opened = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(str("QSQLITE"), m_connection);
         db.setDatabaseName(path);
@@ -315,13 +316,15 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
         // waiting up to five seconds for it happens on the thread that owns the connection.
         db.setConnectOptions(readOnly ? str("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
                                       : str("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
+        opened = db.open();
+        if (!opened)
             m_error = db.lastError().databaseText();
-            return fail(str("The sensor history %1 cannot be opened (%2); measurements are not "
-                            "recorded.")
-                            .arg(QDir::toNativeSeparators(path), m_error));
-        }
     }
+    // The connection is removed by fail() only once no handle to it is left.
+    if (!opened)
+        return fail(str("The sensor history %1 cannot be opened (%2); measurements are not "
+                        "recorded.")
+                        .arg(QDir::toNativeSeparators(path), m_error));
 
     int version = 0;
     {
@@ -409,8 +412,10 @@ bool HistoryStore::migrate(int)
                                 "start_ms", "sum(count)", true)))
             return rollback();
     }
-    if (version < HistorySchemaVersion
-        && !exec(str("PRAGMA user_version = %1").arg(HistorySchemaVersion)))
+    // Written also when it stands already: a file the system lets us only read was opened
+    // for reading without a word, and BEGIN IMMEDIATE alone does not find that out; this
+    // write does (SQLITE_READONLY), so such a file is refused here, not at the first batch.
+    if (!exec(str("PRAGMA user_version = %1").arg(HistorySchemaVersion)))
         return rollback();
     if (!exec(str("COMMIT")))
         return rollback();

@@ -6,6 +6,7 @@
 #include "history/historystore.h"
 #include "link/comport.h"
 #include "link/latin1.h"
+#include "link/traffic.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void sendPrintsTheReply();
     void measureFollow();
     void measureFollowRecord();
+    void monitorShowsWhatTheClockReceived();
     void silentClock();
     void clockFallsSilentWhileFollowing();
     void busyAndMissingPort();
@@ -386,6 +389,50 @@ void TestE2eCtl::measureFollowRecord()
         if (i > 0)
             QVERIFY(samples[i].timeMs > samples[i - 1].timeMs);
     }
+}
+
+// monitor against the simulated clock, its replies cut into pieces with a CR inside: every
+// command it shows went out exactly so (the simulator's log of what it received), in order,
+// and every line the clock sent is shown, carriage return and all.
+void TestE2eCtl::monitorShowsWhatTheClockReceived()
+{
+    SimClock sim({"--cr-inside", "--split", "3"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QProcess p;
+    p.start(str(ZORVEX_CTL_PATH), at(sim, {"monitor"}));
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    // The first read and some polling (hang bound only).
+    QDeadlineTimer deadline(40000);
+    while (out.count('\n') < 120 && !deadline.hasExpired() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(200);
+        out += p.readAllStandardOutput();
+    }
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(10000));
+    out += p.readAllStandardOutput();
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(p.readAllStandardError().isEmpty(), "stderr not empty");
+    QVERIFY(out.endsWith('\n'));
+
+    static const QRegularExpression line(
+        str("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} (TX|RX) (.*)$"));
+    QList<QByteArray> sent;
+    QList<QByteArray> received;
+    for (const QString &row : QString::fromUtf8(out.chopped(1)).split(u'\n')) {
+        const QRegularExpressionMatch m = line.match(row);
+        QVERIFY2(m.hasMatch(), qPrintable(row));
+        (m.captured(1) == str("TX") ? sent : received) << unescapeTraffic(m.captured(2));
+    }
+    QVERIFY(sent.size() > 50);
+    // The simulator may still be reading the last command when the program ends.
+    QTRY_COMPARE_WITH_TIMEOUT(sim.loggedCommands(), sent, 3000);
+    QVERIFY(received.size() >= sent.size() - 2);
+    QVERIFY2(QByteArray(received.value(0)).replace('\r', "").startsWith("PZorvex clock base"),
+             received.value(0).constData());
+    for (const QByteArray &r : std::as_const(received))
+        QVERIFY2(r.contains('\r') || r.size() < 2, r.constData());
 }
 
 void TestE2eCtl::silentClock()

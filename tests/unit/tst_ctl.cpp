@@ -2,6 +2,7 @@
 // writes, what it prints and the exit status it ends with.
 
 #include "fakeclock.h"
+#include "unprivileged.h"
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
 #include "clock/computertime.h"
@@ -10,13 +11,16 @@
 #include "history/historystore.h"
 #include "link/clocklink.h"
 #include "link/latin1.h"
+#include "link/traffic.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +110,8 @@ private Q_SLOTS:
     void timeSetWritesDateThenTimeAndChecks();
     void timeSetFailsWhenTheClockKeepsItsTime();
     void timeSyncWritesTheComputersTimeOnTheMovedTick();
+    void readBackAcrossMidnight_data();
+    void readBackAcrossMidnight();
     void alarmsSaveWritesTheRowsRead();
     void alarmsLoadThenReadsEveryRowBack();
     void alarmsLoadNamesTheRowsThatDiffer();
@@ -117,6 +123,10 @@ private Q_SLOTS:
     void measureRecordStoresUnderTheClock();
     void sendWritesTheRawBytesAndPrintsReplies();
     void sendWithoutReply();
+    void monitorPrintsEveryLineWithItsTime();
+    void monitorJsonLines();
+    void recordIntoADatabaseThatCannotBeWritten_data();
+    void recordIntoADatabaseThatCannotBeWritten();
     void silentClock_data();
     void silentClock();
     void portThatDoesNotOpen();
@@ -144,6 +154,8 @@ void TestCtl::commandLine_data()
                                   << QStringList{"p", "\\x7f00000000"} << "" << false;
     QTest::newRow("measure follow csv") << QStringList{"measure", "--follow", "--csv"}
                                         << "measure" << QStringList{} << "" << false;
+    QTest::newRow("monitor") << QStringList{"--json", "monitor"} << "monitor" << QStringList{}
+                             << "" << true;
 }
 
 void TestCtl::commandLine()
@@ -355,6 +367,53 @@ void TestCtl::timeSyncWritesTheComputersTimeOnTheMovedTick()
     // second (a tick at the session's own pace would carry 09:30:14).
     QCOMPARE(r.writes.mid(0, 2), (QList<QByteArray>{"b2009051707", "s093015"}));
     QVERIFY2(r.out.startsWith(str("2009-05-17 09:30:15\nclock minus computer: between ")), qPrintable(r.out));
+}
+
+// The date and the time are read in replies of their own: when the clock passes midnight
+// between them, the pair read back is a day off, and the check must not fail for it. The
+// computer's clock here jumps to just past midnight as the first of the two is answered.
+void TestCtl::readBackAcrossMidnight_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("time sync") << QStringList{"time", "sync"} << "2009-05-18 00:00:00";
+    QTest::newRow("time set") << QStringList{"time", "set", "2009-05-17", "23:59:59"}
+                              << "2009-05-18 00:00:00";
+}
+
+void TestCtl::readBackAcrossMidnight()
+{
+    QFETCH(QStringList, args);
+    QElapsedTimer running;
+    running.start();
+    qint64 jumpMs = 0;
+    const qint64 startMs = QDateTime(QDate(2009, 5, 17), QTime(23, 59, 58, 300), Qt::UTC).toMSecsSinceEpoch();
+    auto now = [&] { return startMs + running.elapsed() + jumpMs; };
+    auto computer = std::make_shared<ClockComputerTime>(ComputerClock(now, [](qint64) { return 0; }));
+    FakeClock clock;
+    // A clock that keeps the computer's time once set: its date and time are the computer's.
+    bool set = false;
+    clock.answerHook = [&](const QByteArray &c) -> QByteArray {
+        if (c.startsWith('s')) {
+            set = true;
+            return "S" + c.mid(1);
+        }
+        if (!set || (c != "d" && c != "t"))
+            return {};
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(now(), Qt::UTC);
+        const QByteArray reply = c == "d" ? "D" + at.toString(QStringLiteral("yyyyMMdd")).toLatin1() + "07"
+                                          : "T" + at.toString(QStringLiteral("HHmmss")).toLatin1();
+        // The first of the two read back before midnight, the second after it.
+        if (jumpMs == 0)
+            jumpMs = QDateTime(QDate(2009, 5, 18), QTime(0, 0, 0, 50), Qt::UTC).toMSecsSinceEpoch() - now();
+        return reply;
+    };
+    const Run r = run(clock, options(args), 0, computer);
+    QVERIFY2(jumpMs > 0, "the read-back did not happen before midnight");
+    QCOMPARE(r.status, int(ExitDone));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QFETCH(QString, reading);
+    QVERIFY2(r.out.startsWith(reading + u'\n'), qPrintable(r.out));
 }
 
 void TestCtl::alarmsSaveWritesTheRowsRead()
@@ -573,6 +632,115 @@ void TestCtl::sendWithoutReply()
     QCOMPARE(r.status, int(ExitNoAnswer));
     QCOMPARE(r.out, str("PZorvex test clock\n"));
     QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: no reply to \\x1b\n")), qPrintable(r.err));
+}
+
+// monitor: one line per command written and per line received, in the traffic monitor's file
+// format, in order, until interrupted (exit status 0).
+void TestCtl::monitorPrintsEveryLineWithItsTime()
+{
+    FakeClock clock;
+    const Run r = run(clock, options({"monitor"}), 60);
+    QCOMPARE(r.status, int(ExitDone));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    static const QRegularExpression line(
+        str("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (TX|RX) (.*)$"));
+    QList<QByteArray> sent;
+    QList<QByteArray> received;
+    QDateTime previous;
+    const QStringList rows = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(rows.size() >= 60);
+    for (const QString &row : rows) {
+        const QRegularExpressionMatch m = line.match(row);
+        QVERIFY2(m.hasMatch(), qPrintable(row));
+        const QDateTime at = QDateTime::fromString(m.captured(1), str("yyyy-MM-dd HH:mm:ss.zzz"));
+        QVERIFY(at.isValid());
+        QVERIFY(!previous.isValid() || at >= previous);
+        previous = at;
+        (m.captured(2) == str("TX") ? sent : received) << unescapeTraffic(m.captured(3));
+    }
+    // Every command written is shown, in order, byte for byte (DEL escaped and back).
+    QCOMPARE(sent, r.writes.mid(0, sent.size()));
+    QVERIFY(r.writes.size() - sent.size() <= 1);
+    QVERIFY(sent.contains(QByteArray("\x7f" "00000000")));
+    QVERIFY(r.out.contains(str(" TX \\x7f00000000\n")));
+    // Each reply as the fake clock sent it, without its CR LF.
+    QCOMPARE(received.value(0), QByteArray("PZorvex test clock"));
+    QVERIFY(received.contains(QByteArray("_00fd0102")));
+}
+
+void TestCtl::monitorJsonLines()
+{
+    FakeClock clock;
+    const Run r = run(clock, options({"--json", "monitor"}), 20);
+    QCOMPARE(r.status, int(ExitDone));
+    const QStringList rows = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(rows.size() >= 20);
+    QList<QByteArray> sent;
+    for (const QString &row : rows) {
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(row.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(row));
+        const QString direction = o.value("direction").toString();
+        QVERIFY2(direction == str("TX") || direction == str("RX"), qPrintable(row));
+        QVERIFY(o.value("routine").isBool());
+        // time and utc_ms name one moment.
+        const QDateTime at = QDateTime::fromString(o.value("time").toString(), Qt::ISODateWithMs);
+        QVERIFY2(at.isValid(), qPrintable(row));
+        QCOMPARE(at.toMSecsSinceEpoch(), o.value("utc_ms").toInteger());
+        if (direction == str("TX"))
+            sent.append(unescapeTraffic(o.value("text").toString()));
+    }
+    QCOMPARE(sent, r.writes.mid(0, sent.size()));
+    QCOMPARE(QJsonDocument::fromJson(rows[0].toUtf8()).object().value("text").toString(), str("p"));
+    QCOMPARE(QJsonDocument::fromJson(rows[0].toUtf8()).object().value("routine").toBool(), true);
+}
+
+void TestCtl::recordIntoADatabaseThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder cannot be made") << "file/history.sqlite" << "cannot be created";
+    QTest::newRow("read-only directory") << "ro/history.sqlite" << "cannot be opened";
+    QTest::newRow("read-only file") << "rofile.sqlite" << "cannot be written";
+}
+
+// measure --follow --record as a logger that cannot write its database: it says so, naming
+// the file, and ends with exit status 4 rather than printing readings it does not keep.
+void TestCtl::recordIntoADatabaseThatCannotBeWritten()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(str("file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QDir(dir.path()).mkdir(str("ro")));
+    const QString db = dir.filePath(name);
+    std::optional<ReadOnlyDirectory> readOnly;
+    std::optional<Unprivileged> nobody;
+    if (name == str("rofile.sqlite")) {
+        {
+            HistoryStore store;
+            QCOMPARE(store.open(db).state, HistoryStore::State::ReadWrite);
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+        QVERIFY(QFile::setPermissions(db, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        nobody.emplace();
+        QVERIFY(nobody->ok());
+    }
+    if (name.startsWith(str("ro/"))) {
+        readOnly.emplace(dir.filePath(str("ro")));
+        if (!readOnly->skipReason().isEmpty())
+            QSKIP(qPrintable(readOnly->skipReason()));
+    }
+    FakeClock clock;
+    const Run r = run(clock, options({"measure", "--follow", "--record", "--database", db}));
+    readOnly.reset();
+    nobody.reset();
+    QCOMPARE(r.status, int(ExitFile));
+    QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: The ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QFileInfo(db).absolutePath()) || r.err.contains(db), qPrintable(r.err));
+    QFETCH(QString, reason);
+    QVERIFY2(r.err.contains(reason), qPrintable(r.err));
 }
 
 void TestCtl::silentClock_data()
