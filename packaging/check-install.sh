@@ -12,6 +12,8 @@
 #   manpages  man renders each page without a warning at 80 columns, and the simulator's page
 #             has every option that zorvex-clock-sim --help lists, the command-line
 #             program's page every option and command of zorvex-clock-ctl --help
+#   units     systemd-analyze verify accepts each example unit as a user unit, with nothing
+#             to say (its /usr/bin/zorvex-clock-ctl pointed at the one installed here)
 #   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
 #   package   cpack -G DEB makes zorvex-clock_VERSION_ARCH.deb holding the same files, with
 #             shared-library dependencies, and lintian reports no error or warning
@@ -101,6 +103,22 @@ manpages)
   while read -r command; do
     grep -qE "^ +$command( |\$)" "$work/ctl.txt" || fail "zorvex-clock-ctl(1) does not describe $command"
   done <<< "$commands"
+  ;;
+units)
+  install_tree
+  examples="$work/root/usr/share/doc/zorvex-clock/examples"
+  ctl="$work/root/usr/bin/zorvex-clock-ctl"
+  mkdir -p "$work/units" "$work/runtime"
+  chmod 700 "$work/runtime"
+  units=()
+  for unit in "$examples"/*.service "$examples"/*.timer; do
+    sed "s|/usr/bin/zorvex-clock-ctl|$ctl|g" "$unit" > "$work/units/$(basename "$unit")"
+    units+=("$work/units/$(basename "$unit")")
+  done
+  # A user manager's checks need a runtime directory; no manager is started.
+  out="$(cd "$work/units" && XDG_RUNTIME_DIR="$work/runtime" systemd-analyze verify --user "${units[@]}" 2>&1)" \
+    || { echo "$out"; fail "systemd-analyze verify failed"; }
+  [[ -z "$out" ]] || { echo "$out"; fail "systemd-analyze verify reported something"; }
   ;;
 icons)
   bash "$source/packaging/icons/render-icons.sh" "$work/icons"

@@ -11,7 +11,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
 if [[ "${1:-build}" == test ]]; then
   packages+=(xvfb xauth clang libclang-rt-14-dev
              # the install tests: the Debian package and the validators of its files
-             dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin)
+             dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin
+             # systemd-analyze verify, for the example units
+             systemd)
 fi
 
 missing=()

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void escapes_data();
     void escapes();
     void portChoice();
+    void exampleUnitsRunCommandLinesThatParse();
 
     void infoReadsAsThePanel();
     void timeGet();
@@ -262,6 +263,26 @@ void TestCtl::portChoice()
     QCOMPARE(c.settings->Port, str("ttyUSB1"));
     QCOMPARE(c.settings->BaudRate, br57600);
     QCOMPARE(c.settings->Parity, prNone);
+}
+
+// The example systemd units installed with the program run command lines it accepts.
+void TestCtl::exampleUnitsRunCommandLinesThatParse()
+{
+    const QDir examples(str(ZORVEX_EXAMPLES_DIR));
+    const QStringList services = examples.entryList({str("*.service")}, QDir::Files);
+    QVERIFY(services.size() >= 3);
+    for (const QString &name : services) {
+        QFile file(examples.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList words;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith("ExecStart=/usr/bin/zorvex-clock-ctl "))
+                words = QString::fromUtf8(line.mid(36)).split(u' ', Qt::SkipEmptyParts);
+        QVERIFY2(!words.isEmpty(), qPrintable(name + str(" runs no zorvex-clock-ctl")));
+        const ParseResult r = parseArguments(words);
+        QVERIFY2(r.options, qPrintable(name + str(": ") + r.error));
+        QVERIFY2(r.options->port, qPrintable(name + str(" names no port")));
+    }
 }
 
 void TestCtl::infoReadsAsThePanel()
