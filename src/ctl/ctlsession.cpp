@@ -175,6 +175,9 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
                 finish(ExitFile);
         });
     }
+    // The program shows no traffic window: monitor prints each entry as it comes, and no
+    // command keeps a ring of them (a logger would carry a megabyte of it for nothing).
+    m_link->traffic().setCapacity(0);
     if (options.command == QLatin1String("monitor"))
         m_link->traffic().setObserver([this](const TrafficEntry &entry) { printTraffic(entry); });
     setComputerTime(std::make_shared<ClockComputerTime>());

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace zorvex {
 
 QString escapeTraffic(QByteArrayView bytes)
@@ -87,11 +89,23 @@ void TrafficLog::record(TrafficEntry entry)
 {
     entry.sequence = m_nextSequence++;
     entry.utcMs = m_utcMs ? m_utcMs() : QDateTime::currentMSecsSinceEpoch();
+    if (m_capacity == 0) {
+        if (m_observer)
+            m_observer(entry);
+        return;
+    }
     m_entries.push_back(std::move(entry));
-    if (qsizetype(m_entries.size()) > MaxEntries)
+    if (qsizetype(m_entries.size()) > m_capacity)
         m_entries.pop_front();
     if (m_observer)
         m_observer(m_entries.back());
+}
+
+void TrafficLog::setCapacity(qsizetype entries)
+{
+    m_capacity = std::max<qsizetype>(entries, 0);
+    while (qsizetype(m_entries.size()) > m_capacity)
+        m_entries.pop_front();
 }
 
 void TrafficLog::recordSent(QByteArrayView command, bool routine)

@@ -51,6 +51,10 @@ public:
     void setClock(std::function<qint64()> utcMs) { m_utcMs = std::move(utcMs); }
     // Called with every entry recorded, after it is in the ring (a view that follows the log).
     void setObserver(std::function<void(const TrafficEntry &)> observer) { m_observer = std::move(observer); }
+    // The most entries kept (MaxEntries unless set); 0 keeps none, for a program that only
+    // observes the traffic or has no monitor (the full ring holds about a megabyte).
+    void setCapacity(qsizetype entries);
+    qsizetype capacity() const { return m_capacity; }
 
     // A command written; routine when the poll cycle chose it.
     void recordSent(QByteArrayView command, bool routine);
@@ -72,6 +76,7 @@ private:
     std::deque<TrafficEntry> m_entries;
     std::function<qint64()> m_utcMs;
     std::function<void(const TrafficEntry &)> m_observer;
+    qsizetype m_capacity = MaxEntries;
     quint64 m_nextSequence = 0;
     QByteArray m_pending; // received bytes not yet ended by a line feed
     char m_routineReply = 0; // the letter of the reply a routine command awaits, or 0

@@ -133,6 +133,22 @@ void TestTraffic::ringKeepsTheLast10000()
     QCOMPARE(log.firstSequence(), quint64(5));
     QCOMPARE(log.at(log.size() - 1).bytes, QByteArray::number(TrafficLog::MaxEntries + 4));
     QCOMPARE(log.at(0).utcMs, qint64(1005));
+    // Without a ring (capacity 0) an observer still sees every entry, numbered and marked as
+    // with one; a smaller ring drops the oldest at once.
+    TrafficLog bare;
+    bare.setCapacity(0);
+    QList<TrafficEntry> seen;
+    bare.setObserver([&seen](const TrafficEntry &e) { seen.append(e); });
+    bare.recordSent("w80", true);
+    bare.recordReceived("W8c0126\r\nX");
+    QCOMPARE(bare.size(), 0);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1].bytes, QByteArray("W8c0126"));
+    QVERIFY(seen[1].routine);
+    QCOMPARE(seen[1].sequence, quint64(1));
+    log.setCapacity(3);
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(0).bytes, QByteArray::number(TrafficLog::MaxEntries + 2));
     // A line that never ends is cut into pieces of MaxLineBytes.
     TrafficLog lines;
     lines.recordReceived(QByteArray(TrafficLog::MaxLineBytes * 2 + 3, 'x'));
