@@ -55,3 +55,8 @@ done
 # the full 30 minutes): fails when the resident set grows by more than 1 MB after a 20 s
 # warm-up or the infrared history does not hold 101 lines. See bench/README.md.
 QT_QPA_PLATFORM=offscreen build/release/bench/bench_soak --seconds 60 --warmup 20 --load-every 10
+
+# zorvex-clock-ctl as a headless logger (measure --follow --record) for 60 s (bench_ctl_soak
+# alone runs 30 minutes): fails when its resident set grows by more than 1 MB after a 20 s
+# warm-up, it uses more than 0.5 % of a core, or the rows in its database are not the polls'.
+build/release/bench/bench_ctl_soak --seconds 60 --warmup 20
