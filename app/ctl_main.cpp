@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
     options.port = choice.settings->Port;
 
     TComPort port;
+    port.setOpenAdvice(OpenAdvice::CommandLine);
     port.setSettings(*choice.settings);
     Session session(&port, options, out, err);
     session.setPortSettings(*choice.settings);

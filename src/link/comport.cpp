@@ -18,13 +18,14 @@
 
 namespace zorvex {
 
-QString openErrorDetail(int code)
+QString openErrorDetail(int code, OpenAdvice advice)
 {
     if (code <= 0)
         return QString();
     // strerror, not qt_error_string: Qt has English words of its own for some codes, and the
     // user reads the system's, in the system's language. (GUI thread only.)
     const QString words = QString::fromLocal8Bit(std::strerror(code));
+    const bool panel = advice == OpenAdvice::Panel;
     switch (code) {
     case EACCES:
         return words
@@ -32,12 +33,18 @@ QString openErrorDetail(int code)
                                 "(sudo adduser $USER dialout, then log in again).");
     case EBUSY:
         return words
-               + QStringLiteral("\nAnother program holds this port. Close the port there, "
-                                "then open it here again.");
+               + (panel ? QStringLiteral("\nAnother program holds this port. Close the port there, "
+                                         "then open it here again.")
+                        : QStringLiteral("\nAnother program holds this port (the panel, or a "
+                                         "logger). Close the port there, then try again."));
     case ENOENT:
         return words
-               + QStringLiteral("\nThere is no such device. Check that the clock's adapter is "
-                                "plugged in and choose its port under Settings > Communication.");
+               + (panel ? QStringLiteral("\nThere is no such device. Check that the clock's adapter "
+                                         "is plugged in and choose its port under Settings > "
+                                         "Communication.")
+                        : QStringLiteral("\nThere is no such device. Check that the clock's adapter "
+                                         "is plugged in and the port's name (zorvex-clock-ctl "
+                                         "ports lists the ports present)."));
     default:
         return words;
     }
@@ -278,7 +285,7 @@ TComPort::LineState TComPort::lineState() const
 void TComPort::failOpen(int code)
 {
     m_errorText = openErrorText(code);
-    m_errorDetail = openErrorDetail(code);
+    m_errorDetail = openErrorDetail(code, m_openAdvice);
 }
 
 bool TComPort::open()

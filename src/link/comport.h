@@ -10,8 +10,9 @@ namespace zorvex {
 // What the user reads below "Unable to open com port (win error code: N)": the operating
 // system's words for errno code and, for a port the user may not use (EACCES), one held by
 // another program (EBUSY) or one that does not exist (ENOENT), what to do about it. Empty
-// for 0.
-QString openErrorDetail(int code);
+// for 0. The advice names what the reader has in hand: the panel's menu, or the command line.
+enum class OpenAdvice { Panel, CommandLine };
+QString openErrorDetail(int code, OpenAdvice advice = OpenAdvice::Panel);
 
 // The serial port that reaches the clock (ComPort1), over QSerialPort, entirely on the GUI
 // thread: QSerialPort watches the device through the event loop and its signals arrive there.
@@ -49,6 +50,8 @@ public:
     QByteArray readStr(qint64 count) override;
     QString errorText() const override { return m_errorText; }
     QString errorDetail() const override { return m_errorDetail; }
+    // Whose advice errorDetail() gives after a failed open (the panel's unless set).
+    void setOpenAdvice(OpenAdvice advice) { m_openAdvice = advice; }
 
     // What the port holds while open: QSerialPort's line settings and the levels the port
     // asked of DTR and RTS. A pseudo-terminal keeps 8 data bits and no parity whatever it is
@@ -78,6 +81,7 @@ private:
     PortSettings m_settings;
     QString m_errorText;
     QString m_errorDetail;
+    OpenAdvice m_openAdvice = OpenAdvice::Panel;
     bool m_dtr = false;
     bool m_rts = false;
     bool m_connected = false;

@@ -474,13 +474,17 @@ void TestE2eCtl::busyAndMissingPort()
         QCOMPARE(r.exitCode, 3);
         QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: ")),
                  qPrintable(r.err));
-        QVERIFY2(r.err.contains(str("Another program holds this port")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(str("Another program holds this port (the panel, or a logger)")),
+                 qPrintable(r.err));
         holder.close();
     }
     const Result r = ctl({"--port", "/dev/zorvex-no-such-port", "info"});
     QCOMPARE(r.exitCode, 3);
     QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: 2)\n")),
              qPrintable(r.err));
+    // The advice is for the command line, not the panel's menu.
+    QVERIFY2(r.err.contains(str("zorvex-clock-ctl ports lists the ports present")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(str("Settings")), qPrintable(r.err));
 }
 
 void TestE2eCtl::portNotAllowed()

@@ -441,31 +441,47 @@ void TestComPort::eventOrder()
 void TestComPort::openErrorDetail_data()
 {
     QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("commandLine");
     QTest::addColumn<QString>("advice"); // the line after the system's words, if any
 
-    QTest::newRow("EACCES: join dialout")
-        << int(EACCES)
-        << "Your user may not use this port. Join the dialout group (sudo adduser $USER "
-           "dialout, then log in again).";
-    QTest::newRow("EBUSY: held by another program")
-        << int(EBUSY)
+    for (const bool commandLine : {false, true}) {
+        const char *reader = commandLine ? "command line" : "panel";
+        QTest::addRow("EACCES: join dialout (%s)", reader)
+            << int(EACCES) << commandLine
+            << "Your user may not use this port. Join the dialout group (sudo adduser $USER "
+               "dialout, then log in again).";
+        QTest::addRow("ENOTTY: the system's words only (%s)", reader) << int(ENOTTY) << commandLine << QString();
+        QTest::addRow("EIO: the system's words only (%s)", reader) << int(EIO) << commandLine << QString();
+    }
+    QTest::newRow("EBUSY: held by another program (panel)")
+        << int(EBUSY) << false
         << "Another program holds this port. Close the port there, then open it here again.";
-    QTest::newRow("ENOENT: no such device")
-        << int(ENOENT)
+    QTest::newRow("EBUSY: held by another program (command line)")
+        << int(EBUSY) << true
+        << "Another program holds this port (the panel, or a logger). Close the port there, then "
+           "try again.";
+    QTest::newRow("ENOENT: no such device (panel)")
+        << int(ENOENT) << false
         << "There is no such device. Check that the clock's adapter is plugged in and choose "
            "its port under Settings > Communication.";
-    QTest::newRow("ENOTTY: the system's words only") << int(ENOTTY) << QString();
-    QTest::newRow("EIO: the system's words only") << int(EIO) << QString();
+    QTest::newRow("ENOENT: no such device (command line)")
+        << int(ENOENT) << true
+        << "There is no such device. Check that the clock's adapter is plugged in and the "
+           "port's name (zorvex-clock-ctl ports lists the ports present).";
 }
 
 void TestComPort::openErrorDetail()
 {
     QFETCH(int, code);
+    QFETCH(bool, commandLine);
     QFETCH(QString, advice);
     QStringList expected{systemWords(code)};
     if (!advice.isEmpty())
         expected.append(advice);
-    QCOMPARE(zorvex::openErrorDetail(code).split(QLatin1Char('\n')), expected);
+    QCOMPARE(zorvex::openErrorDetail(code, commandLine ? zorvex::OpenAdvice::CommandLine
+                                                       : zorvex::OpenAdvice::Panel)
+                 .split(QLatin1Char('\n')),
+             expected);
     QCOMPARE(zorvex::openErrorDetail(0), QString());
 }
 
