@@ -721,37 +721,67 @@ QJsonObject Session::infoJson() const
 
 void Session::printInfo()
 {
-    const QJsonObject o = infoJson();
     if (m_options.json) {
-        m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+        m_out << QJsonDocument(infoJson()).toJson(QJsonDocument::Compact) << '\n';
         return;
     }
+    // For people: the panel's words and units, in the order of its tabs; "-" for what the
+    // clock did not tell.
+    const ClockState &s = m_state;
     auto line = [this](const char *name, const QString &value) {
         m_out << QString::fromLatin1(name).leftJustified(16) << value << '\n';
     };
-    auto group = [&o](const char *key) {
-        QStringList parts;
-        const QJsonObject g = o.value(QLatin1String(key)).toObject();
-        for (auto it = g.begin(); it != g.end(); ++it)
-            parts.append(it.key() + QLatin1Char(' ') + text(it.value()));
-        return parts.join(QStringLiteral(", "));
+    auto num = [](const std::optional<int> &v, const char *unit = "") {
+        return v ? QString::number(*v) + QString::fromUtf8(unit) : QStringLiteral("-");
     };
-    line("device", o.value(QLatin1String("device")).toString());
-    line("version", o.value(QLatin1String("version")).toString());
-    line("chip", text(o.value(QLatin1String("chip"))));
-    line("alarms", text(o.value(QLatin1String("alarm_count"))));
-    line("rc5 address", text(o.value(QLatin1String("rc5_address"))));
-    line("date and time", clockDateTimeText() + QStringLiteral(" (weekday ")
-                              + text(o.value(QLatin1String("weekday"))) + QLatin1Char(')'));
-    line("mode", group("mode"));
-    line("standby time", text(o.value(QLatin1String("standby_time"))) + QStringLiteral(" s"));
-    line("sound hours", group("sound_hours"));
-    line("pulse widths", group("pulse"));
-    line("rotor", group("rotor"));
-    line("relay", group("relay"));
-    line("ir on-time", text(o.value(QLatin1String("ir_on_time"))) + QStringLiteral(" min"));
-    line("measurements", group("measurements"));
-    line("offsets", group("offsets"));
+    auto hexByte = [](const std::optional<int> &v) {
+        return v ? QStringLiteral("0x%1").arg(*v, 2, 16, QLatin1Char('0')) : QStringLiteral("-");
+    };
+    // The names of the flags set, or "none".
+    auto flags = [](std::initializer_list<std::pair<const char *, std::optional<bool>>> list) {
+        QStringList set;
+        for (const auto &[name, value] : list)
+            if (value.value_or(false))
+                set.append(QString::fromLatin1(name));
+        return set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", "));
+    };
+    const ModeReply &mode = s.mode;
+    const RotorStateReply &rotor = s.rotor;
+    line("device", s.device);
+    line("version", s.version);
+    line("chip", s.ident.DeviceEditAppend ? s.ident.DeviceEditAppend->trimmed() : QStringLiteral("-"));
+    line("alarms", num(s.ident.AlarmCount));
+    line("rc5 address", s.ident.SelfAddressEdit.value_or(QStringLiteral("-")));
+    line("date and time", clockDateTimeText() + QStringLiteral(" (weekday %1)").arg(s.date.weekday.value_or(QStringLiteral("-"))));
+    line("mode", hexByte(mode.modeByte) + QStringLiteral(": ")
+                     + flags({{"AST", mode.ASTCheckBox}, {"WUR", mode.WURCheckBox},
+                              {"NCD", mode.NCDCheckBox}, {"hour sound", mode.HourSoundCheckBox},
+                              {"sound mode", mode.SoundModeCheckBox},
+                              {"DCF77 sync", mode.DCF77SyncCheckBox}, {"re-init", mode.ReInitCheckBox}}));
+    line("standby time", num(s.standby.ASTSpinEdit, " s"));
+    line("sound hours", QStringLiteral("from %1 to %2").arg(num(s.soundHours.FromSpinEdit),
+                                                             num(s.soundHours.ToSpinEdit)));
+    line("pulse widths", QStringLiteral("run %1, sleep %2; current %3, period %4")
+                             .arg(num(s.pwm.RunPulseSpinEdit), num(s.pwm.SleepPulseSpinEdit),
+                                  num(s.pwm.CurrentPulseSpinEdit), num(s.pwm.CurrentPeriodSpinEdit)));
+    line("rotor", hexByte(rotor.stateByte) + QStringLiteral(": ")
+                      + flags({{"standby", rotor.StandByCheckBox}, {"sleep", rotor.SleepCheckBox},
+                               {"deep sleep", rotor.DeapSleepCheckBox}, {"coil", rotor.CoilCheckBox},
+                               {"index", rotor.IndexCheckBox}, {"time invalid", rotor.InvalidTimeCheckBox}})
+                      + QStringLiteral("; remaining time %1").arg(num(rotor.remainingTime, " s"))
+                      + (rotor.rotorModeText ? QStringLiteral("; ") + *rotor.rotorModeText : QString()));
+    line("relay", (s.relay.RelaisLED ? (*s.relay.RelaisLED ? QStringLiteral("on") : QStringLiteral("off"))
+                                     : QStringLiteral("-"))
+                      + QStringLiteral(", remaining time %1").arg(num(s.relay.remainingMinutes, " min")));
+    line("ir on-time", num(s.irOnTime.RelOnIrSpinEdit, " min"));
+    const MeasurementReply &m = s.measurement;
+    line("measurements", QStringLiteral("light %1, temperature %2, humidity %3, air pressure %4")
+                             .arg(num(m.light), num(m.temperature, " \u00b0C"),
+                                  num(m.humidity, " %"), num(m.airPressure, " hPa")));
+    const OffsetReply &o = s.offsets;
+    line("offsets", QStringLiteral("temperature %1, humidity %2, air pressure %3")
+                        .arg(num(o.TempOffsetSpinEdit), num(o.HumidityOffsetSpinEdit),
+                             num(o.PressureOffsetSpinEdit)));
 }
 
 void Session::silence()

@@ -335,6 +335,14 @@ void TestCtl::infoReadsAsThePanel()
     QCOMPARE(t.status, int(ExitDone));
     QVERIFY(t.out.contains(str("date and time   2009-05-17 09:30:15 (weekday 7)")));
     QVERIFY(t.out.contains(str("chip            16F88")));
+    // Bytes in hex with the names of the flags they set, the panel's units.
+    QVERIFY2(t.out.contains(str("\nmode            0x49: AST, hour sound, DCF77 sync\n")), qPrintable(t.out));
+    QVERIFY2(t.out.contains(str("\nrotor           0x8c: ")), qPrintable(t.out));
+    QVERIFY2(t.out.contains(str("remaining time 294 s")), qPrintable(t.out));
+    QVERIFY2(t.out.contains(QString::fromUtf8("\nmeasurements    light 130, temperature 21 \u00b0C, "
+                                              "humidity 45 %, air pressure 1013 hPa\n")),
+             qPrintable(t.out));
+    QVERIFY2(t.out.contains(str("\nrelay           on, remaining time 5 min\n")), qPrintable(t.out));
 }
 
 void TestCtl::timeGet()
