@@ -800,7 +800,7 @@ void Session::silence()
 
 void Session::interrupt()
 {
-    if ((m_options.command == QLatin1String("measure") && m_options.follow)
+    if ((m_options.command == QLatin1String("measure") && (m_options.follow || m_options.record))
         || m_options.command == QLatin1String("monitor"))
         finish(ExitDone);
     else

@@ -80,8 +80,9 @@ public:
 
     // Opens the port and begins. finished() follows, never from inside start() itself.
     void start();
-    // SIGINT or SIGTERM: a --follow or a monitor ends with what it printed, exit status 0;
-    // any other command ends with status 1.
+    // SIGINT or SIGTERM: measure --follow or --record and monitor end with what they printed
+    // and recorded (the last rows committed), exit status 0; any other command ends with
+    // status 1.
     void interrupt();
 
     const ClockState &state() const { return m_state; }

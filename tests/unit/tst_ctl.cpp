@@ -120,6 +120,8 @@ private Q_SLOTS:
     void paramsLoadSendsTheLines();
     void measureOnceAndCsv();
     void measureFollowEndsCleanlyOnInterrupt();
+    void interruptEnds_data();
+    void interruptEnds();
     void measureRecordStoresUnderTheClock_data();
     void measureRecordStoresUnderTheClock();
     void sendWritesTheRawBytesAndPrintsReplies();
@@ -582,6 +584,58 @@ void TestCtl::measureFollowEndsCleanlyOnInterrupt()
     // One document a reply, in order.
     for (int i = 0; i < 3; ++i)
         QCOMPARE(QJsonDocument::fromJson(lines[i].toUtf8()).object().value("light").toInt(), i + 1);
+}
+
+void TestCtl::interruptEnds_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::newRow("measure --record") << QStringList{"measure", "--record"} << int(ExitDone);
+    QTest::newRow("measure --follow") << QStringList{"measure", "--follow"} << int(ExitDone);
+    QTest::newRow("monitor") << QStringList{"monitor"} << int(ExitDone);
+    QTest::newRow("info") << QStringList{"info"} << int(ExitNoAnswer);
+    QTest::newRow("alarms save") << QStringList{"alarms", "save", "x.alm"} << int(ExitNoAnswer);
+}
+
+// SIGINT or SIGTERM in the middle of the first read: the logging commands end as done, the
+// others as not done ("interrupted").
+void TestCtl::interruptEnds()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    for (QString &a : args)
+        if (a.endsWith(str(".alm")))
+            a = dir.filePath(a);
+    if (args.contains(str("--record")))
+        args << str("--database") << dir.filePath(str("history.sqlite"));
+    FakeClock clock;
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    Session session(&clock, options(args), out, err);
+    session.setTickInterval(5);
+    int ended = -1;
+    QEventLoop loop;
+    QObject::connect(&session, &Session::finished, &loop, [&](int s) {
+        ended = s;
+        loop.quit();
+    });
+    // A few commands into the first read, long before its alarm rows are all read.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (clock.writes().size() >= 4)
+            session.interrupt();
+    });
+    watch.start(1);
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); });
+    session.start();
+    loop.exec();
+    err.flush();
+    QFETCH(int, status);
+    QCOMPARE(ended, status);
+    QCOMPARE(errText.isEmpty(), status == int(ExitDone));
+    if (status != int(ExitDone))
+        QCOMPARE(errText, str("zorvex-clock-ctl: interrupted\n"));
+    QVERIFY(!clock.connected());
 }
 
 void TestCtl::measureRecordStoresUnderTheClock_data()
