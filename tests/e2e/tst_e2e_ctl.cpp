@@ -61,6 +61,22 @@ QStringList at(const SimClock &sim, const QStringList &args)
     return QStringList{str("--port"), sim.portPath()} + args;
 }
 
+// Reads a running program's output until it holds `lines` lines (at most 40 s, a bound
+// against a hang only: the first read's alarm rows come before the poll), then ends it with
+// SIGINT. Everything it printed; false when it did not end within 10 s.
+bool readThenInterrupt(QProcess &p, qsizetype lines, QByteArray *out)
+{
+    QDeadlineTimer deadline(40000);
+    while (out->count('\n') < lines && !deadline.hasExpired() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(200);
+        *out += p.readAllStandardOutput();
+    }
+    ::kill(pid_t(p.processId()), SIGINT);
+    const bool ended = p.waitForFinished(10000);
+    *out += p.readAllStandardOutput();
+    return ended;
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -352,16 +368,7 @@ void TestE2eCtl::measureFollowRecord()
         p.start(str(ZORVEX_CTL_PATH), at(sim, {"--csv", "measure", "--follow", "--record"}));
         QVERIFY(p.waitForStarted());
         QByteArray out;
-        // Four readings after the header (hang bound only: the first read's alarm rows come
-        // first).
-        QDeadlineTimer deadline(40000);
-        while (out.count('\n') < 5 && !deadline.hasExpired() && p.state() == QProcess::Running) {
-            p.waitForReadyRead(200);
-            out += p.readAllStandardOutput();
-        }
-        ::kill(pid_t(p.processId()), SIGINT);
-        QVERIFY(p.waitForFinished(10000));
-        out += p.readAllStandardOutput();
+        QVERIFY(readThenInterrupt(p, 5, &out)); // four readings after the header
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(p.readAllStandardError().isEmpty(), "stderr not empty");
@@ -402,15 +409,7 @@ void TestE2eCtl::monitorShowsWhatTheClockReceived()
     p.start(str(ZORVEX_CTL_PATH), at(sim, {"monitor"}));
     QVERIFY(p.waitForStarted());
     QByteArray out;
-    // The first read and some polling (hang bound only).
-    QDeadlineTimer deadline(40000);
-    while (out.count('\n') < 120 && !deadline.hasExpired() && p.state() == QProcess::Running) {
-        p.waitForReadyRead(200);
-        out += p.readAllStandardOutput();
-    }
-    ::kill(pid_t(p.processId()), SIGINT);
-    QVERIFY(p.waitForFinished(10000));
-    out += p.readAllStandardOutput();
+    QVERIFY(readThenInterrupt(p, 120, &out)); // the first read and some polling
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY2(p.readAllStandardError().isEmpty(), "stderr not empty");
