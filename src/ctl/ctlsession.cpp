@@ -70,6 +70,14 @@ qint64 readBackMs(QDate date, QTime time, qint64 expectedMs)
     return ms;
 }
 
+// The computer's local time of a moment, ISO 8601 with its offset from UTC, so that a log
+// read later or elsewhere (or across a change to summer time) names one moment.
+QString localIso(qint64 utcMs, Qt::DateFormat format)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs);
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(format);
+}
+
 QString wallText(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -599,7 +607,7 @@ void Session::progress()
 void Session::printMeasurement()
 {
     const MeasurementReply &m = m_state.measurement;
-    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const QString now = localIso(QDateTime::currentMSecsSinceEpoch(), Qt::ISODate);
     if (m_options.json) {
         QJsonObject o;
         o[QLatin1String("time")] = now;
@@ -631,9 +639,8 @@ void Session::printTraffic(const TrafficEntry &entry)
     if (m_done)
         return;
     if (m_options.json) {
-        const QDateTime local = QDateTime::fromMSecsSinceEpoch(entry.utcMs);
         QJsonObject o;
-        o[QLatin1String("time")] = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        o[QLatin1String("time")] = localIso(entry.utcMs, Qt::ISODateWithMs);
         o[QLatin1String("utc_ms")] = entry.utcMs;
         o[QLatin1String("direction")] = entry.sent ? QStringLiteral("TX") : QStringLiteral("RX");
         o[QLatin1String("text")] = escapeTraffic(entry.bytes);

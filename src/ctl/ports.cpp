@@ -8,6 +8,8 @@
 #include <QSerialPortInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace zorvex::ctl {
 
 QList<PortEntry> serialPorts(const QString &byIdDirectory)
@@ -51,13 +53,29 @@ void printPorts(const QList<PortEntry> &ports, bool json, QTextStream &out)
             << '\n';
         return;
     }
-    if (ports.isEmpty())
+    if (ports.isEmpty()) {
         out << "no serial ports\n";
+        return;
+    }
+    // Columns under a header, two blanks apart; "-" for what a port does not tell.
+    QList<QStringList> rows{{QStringLiteral("NAME"), QStringLiteral("DEVICE"),
+                             QStringLiteral("DESCRIPTION"), QStringLiteral("MANUFACTURER"),
+                             QStringLiteral("SERIAL"), QStringLiteral("BY-ID")}};
     for (const PortEntry &e : ports) {
-        out << e.name << "  " << e.device;
-        for (const QString &v : {e.description, e.manufacturer, e.serialNumber, e.byId})
-            out << "  " << (v.isEmpty() ? QStringLiteral("-") : v);
-        out << '\n';
+        QStringList row;
+        for (const QString &v : {e.name, e.device, e.description, e.manufacturer, e.serialNumber, e.byId})
+            row.append(v.isEmpty() ? QStringLiteral("-") : v);
+        rows.append(row);
+    }
+    QList<qsizetype> widths(rows[0].size(), 0);
+    for (const QStringList &row : std::as_const(rows))
+        for (qsizetype i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    for (const QStringList &row : std::as_const(rows)) {
+        QString text;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            text += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        out << text << '\n';
     }
 }
 

@@ -5,6 +5,7 @@
 #include "unprivileged.h"
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
+#include "ctl/ports.h"
 #include "clock/computertime.h"
 #include "clock/identity.h"
 #include "files/alarmfile.h"
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void escapes();
     void portChoice();
     void exampleUnitsRunCommandLinesThatParse();
+    void portsTable();
 
     void infoReadsAsThePanel();
     void timeGet();
@@ -285,6 +287,34 @@ void TestCtl::exampleUnitsRunCommandLinesThatParse()
         QVERIFY2(r.options, qPrintable(name + str(": ") + r.error));
         QVERIFY2(r.options->port, qPrintable(name + str(" names no port")));
     }
+}
+
+void TestCtl::portsTable()
+{
+    const QList<PortEntry> ports{
+        {str("ttyUSB0"), str("/dev/ttyUSB0"), str("FT232R USB UART"), str("FTDI"), str("A50285BI"),
+         str("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")},
+        {str("ttyS0"), str("/dev/ttyS0"), {}, {}, {}, {}},
+    };
+    QString text;
+    QTextStream out(&text);
+    printPorts(ports, false, out);
+    out.flush();
+    QCOMPARE(text, str("NAME     DEVICE        DESCRIPTION      MANUFACTURER  SERIAL    BY-ID\n"
+                       "ttyUSB0  /dev/ttyUSB0  FT232R USB UART  FTDI          A50285BI  "
+                       "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n"
+                       "ttyS0    /dev/ttyS0    -                -             -         -\n"));
+    text.clear();
+    printPorts(ports, true, out);
+    out.flush();
+    const QJsonArray all = QJsonDocument::fromJson(text.toUtf8()).object().value("ports").toArray();
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all[0].toObject().value("serial_number").toString(), str("A50285BI"));
+    QCOMPARE(all[1].toObject().value("by_id").toString(), QString());
+    text.clear();
+    printPorts({}, false, out);
+    out.flush();
+    QCOMPARE(text, str("no serial ports\n"));
 }
 
 void TestCtl::infoReadsAsThePanel()
@@ -558,7 +588,12 @@ void TestCtl::measureOnceAndCsv()
     QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QCOMPARE(o.value("light").toInt(), 130);
     QCOMPARE(o.value("air_pressure").toInt(), 1013);
-    QVERIFY(QDateTime::fromString(o.value("time").toString(), Qt::ISODate).isValid());
+    // The computer's local time with its offset from UTC: one moment wherever it is read.
+    const QString time = o.value("time").toString();
+    QVERIFY(QDateTime::fromString(time, Qt::ISODate).isValid());
+    QVERIFY2(QRegularExpression(str("T\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$")).match(time).hasMatch(),
+             qPrintable(time));
+    QVERIFY(qAbs(QDateTime::fromString(time, Qt::ISODate).secsTo(QDateTime::currentDateTimeUtc())) < 60);
 
     FakeClock c2;
     r = run(c2, options({"measure", "--csv"}));
