@@ -2,6 +2,7 @@
 // command's result against the simulator's own state, and the failures with their exit
 // statuses and messages.
 
+#include "ctlprocess.h"
 #include "simclock.h"
 #include "history/historystore.h"
 #include "link/comport.h"
@@ -30,35 +31,11 @@ using namespace zorvex;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = CtlResult;
 
-// Runs the program to its end (at most 60 s) in directory dir.
 Result ctl(const QStringList &args, const QString &dir = QDir::tempPath())
 {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral(ZORVEX_CTL_PATH), args);
-    Result r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = str("(did not end within 60 s)");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QStringList at(const SimClock &sim, const QStringList &args)
-{
-    return QStringList{str("--port"), sim.portPath()} + args;
+    return runCtl(args, dir);
 }
 
 // Reads a running program's output until it holds `lines` lines (at most 40 s, a bound

@@ -2,6 +2,7 @@
 // the other: the alarm and parameters files the program saves are the bytes the panel's own
 // Save alarms and Save parameters write for the same clock.
 
+#include "ctlprocess.h"
 #include "e2e_panel.h"
 #include "testmain.h"
 
@@ -10,7 +11,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,19 +18,12 @@ using namespace zorvex;
 
 namespace {
 
-// Runs the program to its end (at most 60 s); its exit status, or -1 and its standard error.
+// The program's exit status; its standard error in err.
 int ctl(const QStringList &args, QString *err)
 {
-    QProcess p;
-    p.start(str(ZORVEX_CTL_PATH), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        *err = str("(did not end within 60 s)");
-        return -1;
-    }
-    *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    const CtlResult r = runCtl(args);
+    *err = r.err;
+    return r.exitCode;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -92,7 +85,7 @@ void TestE2eCtlPanel::savedFilesAreThePanels()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(alarmFile(alarms));
     }
-    QCOMPARE(ctl({str("--port"), sim.portPath(), str("alarms"), str("load"), rows}, &err), 0);
+    QCOMPARE(ctl(at(sim, {str("alarms"), str("load"), rows}), &err), 0);
 
     const QString panelAlarms = dir.filePath(str("panel.alm"));
     const QString panelParams = dir.filePath(str("panel.par"));
@@ -116,9 +109,9 @@ void TestE2eCtlPanel::savedFilesAreThePanels()
 
     const QString ctlAlarms = dir.filePath(str("ctl.alm"));
     const QString ctlParams = dir.filePath(str("ctl.par"));
-    QVERIFY2(ctl({str("--port"), sim.portPath(), str("alarms"), str("save"), ctlAlarms}, &err) == 0,
+    QVERIFY2(ctl(at(sim, {str("alarms"), str("save"), ctlAlarms}), &err) == 0,
              qPrintable(err));
-    QVERIFY2(ctl({str("--port"), sim.portPath(), str("params"), str("save"), ctlParams}, &err) == 0,
+    QVERIFY2(ctl(at(sim, {str("params"), str("save"), ctlParams}), &err) == 0,
              qPrintable(err));
     QCOMPARE(fileBytes(ctlAlarms), fileBytes(panelAlarms));
     QCOMPARE(fileBytes(ctlParams), fileBytes(panelParams));
