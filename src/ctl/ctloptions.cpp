@@ -278,19 +278,4 @@ std::optional<QString> unescapeCommand(const QString &text, QString *error)
     return out;
 }
 
-QString escapeText(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\')
-            out.append(QLatin1String("\\\\"));
-        else if (u >= 0x20 && u < 0x7f)
-            out.append(c);
-        else
-            out.append(QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0')));
-    }
-    return out;
-}
-
 } // namespace zorvex::ctl

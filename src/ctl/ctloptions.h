@@ -71,7 +71,5 @@ void setBitsPerSecond(PortSettings &settings, int bitsPerSecond);
 // \NNN (one to three octal digits). Unset for a text ending in a lone backslash, a \x without
 // digits or an unknown escape; error then says which.
 std::optional<QString> unescapeCommand(const QString &text, QString *error = nullptr);
-// The reverse for printing: bytes outside 0x20..0x7e as \xHH, a backslash as \\.
-QString escapeText(const QString &text);
 
 } // namespace zorvex::ctl

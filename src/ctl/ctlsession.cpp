@@ -39,16 +39,6 @@ QChar groupOf(QChar letter)
     }
 }
 
-// The answers of the re-read list: "p", "v", "o", "d", "t", "n", "h", "j", "r", "y", "|",
-// "`8000", DEL "00000000", "w80".
-const QString &rereadGroups()
-{
-    static const QString groups = QStringLiteral("PVODTNHJRY\\@_W");
-    return groups;
-}
-
-constexpr qint64 DayMs = 86'400'000;
-
 // A wall-clock reading as milliseconds, counted as if it were UTC: the clock knows no zone.
 qint64 wallMs(QDate date, QTime time)
 {
@@ -63,10 +53,10 @@ qint64 readBackMs(QDate date, QTime time, qint64 expectedMs)
 {
     const qint64 ms = wallMs(date, time);
     const int second = time.msecsSinceStartOfDay() / 1000;
-    if (ms - expectedMs < -DayMs / 2 && second < 60)
-        return ms + DayMs;
-    if (ms - expectedMs > DayMs / 2 && second >= 86400 - 60)
-        return ms - DayMs;
+    if (ms - expectedMs < -kMsPerLocalDay / 2 && second < 60)
+        return ms + kMsPerLocalDay;
+    if (ms - expectedMs > kMsPerLocalDay / 2 && second >= 86400 - 60)
+        return ms - kMsPerLocalDay;
     return ms;
 }
 
@@ -86,6 +76,17 @@ QString wallText(qint64 ms)
 QJsonValue opt(const std::optional<int> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
 QJsonValue opt(const std::optional<bool> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
 QJsonValue opt(const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
+
+// The four measurements under the names the manual page gives (info and measure).
+QJsonObject measurementJson(const MeasurementReply &m)
+{
+    QJsonObject o;
+    o[QLatin1String("light")] = opt(m.light);
+    o[QLatin1String("temperature")] = opt(m.temperature);
+    o[QLatin1String("humidity")] = opt(m.humidity);
+    o[QLatin1String("air_pressure")] = opt(m.airPressure);
+    return o;
+}
 QString text(const QJsonValue &v)
 {
     if (v.isNull() || v.isUndefined())
@@ -227,6 +228,25 @@ void Session::registerDecoders()
 void Session::lineDecoded(QChar letter, const QString &line)
 {
     ClockState &s = m_state;
+    // send: a command's replies are every line that comes before the next command is written,
+    // one the decoders refuse included (a broken line is what a diagnosis looks for).
+    if (m_options.command == QLatin1String("send") && !m_sent.isEmpty()) {
+        m_sent.last().second.append(line);
+        if (m_holdTick)
+            m_quiet.start();
+    }
+    // The timeout counts from the last line that brought the command on: a reply of a group
+    // not seen yet, and for the commands that wait for the alarm rows, a row or the end of a
+    // read. The poll's replies (and the re-read a silent command sets off again and again) go
+    // on whatever the clock leaves unanswered, so they alone would keep a one-shot command
+    // waiting for ever. Streaming commands count every line.
+    const QString &command = m_options.command;
+    const bool streaming = m_options.follow || command == QLatin1String("monitor")
+                           || command == QLatin1String("send");
+    const bool waitsForRows = command.startsWith(QLatin1String("alarms")) || m_options.record;
+    if (streaming || !m_seen.contains(groupOf(letter))
+        || (waitsForRows && (letter == u'K' || letter == u'L' || letter == u'U' || letter == u'Z')))
+        m_silence.start();
     switch (letter.unicode()) {
     case u'P': s.device = DecodeDeviceReply(line); break;
     case u'V': s.version = DecodeVersionReply(line); break;
@@ -284,13 +304,6 @@ void Session::lineDecoded(QChar letter, const QString &line)
         m_link->setInitialRead(false);
     feedRecorder(letter);
     m_seen.insert(groupOf(letter));
-    m_silence.start(); // the timeout counts from the last line received
-    if (m_options.command == QLatin1String("send") && !m_sent.isEmpty()) {
-        // A command's replies are the lines that come before the next command is written.
-        m_sent.last().second.append(line);
-        if (m_holdTick)
-            m_quiet.start();
-    }
     if (m_options.command == QLatin1String("params load") && m_stage == 1)
         m_stage = 2; // the answer to the file's last line
     progress();
@@ -409,8 +422,9 @@ void Session::afterTick()
 
 bool Session::rereadComplete() const
 {
-    for (const QChar group : rereadGroups())
-        if (!m_seen.contains(group))
+    // Every reply letter is its command's first character minus 0x20.
+    for (const QString &command : ClockLink::rereadList())
+        if (!m_seen.contains(groupOf(QChar(command.front().unicode() - 0x20))))
             return false;
     return true;
 }
@@ -542,6 +556,8 @@ void Session::progress()
             QJsonArray rows;
             for (const QString &line : std::as_const(m_loadedLines)) {
                 const AlarmReply sent = DecodeAlarmReply(line);
+                if (!sent.inTable())
+                    continue; // a row past the table's 40, which the panel leaves out too
                 const int row = *sent.row;
                 if (!s.alarmRead[row] || sent.appliedTo({}) != s.alarms[row]) {
                     const QString name = QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0'));
@@ -609,12 +625,8 @@ void Session::printMeasurement()
     const MeasurementReply &m = m_state.measurement;
     const QString now = localIso(QDateTime::currentMSecsSinceEpoch(), Qt::ISODate);
     if (m_options.json) {
-        QJsonObject o;
+        QJsonObject o = measurementJson(m);
         o[QLatin1String("time")] = now;
-        o[QLatin1String("light")] = opt(m.light);
-        o[QLatin1String("temperature")] = opt(m.temperature);
-        o[QLatin1String("humidity")] = opt(m.humidity);
-        o[QLatin1String("air_pressure")] = opt(m.airPressure);
         m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
     } else if (m_options.csv) {
         if (!m_csvHeader)
@@ -712,12 +724,7 @@ QJsonObject Session::infoJson() const
     relay[QLatin1String("remaining_minutes")] = opt(s.relay.remainingMinutes);
     o[QLatin1String("relay")] = relay;
     o[QLatin1String("ir_on_time")] = opt(s.irOnTime.RelOnIrSpinEdit);
-    QJsonObject m;
-    m[QLatin1String("light")] = opt(s.measurement.light);
-    m[QLatin1String("temperature")] = opt(s.measurement.temperature);
-    m[QLatin1String("humidity")] = opt(s.measurement.humidity);
-    m[QLatin1String("air_pressure")] = opt(s.measurement.airPressure);
-    o[QLatin1String("measurements")] = m;
+    o[QLatin1String("measurements")] = measurementJson(s.measurement);
     QJsonObject off;
     off[QLatin1String("temperature")] = opt(s.offsets.TempOffsetSpinEdit);
     off[QLatin1String("humidity")] = opt(s.offsets.HumidityOffsetSpinEdit);
@@ -833,10 +840,10 @@ void Session::finish(int status, const QString &message)
                 all.append(o);
             } else {
                 for (const QString &reply : replies)
-                    m_out << escapeText(reply) << '\n';
+                    m_out << escapeTraffic(reply.toLatin1()) << '\n';
             }
             if (replies.isEmpty())
-                unanswered.append(escapeText(command));
+                unanswered.append(escapeTraffic(command.toLatin1()));
         }
         if (m_options.json && status != ExitPort && status != ExitUsage)
             m_out << QJsonDocument(QJsonObject{{QLatin1String("commands"), all}})

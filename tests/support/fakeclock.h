@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -49,6 +50,9 @@ public:
         {"w80", "W8c0126"},
     };
 
+    // The rows it keeps: its alarm count, at most the 40 of the table.
+    int inRows() const { return std::min(alarmCount, int(rows.size())); }
+
     QByteArray answer(const QByteArray &c)
     {
         if (answerHook) {
@@ -66,11 +70,11 @@ public:
         case 's': time = payload; return "S" + time;
         case 'h': return "H" + mode;
         case 'g': mode = payload; return "G" + mode;
-        case 'l': return "L" + payload.left(2) + (row() < alarmCount ? rows[row()] : "00000000");
+        case 'l': return "L" + payload.left(2) + (row() < inRows() ? rows[row()] : "00000000");
         case 'k':
-            if (row() < alarmCount && row() != losesRow)
+            if (row() < inRows() && row() != losesRow)
                 rows[row()] = payload.mid(2);
-            return "K" + payload.left(2) + rows[row() % 40];
+            return "K" + payload.left(2) + (row() < inRows() ? rows[row()] : payload.mid(2));
         case 'z': return "Z";
         default: return table.value(c);
         }

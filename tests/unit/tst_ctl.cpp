@@ -128,6 +128,9 @@ private Q_SLOTS:
     void measureRecordStoresUnderTheClock();
     void sendWritesTheRawBytesAndPrintsReplies();
     void sendWithoutReply();
+    void sendPrintsALineTheDecodersRefuse();
+    void oneShotCommandEndsWhenACommandIsNeverAnswered();
+    void alarmsLoadOfAClockWithMoreRowsThanTheTable();
     void monitorPrintsEveryLineWithItsTime();
     void monitorJsonLines();
     void recordIntoADatabaseThatCannotBeWritten_data();
@@ -234,7 +237,7 @@ void TestCtl::escapes()
     }
     QVERIFY(r);
     QCOMPARE(r->toLatin1(), bytes);
-    QCOMPARE(unescapeCommand(escapeText(*r)), r);
+    QCOMPARE(unescapeCommand(escapeTraffic(r->toLatin1())), r);
 }
 
 void TestCtl::portChoice()
@@ -859,6 +862,46 @@ void TestCtl::recordIntoADatabaseThatCannotBeWritten()
     QVERIFY2(r.err.contains(QFileInfo(db).absolutePath()) || r.err.contains(db), qPrintable(r.err));
     QFETCH(QString, reason);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+}
+
+// send is for diagnosing a clock: a broken reply is printed as it came.
+void TestCtl::sendPrintsALineTheDecodersRefuse()
+{
+    FakeClock clock;
+    clock.answerHook = [](const QByteArray &c) { return c == "d" ? QByteArray("D2026x") : QByteArray(); };
+    const Run r = run(clock, options({"send", "d"}));
+    QCOMPARE(r.status, int(ExitDone));
+    QCOMPARE(r.out, str("D2026x\n"));
+}
+
+// A clock that never answers one command of the first read: the poll's other replies go on,
+// but info ends with exit status 1 after the timeout instead of waiting for ever.
+void TestCtl::oneShotCommandEndsWhenACommandIsNeverAnswered()
+{
+    FakeClock clock;
+    clock.table.remove("`8000");
+    const Run r = run(clock, options({"--port", "ttyS9", "info"}));
+    QCOMPARE(r.status, int(ExitNoAnswer));
+    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: the clock did not answer within 1 s on ttyS9\n")),
+             qPrintable(r.err));
+}
+
+// A clock that says it has 50 alarms: the file's rows past the table's 40 are sent, and the
+// check after the load looks only at the rows the table has (as the panel does).
+void TestCtl::alarmsLoadOfAClockWithMoreRowsThanTheTable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("fifty.alm"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("k0081073012\r\nk45ff230020\r\n");
+    file.close();
+    FakeClock clock;
+    clock.alarmCount = 50;
+    const Run r = run(clock, options({"alarms", "load", path}));
+    QCOMPARE(r.status, int(ExitDone));
+    QVERIFY(r.writes.contains("k45ff230020"));
+    QVERIFY(r.writes.contains("k0081073012"));
 }
 
 void TestCtl::silentClock_data()
