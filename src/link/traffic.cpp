@@ -1,5 +1,7 @@
 #include "traffic.h"
 
+#include "fields.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -34,16 +36,7 @@ QString escapeTraffic(QByteArrayView bytes)
 QByteArray unescapeTraffic(QStringView text)
 {
     QByteArray bytes;
-    auto hex = [](QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return int(u - '0');
-        if (u >= 'a' && u <= 'f')
-            return int(u - 'a' + 10);
-        if (u >= 'A' && u <= 'F')
-            return int(u - 'A' + 10);
-        return -1;
-    };
+    const auto hex = fields::hexDigit;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\\' && i + 1 < text.size()) {
@@ -69,9 +62,9 @@ QString trafficHex(QByteArrayView bytes)
     return QString::fromLatin1(bytes.toByteArray().toHex(' '));
 }
 
-QString trafficLine(const TrafficEntry &entry)
+QString trafficLine(const TrafficEntry &entry, QStringView timeFormat)
 {
-    const QString when = QDateTime::fromMSecsSinceEpoch(entry.utcMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QString when = QDateTime::fromMSecsSinceEpoch(entry.utcMs).toString(timeFormat);
     return when + (entry.sent ? QLatin1String(" TX ") : QLatin1String(" RX ")) + escapeTraffic(entry.bytes);
 }
 
@@ -141,9 +134,16 @@ void TrafficLog::recordReceived(QByteArrayView bytes)
         while (m_pending.size() >= MaxLineBytes) {
             recordLine(m_pending.left(MaxLineBytes));
             m_pending.remove(0, MaxLineBytes);
+            m_cut = true;
         }
-        if (lf >= 0)
-            recordLine(std::exchange(m_pending, {}));
+        if (lf >= 0) {
+            // A line cut just before its end leaves nothing (or its CR) for the line feed: no
+            // line of its own, since the clock sent none.
+            if (!(m_cut && (m_pending.isEmpty() || m_pending == "\r")))
+                recordLine(m_pending);
+            m_pending.clear();
+            m_cut = false;
+        }
     }
 }
 

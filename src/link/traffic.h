@@ -34,8 +34,9 @@ QByteArray unescapeTraffic(QStringView text);
 // The bytes as hex pairs, blank-separated: "73 30 39".
 QString trafficHex(QByteArrayView bytes);
 // One line of a saved monitor file, without its line break:
-// "YYYY-MM-DD HH:MM:SS.mmm TX|RX text", the time the computer's local time.
-QString trafficLine(const TrafficEntry &entry);
+// "YYYY-MM-DD HH:MM:SS.mmm TX|RX text", the time the computer's local time; the monitor's
+// rows give the time of day alone ("HH:mm:ss.zzz").
+QString trafficLine(const TrafficEntry &entry, QStringView timeFormat = u"yyyy-MM-dd HH:mm:ss.zzz");
 // The file: one trafficLine() per entry, each ended by a line feed, UTF-8.
 QByteArray trafficFileText(const QList<TrafficEntry> &entries);
 
@@ -79,6 +80,7 @@ private:
     qsizetype m_capacity = MaxEntries;
     quint64 m_nextSequence = 0;
     QByteArray m_pending; // received bytes not yet ended by a line feed
+    bool m_cut = false;   // the line in m_pending has had a piece of MaxLineBytes recorded
     char m_routineReply = 0; // the letter of the reply a routine command awaits, or 0
 };
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -50,8 +49,7 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
     const TrafficEntry *entry = entryOf(m_rows[index.row()]);
     if (!entry)
         return {};
-    QString text = QDateTime::fromMSecsSinceEpoch(entry->utcMs).toString(QStringLiteral("HH:mm:ss.zzz"))
-                   + (entry->sent ? QLatin1String(" TX ") : QLatin1String(" RX ")) + escapeTraffic(entry->bytes);
+    QString text = trafficLine(*entry, u"HH:mm:ss.zzz");
     if (m_showHex)
         text += QLatin1String("    [") + trafficHex(entry->bytes) + QLatin1Char(']');
     return text;

@@ -156,6 +156,19 @@ void TestTraffic::ringKeepsTheLast10000()
     lines.recordReceived("\n");
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(2).bytes, QByteArray("xxx"));
+    // A line of exactly MaxLineBytes is one entry, whatever ends it; what follows a cut is
+    // a line of its own, CR and all.
+    for (const QByteArray &end : {QByteArray("\n"), QByteArray("\r\n")}) {
+        TrafficLog exact;
+        exact.recordReceived(QByteArray(TrafficLog::MaxLineBytes, 'x') + end + "W80\r\n");
+        QCOMPARE(exact.size(), 2);
+        QCOMPARE(exact.at(0).bytes.size(), TrafficLog::MaxLineBytes);
+        QCOMPARE(exact.at(1).bytes, QByteArray("W80"));
+    }
+    TrafficLog over;
+    over.recordReceived(QByteArray(TrafficLog::MaxLineBytes, 'x') + "\r\r\n");
+    QCOMPARE(over.size(), 2);
+    QCOMPARE(over.at(1).bytes, QByteArray("\r"));
 }
 
 void TestTraffic::linkMarksThePollCycle()
