@@ -1,5 +1,7 @@
 #include "computerclock.h"
 
+#include "link/timesync.h"
+
 #include <QDateTime>
 
 namespace zorvex {
@@ -7,14 +9,6 @@ namespace zorvex {
 namespace {
 
 constexpr qint64 kMsPerMinute = 60 * 1000;
-constexpr qint64 kMsPerDay = 24 * 60 * kMsPerMinute;
-
-// Floor division: times before 1970 are negative and still belong to the minute before.
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 } // namespace
 
@@ -50,8 +44,8 @@ qint64 ComputerClock::offsetMs(qint64 utc)
 LocalDateTime ComputerClock::at(qint64 utc)
 {
     const qint64 local = utc + offsetMs(utc);
-    const qint64 day = floorDiv(local, kMsPerDay);
-    return {QDate(1970, 1, 1).addDays(day), QTime::fromMSecsSinceStartOfDay(int(local - day * kMsPerDay))};
+    const qint64 day = floorDiv(local, kMsPerLocalDay);
+    return {QDate(1970, 1, 1).addDays(day), QTime::fromMSecsSinceStartOfDay(int(local - day * kMsPerLocalDay))};
 }
 
 LocalDateTime computerNow()

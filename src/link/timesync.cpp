@@ -2,17 +2,6 @@
 
 namespace zorvex {
 
-namespace {
-
-// Floor division: moments before 1970 still belong to the second or day before.
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-} // namespace
-
 qint64 characterTimeUs(const PortSettings &settings)
 {
     const int rate = settings.bitsPerSecond() > 0 ? settings.bitsPerSecond() : 9600;

@@ -26,6 +26,13 @@ qint64 characterTimeUs(const PortSettings &settings);
 // characters of them, rounded to the millisecond: "s093015" at 9600 8N1 takes 7 ms (7.29).
 qint64 lineTimeMs(const PortSettings &settings, int characters);
 
+// Floor division: moments before 1970 still belong to the second, minute or day before.
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 inline constexpr qint64 kMsPerSecond = 1000;
 inline constexpr qint64 kMsPerLocalDay = 24 * 60 * 60 * 1000;
 // A "b" command arriving closer to local midnight than this is moved to this long after it.
