@@ -31,6 +31,12 @@ void TstSimOffset::secondStartsWithTheLastCharacter()
     QCOMPARE(model.answer("s093015"), QByteArray("S093015"));
     // Read now; its last character arrives 7 ms later, and the clock's 09:30:15 begins then.
     QCOMPARE(model.clockTime().time(), QTime(9, 30, 14, 993));
+    // The offset report takes the time of day the clock took, once.
+    QCOMPARE(model.takeTimeSet(), std::optional<int>(9 * 3600 + 30 * 60 + 15));
+    QCOMPARE(model.takeTimeSet(), std::nullopt);
+    // A signed number is no time: the clock keeps its own and there is nothing to report.
+    model.answer("s+12345");
+    QCOMPARE(model.takeTimeSet(), std::nullopt);
     time.advance(7);
     QCOMPARE(model.clockTime().time(), QTime(9, 30, 15, 0));
     // Other commands do not move the clock.

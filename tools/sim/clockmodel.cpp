@@ -376,6 +376,7 @@ QByteArray ClockModel::answer(const QByteArray &command)
             && readDec(digits.mid(4, 2), ss) && hh < 24 && mm < 60 && ss < 60) {
             setClock(plain(clockTime().date(), QTime(hh, mm, ss)));
             m_timeValid = true;
+            m_timeSet = hh * 3600 + mm * 60 + ss;
             // The clock answers once the last character is in: with the time it was set to,
             // the second starting then.
             const QByteArray reply = timeReply('S');

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QRandomGenerator>
 
+#include <optional>
+#include <utility>
+
 namespace zorvex::sim {
 
 // Where the model takes its time from, so tests can run it on a clock of their own.
@@ -78,6 +81,8 @@ public:
     // The time a command's characters take on the line before the last one arrives: a "s"
     // starts the clock's new second that much after the command was read (0 unless set).
     void setCommandLineMs(qint64 ms) { m_commandLineMs = ms; }
+    // The time of day (seconds) the last "s" command set, once: unset when none did since.
+    std::optional<int> takeTimeSet() { return std::exchange(m_timeSet, std::nullopt); }
 
     Measurements measurements();
     QDateTime clockTime();  // the clock's own date and time (its time zone is not modelled)
@@ -150,6 +155,7 @@ private:
 
     bool m_remoteToggle = false;
     qint64 m_commandLineMs = 0;
+    std::optional<int> m_timeSet;
 };
 
 } // namespace zorvex::sim

@@ -95,22 +95,6 @@ qint64 lineTimeUs(int fd, qsizetype characters)
     return (qint64(bits) * characters * 1000000 + rate / 2) / rate;
 }
 
-// The clock's time of day set by a "s" command ("s093015", a blank for a leading zero), in
-// seconds, or -1.
-int timeOfDaySet(const QByteArray &command)
-{
-    if (command.size() != 7 || command[0] != 's')
-        return -1;
-    QByteArray digits = command.mid(1);
-    digits.replace(' ', '0');
-    bool ok = false;
-    const int value = digits.toInt(&ok);
-    const int hh = value / 10000, mm = value / 100 % 100, ss = value % 100;
-    if (!ok || hh > 23 || mm > 59 || ss > 59)
-        return -1;
-    return hh * 3600 + mm * 60 + ss;
-}
-
 // How far a clock showing timeOfDay (seconds) at realtime `atUs` is ahead of the computer's
 // local time then, in microseconds, within half a day either way.
 qint64 offsetFromComputerUs(int timeOfDay, qint64 atUs)
@@ -208,9 +192,9 @@ void Simulator::handle(const QList<SplitEvent> &events, qint64 now)
         const qint64 lineUs = lineTimeUs(m_slave, event.bytes.size());
         m_model.setCommandLineMs((lineUs + 500) / 1000);
         const QByteArray reply = m_model.answer(event.bytes);
-        const int timeSet = timeOfDaySet(event.bytes);
-        if (m_log && m_options.reportOffset && timeSet >= 0 && reply.startsWith('S')) {
-            const qint64 offset = offsetFromComputerUs(timeSet, m_readRealtimeUs + lineUs);
+        const std::optional<int> timeSet = m_model.takeTimeSet();
+        if (m_log && m_options.reportOffset && timeSet) {
+            const qint64 offset = offsetFromComputerUs(*timeSet, m_readRealtimeUs + lineUs);
             const QByteArray line = logLine(monotonicUs(), "# offset " + signedMs(offset) + " ms line "
                                                                + signedMs(lineUs).mid(1) + " ms");
             std::fwrite(line.constData(), 1, size_t(line.size()), m_log);
