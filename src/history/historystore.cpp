@@ -83,51 +83,38 @@ QString rollupTable(const char *name)
     return sql + str(", PRIMARY KEY (clock_id, start_ms)) WITHOUT ROWID");
 }
 
-QString rollupFill(const char *table, const char *from, qint64 periodMs, const char *timeColumn,
-                   const char *countExpr, bool fromRollup)
+// The rollup rows' aggregates: from the measurements (count(*), min and max of each sensor) or
+// from the finer rollup (the sum of its counts, min of the minima, max of the maxima).
+QString rollupAggregates(bool fromRollup)
 {
-    QString sql = str("INSERT INTO %1 SELECT clock_id, %2 - %2 % %3, %4").arg(str(table),
-                                                                          str(timeColumn))
-                      .arg(periodMs)
-                      .arg(str(countExpr));
-    for (const char *column : SensorColumns) {
-        if (fromRollup)
-            sql += str(", min(%1_min), max(%1_max)").arg(str(column));
-        else
-            sql += str(", min(%1), max(%1)").arg(str(column));
-    }
-    return sql + str(" FROM %1 GROUP BY 1, 2").arg(str(from));
+    QString sql = str(fromRollup ? "sum(count)" : "count(*)");
+    for (const char *column : SensorColumns)
+        sql += str(fromRollup ? ", min(%1_min), max(%1_max)" : ", min(%1), max(%1)").arg(str(column));
+    return sql;
 }
 
-// The minute's row made again from its rows: idempotent, like the hour's below.
-QString minuteRebuildSql()
+// Every rollup row of `table` made from `source` at once, when the table is new.
+QString rollupFill(const char *table, const char *source, qint64 periodMs, const char *timeColumn,
+                   bool fromRollup)
 {
-    QString columns = str("clock_id, start_ms, count");
-    QString values = str(":clock, :start, count(*)");
-    for (const char *c : SensorColumns) {
-        columns += str(", %1_min, %1_max").arg(str(c));
-        values += str(", min(%1), max(%1)").arg(str(c));
-    }
-    return str("INSERT OR REPLACE INTO measurements_minute (%1) SELECT %2 FROM measurements "
-               "WHERE clock_id = :clock AND time_ms >= :start AND time_ms < :start + 60000 "
-               "HAVING count(*) > 0")
-        .arg(columns, values);
+    return str("INSERT INTO %1 SELECT clock_id, %2 - %2 % %3, %4 FROM %5 GROUP BY 1, 2")
+        .arg(str(table), str(timeColumn))
+        .arg(periodMs)
+        .arg(rollupAggregates(fromRollup), str(source));
 }
 
-// The hour's row made again from its minutes: idempotent, so it can be run whenever the row may
-// be behind (an hour has ended, a session starts after a crash).
-QString hourRebuildSql()
+// One period's row made again from its rows: idempotent, so it can be run whenever the row may
+// be behind (a minute or an hour has ended, a session starts after a crash).
+QString rollupRebuildSql(const char *table, const char *source, qint64 periodMs,
+                         const char *timeColumn, bool fromRollup)
 {
     QString columns = str("clock_id, start_ms, count");
-    QString values = str(":clock, :start, sum(count)");
-    for (const char *c : SensorColumns) {
+    for (const char *c : SensorColumns)
         columns += str(", %1_min, %1_max").arg(str(c));
-        values += str(", min(%1_min), max(%1_max)").arg(str(c));
-    }
-    return str("INSERT OR REPLACE INTO measurements_hour (%1) SELECT %2 FROM measurements_minute "
-               "WHERE clock_id = :clock AND start_ms >= :start AND start_ms < :start + 3600000 "
-               "HAVING count(*) > 0")
-        .arg(columns, values);
+    return str("INSERT OR REPLACE INTO %1 (%2) SELECT :clock, :start, %3 FROM %4 "
+               "WHERE clock_id = :clock AND %5 >= :start AND %5 < :start + %6 HAVING count(*) > 0")
+        .arg(str(table), columns, rollupAggregates(fromRollup), str(source), str(timeColumn))
+        .arg(periodMs);
 }
 
 void widen(SampleRange &range, const SensorSample &s)
@@ -406,10 +393,9 @@ bool HistoryStore::migrate(int)
         // Version 2: per-minute and per-hour minimum and maximum of each sensor, kept as rows
         // arrive, so that a long range is drawn without reading every row.
         if (!exec(rollupTable("measurements_minute")) || !exec(rollupTable("measurements_hour"))
-            || !exec(rollupFill("measurements_minute", "measurements", 60'000, "time_ms",
-                                "count(*)", false))
+            || !exec(rollupFill("measurements_minute", "measurements", 60'000, "time_ms", false))
             || !exec(rollupFill("measurements_hour", "measurements_minute", 3'600'000,
-                                "start_ms", "sum(count)", true)))
+                                "start_ms", true)))
             return rollback();
     }
     // Written also when it stands already: a file the system lets us only read was opened
@@ -432,8 +418,8 @@ bool HistoryStore::prepareStatements()
         {&q.rollback, str("ROLLBACK")},
         {&q.insert, str("INSERT OR IGNORE INTO measurements (time_ms, clock_id, light, "
                         "temperature, humidity, pressure) VALUES (?, ?, ?, ?, ?, ?)")},
-        {&q.minute, minuteRebuildSql()},
-        {&q.hour, hourRebuildSql()},
+        {&q.minute, rollupRebuildSql("measurements_minute", "measurements", 60'000, "time_ms", false)},
+        {&q.hour, rollupRebuildSql("measurements_hour", "measurements_minute", 3'600'000, "start_ms", true)},
         {&q.lastMinute, str("SELECT time_ms FROM measurements WHERE clock_id = ? AND "
                             "time_ms < ? ORDER BY time_ms DESC LIMIT 1")},
         {&q.seen, str("UPDATE clocks SET last_seen_ms = max(last_seen_ms, ?) WHERE id = ?")},
