@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace zorvex;
 
@@ -249,6 +250,31 @@ private Q_SLOTS:
         panel.clickOpen(); // close
         hook.window()->close();
         QTRY_VERIFY(!hook.window());
+    }
+
+    // Exit on the panel with "Sensor history" open: the panel was the last window that counts,
+    // so the program ends (the history window does not keep it running on its own).
+    void exitWithTheHistoryOpen()
+    {
+        WindowFixture panel;
+        HistoryHook hook(panel.form(), m_dir->filePath(str("zorvex-clock/history.sqlite")),
+                         m_dir->filePath(str("panel.conf")));
+        panel->show();
+        hook.historyAction()->trigger();
+        QVERIFY(hook.window() && hook.window()->isVisible());
+        // Qt emits lastWindowClosed only inside QApplication::exec(), so Exit runs there; the
+        // automatic quit is left off so that no quit reaches the tests that follow.
+        const bool quits = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(false);
+        QSignalSpy last(qApp, &QGuiApplication::lastWindowClosed);
+        QTimer::singleShot(0, &panel.form(), [&panel] {
+            panel->ExitMenuItem->trigger();
+            QCoreApplication::exit(0);
+        });
+        QApplication::exec();
+        QApplication::setQuitOnLastWindowClosed(quits);
+        QCOMPARE(last.count(), 1);
+        QVERIFY(!panel->isVisible());
     }
 };
 
