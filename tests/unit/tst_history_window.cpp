@@ -97,7 +97,10 @@ private Q_SLOTS:
         w.showRange(HistoryWindow::Range::Everything);
         QVERIFY(w.waitPainted(10000));
         QCOMPARE(w.pointCount(), 0);
-        QVERIFY(!w.exportCsv(m_dir->filePath(str("out.csv"))));
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        w.exportCsv(m_dir->filePath(str("out.csv")));
+        QVERIFY(exported.wait(10000));
+        QVERIFY(!exported[0][0].toBool());
         QVERIFY(w.exportPng(m_dir->filePath(str("out.png"))));
     }
 
@@ -126,7 +129,14 @@ private Q_SLOTS:
         QVERIFY(w.readoutText().contains(QString::fromUtf8("Temperature -5 \u00b0C")));
         QVERIFY(w.readoutText().contains(str("Air pressure -")));
         const QString csv = m_dir->filePath(str("out.csv"));
-        QVERIFY(w.exportCsv(csv));
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        bool handled = false;
+        QTimer::singleShot(0, &w, [&handled] { handled = true; });
+        w.exportCsv(csv);
+        QVERIFY(!handled); // it returned at once: no event was handled inside it
+        QVERIFY(exported.wait(10000));
+        QVERIFY(exported[0][0].toBool());
+        QCOMPARE(w.readoutText(), str("1 rows written to %1").arg(csv));
         QCOMPARE(contents(csv), QByteArray("time,light,temperature_c,humidity_pct,pressure_hpa\r\n")
                                     + isoUtcMs(t).toLatin1() + ",140,-5,45,\r\n");
         const QString png = m_dir->filePath(str("out.png"));
@@ -134,6 +144,33 @@ private Q_SLOTS:
         const QImage image(png);
         QVERIFY(!image.isNull());
         QVERIFY(image.height() > 200);
+    }
+
+    // An export asked for while the program is ending (after Exit, before the event loop
+    // returns) still writes its file and reports it once, after the caller has gone on.
+    void exportWhileQuitting()
+    {
+        const qint64 t = now() - 600'000;
+        {
+            HistoryStore store;
+            store.open(path());
+            QVERIFY(store.write(*store.clockId(Clock, t), {{t, 140, -5, 45, 1013}}));
+        }
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        const QString csv = m_dir->filePath(str("out.csv"));
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        QTimer::singleShot(0, &w, [&w, csv] {
+            QCoreApplication::exit(0);
+            w.exportCsv(csv);
+        });
+        QApplication::exec();
+        QVERIFY(exported.count() == 1 || exported.wait(10000));
+        QCOMPARE(exported.count(), 1);
+        QVERIFY(exported[0][0].toBool());
+        QCOMPARE(w.readoutText(), str("1 rows written to %1").arg(csv));
+        QCOMPARE(contents(csv).count('\n'), 2);
     }
 
     // Two hours without rows in the last day: every chart draws two lines.
@@ -173,7 +210,10 @@ private Q_SLOTS:
             QVERIFY(w.pointCount() < 4 * 4000);
         }
         const QString csv = m_dir->filePath(str("all.csv"));
-        QVERIFY(w.exportCsv(csv));
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        w.exportCsv(csv);
+        QVERIFY(exported.wait(10000));
+        QVERIFY(exported[0][0].toBool());
         const QByteArray text = contents(csv);
         QCOMPARE(text.count('\n'), 1 + (end - start + 1199) / 1200);
         QVERIFY(text.contains(isoUtcMs(spike).toLatin1() + ",255,"));

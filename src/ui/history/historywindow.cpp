@@ -605,29 +605,24 @@ QString HistoryWindow::noticeText() const
     return m_notice->text();
 }
 
-bool HistoryWindow::exportCsv(const QString &fileName)
+void HistoryWindow::exportCsv(const QString &fileName)
 {
-    if (!m_clockId)
-        return false;
-    bool done = false;
-    qint64 rows = -1;
-    QEventLoop loop;
+    if (!m_clockId) {
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT exported(false); }, Qt::QueuedConnection);
+        return;
+    }
     const qint64 clock = *m_clockId, from = m_fromMs, to = m_toMs;
     HistoryReader *reader = m_reader;
-    // The export runs on the reader thread; the window goes on meanwhile.
-    QMetaObject::invokeMethod(m_reader, [&, reader, clock, from, to, fileName] {
-        const qint64 n = reader->exportCsv(clock, from, to, fileName);
-        QMetaObject::invokeMethod(&loop, [&, n] {
-            rows = n;
-            done = true;
-            loop.quit();
+    // The export runs on the reader thread; the window goes on meanwhile. The answer comes
+    // back to the window, which outlives the thread (its destructor waits for it).
+    QMetaObject::invokeMethod(m_reader, [this, reader, clock, from, to, fileName] {
+        const qint64 rows = reader->exportCsv(clock, from, to, fileName);
+        QMetaObject::invokeMethod(this, [this, rows, fileName] {
+            m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
+                                         : str("The export to %1 failed.").arg(fileName));
+            Q_EMIT exported(rows >= 0);
         });
     });
-    if (!done)
-        loop.exec();
-    m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
-                                 : str("The export to %1 failed.").arg(fileName));
-    return rows >= 0;
 }
 
 bool HistoryWindow::exportPng(const QString &fileName)

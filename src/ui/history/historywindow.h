@@ -52,9 +52,9 @@ public:
     qint64 toMs() const { return m_toMs; }
     std::optional<qint64> clockId() const { return m_clockId; }
 
-    // Writes the range shown as CSV (every stored row, no reduction); false on an error.
-    // Waits for the reader thread.
-    bool exportCsv(const QString &fileName);
+    // Writes the range shown as CSV (every stored row, no reduction) on the reader thread and
+    // returns at once; exported() follows, and the readout tells the rows written or the error.
+    void exportCsv(const QString &fileName);
     // The four charts as one PNG image.
     bool exportPng(const QString &fileName);
 
@@ -75,6 +75,8 @@ public:
 
 Q_SIGNALS:
     void painted();
+    // The answer to exportCsv(): false on an error (or with no clock to export).
+    void exported(bool ok);
 
 private:
     friend class HistoryChartView;
