@@ -21,7 +21,9 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace zorvex;
@@ -257,6 +259,49 @@ private Q_SLOTS:
             auto *axis = other->chart()->axes(Qt::Horizontal).first();
             QCOMPARE(static_cast<QDateTimeAxis *>(axis)->min().toMSecsSinceEpoch(), w.fromMs());
         }
+    }
+
+    // Wheel steps that come faster than the reader answers: only the newest range is read,
+    // the steps overtaken while the reader was busy are dropped before reading.
+    void wheelStepsWhileReading()
+    {
+        const qint64 end = now();
+        fill(path(), end - 86'400'000, end);
+        HistoryWindow w(path(), nullptr);
+        w.resize(900, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.waitPainted(10000));
+        const qsizetype answered = w.loadsAnswered();
+        auto *view = w.findChild<QChartView *>(str("Chart1"));
+        auto *reader = w.findChild<QThread *>(str("history reader"));
+        QVERIFY(view && reader);
+
+        // The reader is kept busy while the steps come.
+        QSemaphore entered, gate;
+        auto *busy = new QObject;
+        busy->moveToThread(reader);
+        QMetaObject::invokeMethod(busy, [busy, &entered, &gate] {
+            entered.release();
+            gate.acquire();
+            busy->deleteLater();
+        });
+        entered.acquire();
+        const QPointF middle = view->chart()->plotArea().center();
+        for (int i = 0; i < 20; ++i) {
+            QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(),
+                              QPoint(0, i % 2 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+        }
+        const qint64 from = w.fromMs(), to = w.toMs();
+        gate.release();
+        QVERIFY(w.waitPainted(10000));
+        QCOMPARE(w.loadsAnswered(), answered + 1);
+        QCOMPARE(w.range(), HistoryWindow::Range::Custom);
+        QCOMPARE(w.fromMs(), from);
+        QCOMPARE(w.toMs(), to);
+        QVERIFY(w.pointCount() > 0);
     }
 
     // Opened from the View menu with the port closed: the history is shown; opened while

@@ -411,6 +411,10 @@ void HistoryWindow::requestLoad()
     HistoryReader *reader = m_reader;
     QMetaObject::invokeMethod(m_reader, [this, reader, generation, clock, from, to, everything,
                                          cols] {
+        // Every wheel step and drag move asks for a load: those overtaken while waiting here
+        // are not read at all (the newest one always is).
+        if (generation != m_generation.load())
+            return;
         HistoryReader::Answer a = reader->load(clock, from, to, everything, cols);
         QMetaObject::invokeMethod(this, [this, generation, a] {
             loaded(generation, a.series, a.fromMs, a.toMs, a.clockId, a.clocks);
@@ -422,6 +426,7 @@ void HistoryWindow::loaded(quint64 generation, const ChartSeries &series, qint64
                            qint64 toMs, std::optional<qint64> clockId,
                            const QList<ClockRow> &clocks)
 {
+    ++m_loadsAnswered;
     if (generation != m_generation)
         return; // a newer range was asked for meanwhile
     m_appliedGeneration = generation;

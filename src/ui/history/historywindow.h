@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <optional>
 
 class QAbstractButton;
@@ -72,6 +73,8 @@ public:
     // Processes events until the charts have been painted with the last range asked for;
     // false after timeoutMs. For the benchmark and the tests.
     bool waitPainted(int timeoutMs);
+    // Loads the reader ran and answered, those answered too late to be shown included.
+    qsizetype loadsAnswered() const { return m_loadsAnswered; }
 
 Q_SIGNALS:
     void painted();
@@ -102,8 +105,11 @@ private:
     qint64 m_toMs = 0;
     std::optional<qint64> m_clockId;
     bool m_clockChosen = false; // the user picked one in the box
-    quint64 m_generation = 0;   // of the last load asked for
+    // Of the last load asked for; read by the reader thread too, which skips a load that a
+    // newer one has replaced before it began.
+    std::atomic<quint64> m_generation = 0;
     quint64 m_appliedGeneration = 0;
+    qsizetype m_loadsAnswered = 0;
     bool m_paintPending = false;
     bool m_settingAxes = false;
     ChartSeries m_shown;
