@@ -271,7 +271,7 @@ QString HistoryWindow::rangeName(Range range)
 
 HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recorder,
                              QWidget *parent)
-    : QWidget(parent, Qt::Window), m_path(databasePath), m_recorder(recorder),
+    : QWidget(parent, Qt::Window), m_recorder(recorder),
       m_thread(new QThread(this)), m_reader(new HistoryReader(databasePath))
 {
     setObjectName(str("HistoryWindow"));

@@ -95,7 +95,6 @@ private:
     int columns() const;
     bool live() const;
 
-    QString m_path;
     QPointer<HistoryRecorder> m_recorder;
     QThread *m_thread = nullptr;
     HistoryReader *m_reader = nullptr;
@@ -111,7 +110,6 @@ private:
     quint64 m_appliedGeneration = 0;
     qsizetype m_loadsAnswered = 0;
     bool m_paintPending = false;
-    bool m_settingAxes = false;
     ChartSeries m_shown;
 
     QComboBox *m_clocks = nullptr;
