@@ -21,7 +21,10 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 using namespace zorvex;
 
@@ -96,7 +99,10 @@ private Q_SLOTS:
         w.showRange(HistoryWindow::Range::Everything);
         QVERIFY(w.waitPainted(10000));
         QCOMPARE(w.pointCount(), 0);
-        QVERIFY(!w.exportCsv(m_dir->filePath(str("out.csv"))));
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        w.exportCsv(m_dir->filePath(str("out.csv")));
+        QVERIFY(exported.wait(10000));
+        QVERIFY(!exported[0][0].toBool());
         QVERIFY(w.exportPng(m_dir->filePath(str("out.png"))));
     }
 
@@ -125,7 +131,14 @@ private Q_SLOTS:
         QVERIFY(w.readoutText().contains(QString::fromUtf8("Temperature -5 \u00b0C")));
         QVERIFY(w.readoutText().contains(str("Air pressure -")));
         const QString csv = m_dir->filePath(str("out.csv"));
-        QVERIFY(w.exportCsv(csv));
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        bool handled = false;
+        QTimer::singleShot(0, &w, [&handled] { handled = true; });
+        w.exportCsv(csv);
+        QVERIFY(!handled); // it returned at once: no event was handled inside it
+        QVERIFY(exported.wait(10000));
+        QVERIFY(exported[0][0].toBool());
+        QCOMPARE(w.readoutText(), str("1 rows written to %1").arg(csv));
         QCOMPARE(contents(csv), QByteArray("time,light,temperature_c,humidity_pct,pressure_hpa\r\n")
                                     + isoUtcMs(t).toLatin1() + ",140,-5,45,\r\n");
         const QString png = m_dir->filePath(str("out.png"));
@@ -133,6 +146,33 @@ private Q_SLOTS:
         const QImage image(png);
         QVERIFY(!image.isNull());
         QVERIFY(image.height() > 200);
+    }
+
+    // An export asked for while the program is ending (after Exit, before the event loop
+    // returns) still writes its file and reports it once, after the caller has gone on.
+    void exportWhileQuitting()
+    {
+        const qint64 t = now() - 600'000;
+        {
+            HistoryStore store;
+            store.open(path());
+            QVERIFY(store.write(*store.clockId(Clock, t), {{t, 140, -5, 45, 1013}}));
+        }
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        const QString csv = m_dir->filePath(str("out.csv"));
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        QTimer::singleShot(0, &w, [&w, csv] {
+            QCoreApplication::exit(0);
+            w.exportCsv(csv);
+        });
+        QApplication::exec();
+        QVERIFY(exported.count() == 1 || exported.wait(10000));
+        QCOMPARE(exported.count(), 1);
+        QVERIFY(exported[0][0].toBool());
+        QCOMPARE(w.readoutText(), str("1 rows written to %1").arg(csv));
+        QCOMPARE(contents(csv).count('\n'), 2);
     }
 
     // Two hours without rows in the last day: every chart draws two lines.
@@ -172,7 +212,10 @@ private Q_SLOTS:
             QVERIFY(w.pointCount() < 4 * 4000);
         }
         const QString csv = m_dir->filePath(str("all.csv"));
-        QVERIFY(w.exportCsv(csv));
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        w.exportCsv(csv);
+        QVERIFY(exported.wait(10000));
+        QVERIFY(exported[0][0].toBool());
         const QByteArray text = contents(csv);
         QCOMPARE(text.count('\n'), 1 + (end - start + 1199) / 1200);
         QVERIFY(text.contains(isoUtcMs(spike).toLatin1() + ",255,"));
@@ -218,6 +261,49 @@ private Q_SLOTS:
         }
     }
 
+    // Wheel steps that come faster than the reader answers: only the newest range is read,
+    // the steps overtaken while the reader was busy are dropped before reading.
+    void wheelStepsWhileReading()
+    {
+        const qint64 end = now();
+        fill(path(), end - 86'400'000, end);
+        HistoryWindow w(path(), nullptr);
+        w.resize(900, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.waitPainted(10000));
+        const qsizetype answered = w.loadsAnswered();
+        auto *view = w.findChild<QChartView *>(str("Chart1"));
+        auto *reader = w.findChild<QThread *>(str("history reader"));
+        QVERIFY(view && reader);
+
+        // The reader is kept busy while the steps come.
+        QSemaphore entered, gate;
+        auto *busy = new QObject;
+        busy->moveToThread(reader);
+        QMetaObject::invokeMethod(busy, [busy, &entered, &gate] {
+            entered.release();
+            gate.acquire();
+            busy->deleteLater();
+        });
+        entered.acquire();
+        const QPointF middle = view->chart()->plotArea().center();
+        for (int i = 0; i < 20; ++i) {
+            QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(),
+                              QPoint(0, i % 2 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+        }
+        const qint64 from = w.fromMs(), to = w.toMs();
+        gate.release();
+        QVERIFY(w.waitPainted(10000));
+        QCOMPARE(w.loadsAnswered(), answered + 1);
+        QCOMPARE(w.range(), HistoryWindow::Range::Custom);
+        QCOMPARE(w.fromMs(), from);
+        QCOMPARE(w.toMs(), to);
+        QVERIFY(w.pointCount() > 0);
+    }
+
     // Opened from the View menu with the port closed: the history is shown; opened while
     // recording the last day, new rows appear as they are committed.
     void fromThePanelAndLive()
@@ -249,6 +335,31 @@ private Q_SLOTS:
         panel.clickOpen(); // close
         hook.window()->close();
         QTRY_VERIFY(!hook.window());
+    }
+
+    // Exit on the panel with "Sensor history" open: the panel was the last window that counts,
+    // so the program ends (the history window does not keep it running on its own).
+    void exitWithTheHistoryOpen()
+    {
+        WindowFixture panel;
+        HistoryHook hook(panel.form(), m_dir->filePath(str("zorvex-clock/history.sqlite")),
+                         m_dir->filePath(str("panel.conf")));
+        panel->show();
+        hook.historyAction()->trigger();
+        QVERIFY(hook.window() && hook.window()->isVisible());
+        // Qt emits lastWindowClosed only inside QApplication::exec(), so Exit runs there; the
+        // automatic quit is left off so that no quit reaches the tests that follow.
+        const bool quits = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(false);
+        QSignalSpy last(qApp, &QGuiApplication::lastWindowClosed);
+        QTimer::singleShot(0, &panel.form(), [&panel] {
+            panel->ExitMenuItem->trigger();
+            QCoreApplication::exit(0);
+        });
+        QApplication::exec();
+        QApplication::setQuitOnLastWindowClosed(quits);
+        QCOMPARE(last.count(), 1);
+        QVERIFY(!panel->isVisible());
     }
 };
 

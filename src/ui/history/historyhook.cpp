@@ -93,6 +93,9 @@ void HistoryHook::openWindow()
     if (!m_window) {
         m_window = new HistoryWindow(m_databasePath, m_recorder);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
+        // It has no parent widget, so it would count as a main window and keep the program
+        // running after Exit on the panel; the panel alone decides when the program ends.
+        m_window->setAttribute(Qt::WA_QuitOnClose, false);
     }
     m_window->show();
     m_window->raise();

@@ -271,7 +271,7 @@ QString HistoryWindow::rangeName(Range range)
 
 HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recorder,
                              QWidget *parent)
-    : QWidget(parent, Qt::Window), m_path(databasePath), m_recorder(recorder),
+    : QWidget(parent, Qt::Window), m_recorder(recorder),
       m_thread(new QThread(this)), m_reader(new HistoryReader(databasePath))
 {
     setObjectName(str("HistoryWindow"));
@@ -411,6 +411,10 @@ void HistoryWindow::requestLoad()
     HistoryReader *reader = m_reader;
     QMetaObject::invokeMethod(m_reader, [this, reader, generation, clock, from, to, everything,
                                          cols] {
+        // Every wheel step and drag move asks for a load: those overtaken while waiting here
+        // are not read at all (the newest one always is).
+        if (generation != m_generation.load())
+            return;
         HistoryReader::Answer a = reader->load(clock, from, to, everything, cols);
         QMetaObject::invokeMethod(this, [this, generation, a] {
             loaded(generation, a.series, a.fromMs, a.toMs, a.clockId, a.clocks);
@@ -422,6 +426,7 @@ void HistoryWindow::loaded(quint64 generation, const ChartSeries &series, qint64
                            qint64 toMs, std::optional<qint64> clockId,
                            const QList<ClockRow> &clocks)
 {
+    ++m_loadsAnswered;
     if (generation != m_generation)
         return; // a newer range was asked for meanwhile
     m_appliedGeneration = generation;
@@ -605,29 +610,24 @@ QString HistoryWindow::noticeText() const
     return m_notice->text();
 }
 
-bool HistoryWindow::exportCsv(const QString &fileName)
+void HistoryWindow::exportCsv(const QString &fileName)
 {
-    if (!m_clockId)
-        return false;
-    bool done = false;
-    qint64 rows = -1;
-    QEventLoop loop;
+    if (!m_clockId) {
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT exported(false); }, Qt::QueuedConnection);
+        return;
+    }
     const qint64 clock = *m_clockId, from = m_fromMs, to = m_toMs;
     HistoryReader *reader = m_reader;
-    // The export runs on the reader thread; the window goes on meanwhile.
-    QMetaObject::invokeMethod(m_reader, [&, reader, clock, from, to, fileName] {
-        const qint64 n = reader->exportCsv(clock, from, to, fileName);
-        QMetaObject::invokeMethod(&loop, [&, n] {
-            rows = n;
-            done = true;
-            loop.quit();
+    // The export runs on the reader thread; the window goes on meanwhile. The answer comes
+    // back to the window, which outlives the thread (its destructor waits for it).
+    QMetaObject::invokeMethod(m_reader, [this, reader, clock, from, to, fileName] {
+        const qint64 rows = reader->exportCsv(clock, from, to, fileName);
+        QMetaObject::invokeMethod(this, [this, rows, fileName] {
+            m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
+                                         : str("The export to %1 failed.").arg(fileName));
+            Q_EMIT exported(rows >= 0);
         });
     });
-    if (!done)
-        loop.exec();
-    m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
-                                 : str("The export to %1 failed.").arg(fileName));
-    return rows >= 0;
 }
 
 bool HistoryWindow::exportPng(const QString &fileName)

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <optional>
 
 class QAbstractButton;
@@ -52,9 +53,9 @@ public:
     qint64 toMs() const { return m_toMs; }
     std::optional<qint64> clockId() const { return m_clockId; }
 
-    // Writes the range shown as CSV (every stored row, no reduction); false on an error.
-    // Waits for the reader thread.
-    bool exportCsv(const QString &fileName);
+    // Writes the range shown as CSV (every stored row, no reduction) on the reader thread and
+    // returns at once; exported() follows, and the readout tells the rows written or the error.
+    void exportCsv(const QString &fileName);
     // The four charts as one PNG image.
     bool exportPng(const QString &fileName);
 
@@ -72,9 +73,13 @@ public:
     // Processes events until the charts have been painted with the last range asked for;
     // false after timeoutMs. For the benchmark and the tests.
     bool waitPainted(int timeoutMs);
+    // Loads the reader ran and answered, those answered too late to be shown included.
+    qsizetype loadsAnswered() const { return m_loadsAnswered; }
 
 Q_SIGNALS:
     void painted();
+    // The answer to exportCsv(): false on an error (or with no clock to export).
+    void exported(bool ok);
 
 private:
     friend class HistoryChartView;
@@ -90,7 +95,6 @@ private:
     int columns() const;
     bool live() const;
 
-    QString m_path;
     QPointer<HistoryRecorder> m_recorder;
     QThread *m_thread = nullptr;
     HistoryReader *m_reader = nullptr;
@@ -100,10 +104,12 @@ private:
     qint64 m_toMs = 0;
     std::optional<qint64> m_clockId;
     bool m_clockChosen = false; // the user picked one in the box
-    quint64 m_generation = 0;   // of the last load asked for
+    // Of the last load asked for; read by the reader thread too, which skips a load that a
+    // newer one has replaced before it began.
+    std::atomic<quint64> m_generation = 0;
     quint64 m_appliedGeneration = 0;
+    qsizetype m_loadsAnswered = 0;
     bool m_paintPending = false;
-    bool m_settingAxes = false;
     ChartSeries m_shown;
 
     QComboBox *m_clocks = nullptr;
