@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QValueAxis>
 
 using namespace zorvex;
 
@@ -104,6 +105,34 @@ private Q_SLOTS:
         QVERIFY(exported.wait(10000));
         QVERIFY(!exported[0][0].toBool());
         QVERIFY(w.exportPng(m_dir->filePath(str("out.png"))));
+    }
+
+    // The value axes label whole numbers, so their ticks fall on whole numbers, each label
+    // once: with no rows (a range of 0 to 2 read "0 0 1 1 2") and with the test rows (light
+    // 100 to 119, the others constant).
+    void valueAxesTickOnWholeNumbers_data()
+    {
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("no rows") << false;
+        QTest::newRow("a day of rows") << true;
+    }
+    void valueAxesTickOnWholeNumbers()
+    {
+        QFETCH(bool, rows);
+        if (rows)
+            fill(path(), now() - 86'400'000, now());
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        for (int s = 0; s < 4; ++s) {
+            auto *view = w.findChild<QChartView *>(str("Chart%1").arg(s));
+            QVERIFY(view);
+            auto *y = static_cast<QValueAxis *>(view->chart()->axes(Qt::Vertical).first());
+            const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+            QVERIFY2(step >= 1 && step == std::floor(step) && y->min() == std::floor(y->min()),
+                     qPrintable(str("Chart%1: %2 to %3 in %4 ticks").arg(s).arg(y->min()).arg(y->max())
+                                    .arg(y->tickCount())));
+        }
     }
 
     // One row: one point in each chart, the readout shows its values, the CSV holds it.

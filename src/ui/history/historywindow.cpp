@@ -525,8 +525,12 @@ void HistoryWindow::setAxes()
         }
         const double pad = std::max(1.0, (hi - lo) * 0.08);
         // Readings that cannot be negative get no negative axis.
-        const double bottom = lo >= 0 ? std::max(0.0, lo - pad) : lo - pad;
-        y->setRange(std::floor(bottom), std::ceil(hi + pad));
+        const double bottom = std::floor(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad);
+        // The labels are whole numbers: the ticks step by a whole number too, or a range of
+        // 2 would read "0 0 1 1 2".
+        const int steps = y->tickCount() - 1;
+        const double step = std::max(1.0, std::ceil((std::ceil(hi + pad) - bottom) / steps));
+        y->setRange(bottom, bottom + step * steps);
     }
 }
 
