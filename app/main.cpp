@@ -9,7 +9,8 @@
 int main(int argc, char *argv[])
 {
     // The window's thread does all the work, the poll tick included: short slices keep the
-    // tick on time when every core is busy (HACKING.md, "Timer1 under load").
+    // tick on time when every core is busy (docs/notes/window-performance.md, "Timer1 under
+    // load").
     zorvex::requestShortTimeSlices(std::chrono::milliseconds(1));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvex Clock"));

@@ -19,7 +19,7 @@ bool writeLinesAtomically(const QString &fileName, const QStringList &lines)
     QSaveFile file(fileName);
     // Written in place only when the directory refuses the new file (EACCES) and the old file
     // may be written; a full disk or a read-only file leaves the old file whole as before
-    // (HACKING.md, "Saving files and the file dialogs").
+    // (docs/notes/files-and-dialogs.md).
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;

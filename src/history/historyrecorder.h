@@ -4,7 +4,7 @@
 //
 // The recorder lives on the GUI thread and only collects: a decoded reply costs an append to
 // a list. About once a second the collected rows go to a writer thread of its own, which owns
-// the database connection and commits them in one transaction (HACKING.md, "Sensor history",
+// the database connection and commits them in one transaction (docs/notes/sensor-history.md,
 // says what a commit costs here and why it is not done on the GUI thread). A batch that fails
 // (a full disk) is kept and tried again with the next one, so the rows come in once a write
 // succeeds again.

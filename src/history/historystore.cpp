@@ -152,7 +152,7 @@ QString moveAside(const QString &path, const char *why)
 } // namespace
 
 // The statements of write(), prepared once: parsing them again for every batch cost more than
-// the rest of a one-row transaction (HACKING.md, "Sensor history").
+// the rest of a one-row transaction (docs/notes/sensor-history.md).
 struct HistoryStore::Statements
 {
     explicit Statements(const QSqlDatabase &db)

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 // How QSerialPort and Linux behave on ptys, missing devices, held ports and vanished peers,
-// and what this class does about it: HACKING.md, "Serial ports and pseudo-terminals".
+// and what this class does about it: docs/notes/serial-ports.md.
 
 namespace zorvex {
 

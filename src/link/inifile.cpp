@@ -111,7 +111,7 @@ bool IniFile::save(const QString &path) const
     // here cancels the save, and the old file stays whole.
     QSaveFile file(path);
     // Written in place only when the directory refuses the new file (EACCES) and the old file
-    // may be written (HACKING.md, "Saving files and the file dialogs").
+    // may be written (docs/notes/files-and-dialogs.md).
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;

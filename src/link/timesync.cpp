@@ -8,7 +8,7 @@ qint64 characterTimeUs(const PortSettings &settings)
     const int data = 5 + int(settings.DataBits);
     const int parity = settings.Parity == prNone ? 0 : 1;
     // In half bits: "1.5" gives one and a half stop bits only with 5 data bits; with more the
-    // port sends two (HACKING.md, "Serial ports and pseudo-terminals").
+    // port sends two (docs/notes/serial-ports.md).
     const int stopHalves = settings.StopBits == sbOneStopBit                   ? 2
                            : settings.StopBits == sbOne5StopBits && data == 5 ? 3
                                                                                : 4;

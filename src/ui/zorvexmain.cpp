@@ -226,7 +226,8 @@ void TForm1::createTopRow(QWidget *central)
     DeviceEdit = form::edit(row, str("DeviceEdit"), str(kDeviceStart), 0, 0, 200);
     DeviceEdit->setEnabled(false);
     // Every identification reply appends the chip text, so the field keeps at most
-    // kDeviceTextMax characters (why so few: HACKING.md, "What a decoder's write costs").
+    // kDeviceTextMax characters (why so few: docs/notes/window-performance.md, "What a
+    // decoder's write costs").
     DeviceEdit->setMaxLength(kDeviceTextMax);
     DeviceEdit->setMinimumWidth(200);
     VersionEdit = form::edit(row, str("VersionEdit"), str(kVersionStart), 0, 0, 150);
@@ -453,8 +454,8 @@ void TForm1::mirrorQueue()
 {
     // The memo follows the queue change by change, at once: the tick only ever takes the head
     // and senders only append, so the head line is taken out or lines are added at the end,
-    // in an edit block through setPosition() (why: HACKING.md, "What a decoder's write
-    // costs"). The memo holds one line per command (see memoLines()); should it ever not, it
+    // in an edit block through setPosition() (why: docs/notes/window-performance.md, "What a
+    // decoder's write costs"). The memo holds one line per command (see memoLines()); should it ever not, it
     // is rewritten, as it is for anything but a head taken or lines appended.
     const QStringList &commands = m_link->commands();
     const qsizetype shown = m_mirroredCommands;

@@ -128,8 +128,8 @@ const QStringList &TForm1::irHistory() const
 }
 
 // IRPacketMemo is changed by the lines at either end rather than rewritten, so a full history
-// costs no more per receive event than a short one (see HACKING.md, "What a decoder's write
-// costs"). As appendPlainText() does, a field in view whose scroll bar stood at the end keeps
+// costs no more per receive event than a short one (see docs/notes/window-performance.md,
+// "What a decoder's write costs"). As appendPlainText() does, a field in view whose scroll bar stood at the end keeps
 // the newest line in view.
 void TForm1::showIrPackets()
 {

@@ -59,7 +59,7 @@ int checkedState(TForm1 &w)
     return mask;
 }
 
-// The names of the lit lamps among the six this Part drives, in a fixed order.
+// The names of the lit lamps among the six the rotor state drives, in a fixed order.
 QStringList litLamps(TForm1 &w)
 {
     const std::pair<const char *, TLED *> lamps[] = {
