@@ -13,7 +13,9 @@ if [[ "${1:-build}" == test ]]; then
              # the install tests: the Debian package and the validators of its files
              dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin
              # systemd-analyze verify, for the example units
-             systemd)
+             systemd
+             # the serial server the network port is tested against, and the licence check
+             ser2net reuse)
 fi
 
 missing=()

@@ -1,0 +1,88 @@
+#pragma once
+
+// A real ser2net serving one serial device on 127.0.0.1, started by the test with its own
+// configuration file and stopped by it: "rfc2217" (Telnet with the COM port option) or "tcp"
+// (the bytes alone, the line as the configuration sets it, 9600n81).
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+class Ser2net
+{
+public:
+    static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("ser2net")).isEmpty(); }
+
+    ~Ser2net() { stop(); }
+
+    // Serves device at a free port of 127.0.0.1; true once it accepts connections.
+    bool start(const QString &device, const QString &accepter = QStringLiteral("rfc2217"))
+    {
+        if (m_port == 0) {
+            QTcpServer probe; // a free port, given back at once for ser2net to take
+            if (!probe.listen(QHostAddress::LocalHost))
+                return false;
+            m_port = probe.serverPort();
+        }
+        const QString accept = accepter == QLatin1String("tcp")
+            ? QStringLiteral("tcp,127.0.0.1,%1").arg(m_port)
+            : QStringLiteral("telnet(rfc2217),tcp,127.0.0.1,%1").arg(m_port);
+        QFile config(m_dir.filePath(QStringLiteral("ser2net.yaml")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(QStringLiteral("%YAML 1.1\n---\nconnection: &clock\n  accepter: %1\n"
+                                    "  connector: serialdev,%2,9600n81,local\n")
+                         .arg(accept, device)
+                         .toUtf8());
+        config.close();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        // -n: stay in the foreground, -d: and say what happens; the pid file in our folder.
+        m_process.start(QStringLiteral("ser2net"),
+                        {QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"), config.fileName(),
+                         QStringLiteral("-P"), m_dir.filePath(QStringLiteral("ser2net.pid"))});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor([this] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, m_port);
+            const bool up = probe.waitForConnected(200);
+            probe.abort();
+            return up || m_process.state() == QProcess::NotRunning;
+        }, 10000) && m_process.state() == QProcess::Running;
+    }
+
+    quint16 port() const { return m_port; }
+    QString name(const char *scheme) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(m_port);
+    }
+    QString output() { return QString::fromLocal8Bit(m_process.readAll()); }
+
+    // Ends it as a crash would (SIGKILL): its connections are reset.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            kill();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
