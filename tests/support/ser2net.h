@@ -21,8 +21,10 @@ public:
 
     ~Ser2net() { stop(); }
 
-    // Serves device at a free port of 127.0.0.1; true once it accepts connections.
-    bool start(const QString &device, const QString &accepter = QStringLiteral("rfc2217"))
+    // Serves device at a free port of 127.0.0.1; true once it accepts connections. options are
+    // lines of the connection's "options:" map, e.g. "chardelay: false".
+    bool start(const QString &device, const QString &accepter = QStringLiteral("rfc2217"),
+               const QStringList &options = {})
     {
         if (m_port == 0) {
             QTcpServer probe; // a free port, given back at once for ser2net to take
@@ -36,10 +38,15 @@ public:
         QFile config(m_dir.filePath(QStringLiteral("ser2net.yaml")));
         if (!config.open(QIODevice::WriteOnly))
             return false;
-        config.write(QStringLiteral("%YAML 1.1\n---\nconnection: &clock\n  accepter: %1\n"
-                                    "  connector: serialdev,%2,9600n81,local\n")
-                         .arg(accept, device)
-                         .toUtf8());
+        QString text = QStringLiteral("%YAML 1.1\n---\nconnection: &clock\n  accepter: %1\n"
+                                      "  connector: serialdev,%2,9600n81,local\n")
+                           .arg(accept, device);
+        if (!options.isEmpty()) {
+            text += QStringLiteral("  options:\n");
+            for (const QString &option : options)
+                text += QStringLiteral("    ") + option + QLatin1Char('\n');
+        }
+        config.write(text.toUtf8());
         config.close();
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         // -n: stay in the foreground, -d: and say what happens; the pid file in our folder.
