@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <QVariant>
 
+#include <algorithm>
 #include <limits>
 
 namespace zorvex::history {
@@ -39,6 +40,8 @@ QList<ClockListing> listClocks(const HistoryStore &store)
     QList<ClockListing> out;
     for (const ClockRow &row : store.clocks())
         out.append({row, store.rowCount(row.id)});
+    std::sort(out.begin(), out.end(),
+              [](const ClockListing &a, const ClockListing &b) { return a.clock.id < b.clock.id; });
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
@@ -24,6 +25,8 @@ namespace {
 // The SQLite result codes the store tells apart (sqlite3.h's primary codes).
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteCantOpen = 14;
 
 int nativeCode(const QSqlError &error)
 {
@@ -303,6 +306,13 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
         // waiting up to five seconds for it happens on the thread that owns the connection.
         db.setConnectOptions(readOnly ? str("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
                                       : str("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (m_immutable) {
+            // A WAL file in a folder the user may not write, with no -shm beside it (its
+            // writer closed it): SQLite cannot make the -shm, so the file is read as it
+            // stands, unchanging.
+            db.setDatabaseName(QUrl::fromLocalFile(path).toString() + str("?immutable=1"));
+            db.setConnectOptions(str("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        }
         opened = db.open();
         if (!opened)
             m_error = db.lastError().databaseText();
@@ -324,6 +334,13 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
             m_error = query.lastError().databaseText();
             if ((code == SqliteCorrupt || code == SqliteNotADatabase) && allowMoveAside)
                 return replace("damaged", str("is damaged (%1)").arg(m_error));
+            if (readOnly && !m_immutable && (code == SqliteReadOnly || code == SqliteCantOpen)
+                && !QFileInfo(info.absolutePath()).isWritable()) {
+                m_immutable = true;
+                OpenResult again = openChecked(path, true, false);
+                m_immutable = false;
+                return again;
+            }
             return fail(str("The sensor history %1 cannot be read (%2).")
                             .arg(QDir::toNativeSeparators(path), m_error));
         }

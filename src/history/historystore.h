@@ -157,6 +157,7 @@ private:
     State m_state = State::Closed;
     std::unique_ptr<Statements> m_sql; // prepared once per open, for write()
     std::map<qint64, qint64> m_lastSeen; // per clock, the newest row written
+    bool m_immutable = false; // reading a file whose folder cannot hold its -shm
 };
 
 // The time as the CSV export writes it: "2026-12-21T05:01:54.123Z".
