@@ -1,5 +1,6 @@
 #include "comport.h"
 
+#include "netport.h"
 #include "settingsfile.h"
 
 #include <QFileInfo>
@@ -186,9 +187,51 @@ void TComPort::releaseDevice()
     }
 }
 
+NetPort *TComPort::network()
+{
+    if (m_net)
+        return m_net;
+    m_net = new NetPort(this);
+    m_net->setObjectName(QStringLiteral("NetPort"));
+    connect(m_net, &ClockPort::rxChar, this, [this](int count) {
+        if (m_network && m_connected && !m_failed)
+            Q_EMIT rxChar(count);
+    });
+    connect(m_net, &ClockPort::failed, this, [this](const QString &text) {
+        if (!m_network || !m_connected || m_failed)
+            return;
+        m_failed = true;
+        m_failedErrno = m_net->failureCode();
+        m_errorText = text;
+        m_errorDetail = m_net->errorDetail();
+        Q_EMIT failed(text);
+    });
+    return m_net;
+}
+
+bool TComPort::openNetwork()
+{
+    NetPort *net = network();
+    net->setSettings(m_settings);
+    if (!net->open()) {
+        m_errorText = net->errorText();
+        m_errorDetail = net->errorDetail();
+        return false;
+    }
+    m_network = true;
+    m_connected = true;
+    Q_EMIT afterOpen();
+    return true;
+}
+
 void TComPort::setSettings(const PortSettings &settings)
 {
     m_settings = settings;
+    if (m_network) {
+        if (m_connected && !m_failed)
+            m_net->setSettings(settings);
+        return;
+    }
     if (m_connected && !m_failed) {
         m_configuring = true;
         applyLineSettings();
@@ -294,6 +337,8 @@ bool TComPort::open()
         return true;
     m_failed = false;
     m_errorDetail.clear();
+    if (isNetworkPortName(m_settings.Port))
+        return openNetwork();
 
     QString path = devicePath();
     if (path.isEmpty()) {
@@ -340,7 +385,10 @@ void TComPort::close()
     if (!m_connected)
         return;
     Q_EMIT beforeClose();
-    if (m_serial->isOpen()) {
+    if (m_network) {
+        m_net->close();
+        m_network = false;
+    } else if (m_serial->isOpen()) {
         // Hand the device what is still queued (without waiting), then let go of it.
         m_configuring = true;
         m_serial->flush();
@@ -366,6 +414,13 @@ bool TComPort::writeStr(const QByteArray &text)
     }
     if (text.isEmpty())
         return true;
+    if (m_network) {
+        if (!m_net->writeStr(text)) {
+            m_errorText = m_net->errorText();
+            return false;
+        }
+        return true;
+    }
     errno = 0;
     const qint64 written = m_serial->write(text);
     const int savedErrno = errno;
@@ -384,6 +439,8 @@ bool TComPort::writeStr(const QByteArray &text)
 
 QByteArray TComPort::readStr(qint64 count)
 {
+    if (m_network)
+        return count > 0 ? m_net->readStr(count) : QByteArray();
     if (count <= 0 || !m_serial->isOpen())
         return QByteArray();
     return m_serial->read(count);

@@ -14,8 +14,13 @@ namespace zorvex {
 enum class OpenAdvice { Panel, CommandLine };
 QString openErrorDetail(int code, OpenAdvice advice = OpenAdvice::Panel);
 
+class NetPort;
+
 // The serial port that reaches the clock (ComPort1), over QSerialPort, entirely on the GUI
 // thread: QSerialPort watches the device through the event loop and its signals arrive there.
+// A port name "rfc2217://HOST:PORT" or "tcp://HOST:PORT" reaches a port served over the
+// network instead (NetPort, netport.h): the same signals and texts, its connect on the way
+// after open() has returned, a connection that fails or is lost reported as a device loss.
 //
 // Error texts carry the operating system's errno as the "win error code" the clock's users
 // know from the texts.
@@ -41,6 +46,8 @@ public:
     QString devicePath() const { return portDevicePath(m_settings.Port); }
 
     bool connected() const override { return m_connected; }
+    // True while the open port is one served over the network.
+    bool isNetwork() const { return m_network; }
     bool open() override;
     void close() override;
     // Hands every byte to the port's output queue; QSerialPort writes it out from the event
@@ -77,7 +84,12 @@ private:
     void serialReadyRead();
     void serialError(QSerialPort::SerialPortError error);
 
+    bool openNetwork();
+    NetPort *network();
+
     QSerialPort *m_serial;
+    NetPort *m_net = nullptr; // made at the first network open
+    bool m_network = false;   // the open port is m_net
     PortSettings m_settings;
     QString m_errorText;
     QString m_errorDetail;

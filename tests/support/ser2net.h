@@ -7,12 +7,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 class Ser2net
 {
@@ -27,10 +28,9 @@ public:
                const QStringList &options = {})
     {
         if (m_port == 0) {
-            QTcpServer probe; // a free port, given back at once for ser2net to take
-            if (!probe.listen(QHostAddress::LocalHost))
+            m_port = freePort(); // given back at once for ser2net to take
+            if (m_port == 0)
                 return false;
-            m_port = probe.serverPort();
         }
         const QString accept = accepter == QLatin1String("tcp")
             ? QStringLiteral("tcp,127.0.0.1,%1").arg(m_port)
@@ -56,11 +56,7 @@ public:
         if (!m_process.waitForStarted(5000))
             return false;
         return QTest::qWaitFor([this] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, m_port);
-            const bool up = probe.waitForConnected(200);
-            probe.abort();
-            return up || m_process.state() == QProcess::NotRunning;
+            return accepts(m_port) || m_process.state() == QProcess::NotRunning;
         }, 10000) && m_process.state() == QProcess::Running;
     }
 
@@ -88,7 +84,41 @@ public:
             kill();
     }
 
+    // A port of 127.0.0.1 nobody listens on now, 0 when none could be had.
+    static quint16 freePort()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr = loopback(0);
+        socklen_t length = sizeof addr;
+        quint16 port = 0;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &length) == 0)
+            port = ntohs(addr.sin_port);
+        if (fd >= 0)
+            ::close(fd);
+        return port;
+    }
+    // Whether something accepts connections at port of 127.0.0.1.
+    static bool accepts(quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in addr = loopback(port);
+        const bool up = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return up;
+    }
+
 private:
+    static sockaddr_in loopback(quint16 port)
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return addr;
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

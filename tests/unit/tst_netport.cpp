@@ -1,6 +1,7 @@
 // The port served over the network, against a server of the test's own on 127.0.0.1: what it
 // sends first, what waits for the server, the escapes both ways, and every way a connection
 // ends as a device loss.
+#include "link/comport.h"
 #include "link/netport.h"
 #include "link/telnet.h"
 
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void endsAsADeviceLoss();
     void connectThatNeverCompletesTimesOut();
     void notANetworkName();
+    void comPortReachesTheNetwork();
 };
 
 void TstNetPort::rfc2217SettingsThenWaitingBytes()
@@ -244,6 +246,42 @@ void TstNetPort::notANetworkName()
     QVERIFY(opened.isEmpty());
     QVERIFY(!port.connected());
     QCOMPARE(port.errorText(), QStringLiteral("Unable to open com port (win error code: %1)").arg(EINVAL));
+}
+
+void TstNetPort::comPortReachesTheNetwork()
+{
+    // The panel's and the command line's port, given a network name: the same signals and
+    // texts as for a device, a lost server a device loss with the host named.
+    Server server;
+    TComPort port;
+    port.setSettings(settingsFor(server.name("tcp")));
+    QSignalSpy opened(&port, &ClockPort::afterOpen);
+    QSignalSpy failed(&port, &ClockPort::failed);
+    QVERIFY(port.open());
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(port.isNetwork());
+    QVERIFY(port.writeStr("p"));
+    QVERIFY(server.waitForBytes(1));
+    QCOMPARE(server.received, QByteArray("p"));
+    QByteArray received;
+    connect(&port, &ClockPort::rxChar, this, [&](int count) { received += port.readStr(count); });
+    server.peer->write("PZorvex\r\n");
+    QTRY_COMPARE(received, QByteArray("PZorvex\r\n"));
+    server.peer->close();
+    QVERIFY(failed.wait(5000));
+    QCOMPARE(failed.at(0).at(0).toString(),
+             QStringLiteral("ReadFile function failed (win error code: %1)").arg(ECONNRESET));
+    QVERIFY(port.errorDetail().startsWith(QStringLiteral("127.0.0.1:%1: ").arg(server.server.serverPort())));
+    QVERIFY(!port.writeStr("t"));
+    QCOMPARE(port.errorText(), QStringLiteral("WriteFile function failed (win error code: %1)").arg(ECONNRESET));
+    QSignalSpy closed(&port, &ClockPort::afterClose);
+    port.close();
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!port.isNetwork());
+    // A device name again: the serial side as ever.
+    port.setSettings(settingsFor(QStringLiteral("/nonexistent/ttyX")));
+    QVERIFY(!port.open());
+    QVERIFY(port.errorText().startsWith(QStringLiteral("Unable to open com port")));
 }
 
 QTEST_GUILESS_MAIN(TstNetPort)
