@@ -602,7 +602,16 @@ void TForm1::Timer1Timer()
 
 void TForm1::Communication1Click(QObject *)
 {
+    // Waiting for a lost port: the watcher holds off while the dialog is up, and a port (or
+    // any setting) chosen there ends the waiting; the next open is the user's.
+    const bool waiting = m_reconnect->waiting();
+    m_reconnect->stop();
+    const PortSettings before = ComPort1->settings();
     ShowSetupDialog(ComPort1, this);
+    if (waiting && ComPort1->settings() == before)
+        m_reconnect->resume();
+    else if (waiting)
+        setStatusText(0, str(kNotConnected));
 }
 
 void TForm1::Savesettings1Click(QObject *)

@@ -482,6 +482,7 @@ private:
     TrafficWindow *m_trafficWindow = nullptr;
     void linkOptionChanged();
     void deviceLost();
+    void rememberOpenedIdentity();
     void startWaitingForPort();
     void stopWaitingForPort(bool showClosed);
     void portReturned(const QString &device);

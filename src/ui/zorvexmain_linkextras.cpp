@@ -63,7 +63,7 @@ void TForm1::createLinkExtras()
     // watched for, and when the item is ticked while the port is open.
     connect(m_port, &ClockPort::afterOpen, this, [this] {
         if (ReconnectAutomatically1->isChecked())
-            m_openedIdentity = identityOf(ComPort1->devicePath());
+            rememberOpenedIdentity();
     });
     connect(m_port, &ClockPort::failed, this, &TForm1::deviceLost);
     // Open pressed while waiting opens at once (or shows its error) and ends the waiting.
@@ -89,8 +89,14 @@ void TForm1::ReconnectAutomatically1Click(QObject *)
     if (!ReconnectAutomatically1->isChecked())
         stopWaitingForPort(true);
     else if (m_port->connected())
-        m_openedIdentity = identityOf(ComPort1->devicePath());
+        rememberOpenedIdentity();
     linkOptionChanged();
+}
+
+void TForm1::rememberOpenedIdentity()
+{
+    // From the watcher's own list of ports, so that what it compares with is listed alike.
+    m_openedIdentity = identityIn(ComPort1->devicePath(), m_reconnect->probe().ports());
 }
 
 void TForm1::deviceLost()
@@ -137,8 +143,10 @@ void TForm1::portReturned(const QString &device)
     }
     // As Open does, without an error box: a device that is there but not ready yet (its
     // permissions still being set, say) is tried again at the next look.
-    if (!m_port->open())
+    if (!m_port->open()) {
+        m_reconnect->openFailed();
         return;
+    }
     m_reconnect->stop();
     m_link->clearQueue();
     Communication1->setEnabled(false);
