@@ -15,7 +15,10 @@
 #include "link/timesync.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QPushButton>
 
 namespace zorvex {
@@ -67,7 +70,24 @@ void TForm1::createLinkExtras()
     });
     connect(m_port, &ClockPort::failed, this, &TForm1::deviceLost);
     // Open pressed while waiting opens at once (or shows its error) and ends the waiting.
-    connect(OpenButton, &QPushButton::clicked, this, [this] { stopWaitingForPort(!m_port->connected()); });
+    connect(OpenButton, &QPushButton::clicked, this, [this] {
+        stopWaitingForPort();
+        ReconnectNote->clear();
+    });
+
+    // Right of the five panels: when a port was lost and found again.
+    ReconnectNote = new QLabel(StatusBar1);
+    ReconnectNote->setObjectName(str("ReconnectNote"));
+    StatusBar1->addPermanentWidget(ReconnectNote);
+}
+
+void TForm1::showLossError(const QString &text)
+{
+    showError(text);
+    if (m_errorBox && m_errorBox->informativeText().isEmpty())
+        m_errorBox->setInformativeText(m_port->errorDetail());
+    m_lossBox = m_errorBox;
+    m_lostAt = QTime::currentTime();
 }
 
 void TForm1::linkOptionChanged()
@@ -87,7 +107,7 @@ void TForm1::SetClockTimeOnConnect1Click(QObject *)
 void TForm1::ReconnectAutomatically1Click(QObject *)
 {
     if (!ReconnectAutomatically1->isChecked())
-        stopWaitingForPort(true);
+        stopWaitingForPort();
     else if (m_port->connected())
         rememberOpenedIdentity();
     linkOptionChanged();
@@ -119,14 +139,14 @@ void TForm1::startWaitingForPort()
     setStatusText(0, str("Waiting for ") + port);
 }
 
-void TForm1::stopWaitingForPort(bool showClosed)
+void TForm1::stopWaitingForPort()
 {
     m_lossPending = false;
     if (!m_reconnect->waiting())
         return;
     m_reconnect->stop();
-    if (showClosed && !m_port->connected())
-        setStatusText(0, str("Not connected"));
+    // Closed, or opened by Open and not read yet: "Connected" comes with the first read.
+    setStatusText(0, str("Not connected"));
 }
 
 void TForm1::portReturned(const QString &device)
@@ -150,6 +170,14 @@ void TForm1::portReturned(const QString &device)
     m_reconnect->stop();
     m_link->clearQueue();
     Communication1->setEnabled(false);
+    setStatusText(0, str("Not connected")); // until the first read says "Connected"
+    // The loss's box has said its piece; the status bar keeps the times.
+    if (m_lossBox)
+        m_lossBox->close();
+    ReconnectNote->setText(str("Port lost at %1, back at %2")
+                               .arg(m_lostAt.toString(str("HH:mm:ss")),
+                                    QTime::currentTime().toString(str("HH:mm:ss"))));
+    ReconnectNote->setToolTip(ComPort1->settings().Port);
 }
 
 void TForm1::TrafficMonitor1Click(QObject *)

@@ -12,6 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QSignalSpy>
@@ -78,6 +82,9 @@ private Q_SLOTS:
     void windowOpenOrItemEndsTheWaiting();
     void windowTakesTheLostAdapterOnly();
     void windowRetriesAFailedOpenAtTheNextLook();
+    void windowLossBoxTellsThePortAndGoesWhenItIsBack();
+    void windowWaitingTextFits_data();
+    void windowWaitingTextFits();
     void windowKeepsAPortChosenWhileWaiting_data();
     void windowKeepsAPortChosenWhileWaiting();
 };
@@ -422,6 +429,90 @@ void TestReconnect::windowKeepsAPortChosenWhileWaiting()
     QVERIFY(!f->reconnectWatcher()->waiting());
     QVERIFY(!f.port().connected());
     QCOMPARE(f->statusText(0), QStringLiteral("Not connected"));
+}
+
+void TestReconnect::windowLossBoxTellsThePortAndGoesWhenItIsBack()
+{
+    WindowFixture f;
+    FakeDevices devices;
+    f->reconnectWatcher()->setProbe(devices.probe());
+    f->ReconnectAutomatically1->trigger();
+    f.clickOpen();
+    const QString detail = QStringLiteral("Port COM1 (/dev/ttyS0)\nInput/output error");
+    f.port().fail(QStringLiteral("ReadFile function failed (win error code: 5)"), detail);
+    f.runQueued();
+    QCOMPARE(f.errorBoxes().size(), 1);
+    QMessageBox *box = f.errorBoxes().first();
+    QCOMPARE(box->text(), QStringLiteral("ReadFile function failed (win error code: 5)"));
+    QCOMPARE(box->informativeText(), detail);
+    auto *note = f->findChild<QLabel *>(QStringLiteral("ReconnectNote"));
+    QVERIFY(note);
+    QVERIFY(note->text().isEmpty());
+
+    // Back while the box is up: the box goes, the status bar says what happened.
+    devices.paths.insert(QStringLiteral("/dev/ttyS0"));
+    f->reconnectWatcher()->check();
+    QVERIFY(f.port().connected());
+    QVERIFY(f.errorBoxes().isEmpty());
+    static const QRegularExpression said(QStringLiteral("^Port lost at \\d\\d:\\d\\d:\\d\\d, back at \\d\\d:\\d\\d:\\d\\d$"));
+    QVERIFY2(said.match(note->text()).hasMatch(), qPrintable(note->text()));
+
+    // Without the item the box stays until it is closed.
+    f->ReconnectAutomatically1->trigger();
+    f.port().fail(QStringLiteral("ReadFile function failed (win error code: 5)"), detail);
+    f.runQueued();
+    QCOMPARE(f.errorBoxes().size(), 1);
+    f.clickOpen();
+    QVERIFY(f.port().connected());
+    QCOMPARE(f.errorBoxes().size(), 1);
+}
+
+void TestReconnect::windowWaitingTextFits_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("COM1") << QStringLiteral("COM1");
+    QTest::newRow("simulator's link") << QStringLiteral("/tmp/zorvex-sim-Ab12Cd/zorvex-sim.tty");
+    QTest::newRow("by-id") << QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+}
+
+void TestReconnect::windowWaitingTextFits()
+{
+    QFETCH(QString, port);
+    WindowFixture f;
+    FakeDevices devices;
+    f->reconnectWatcher()->setProbe(devices.probe());
+    PortSettings settings = f->ComPort1->settings();
+    settings.Port = port;
+    f->ComPort1->setSettings(settings);
+    f->resize(1200, f->height());
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.operator->()));
+    f->ReconnectAutomatically1->trigger();
+    f.clickOpen();
+    f.port().fail(QStringLiteral("ReadFile function failed (win error code: 5)"));
+    f.runQueued();
+    f.closeBoxes();
+    QVERIFY(f->reconnectWatcher()->waiting());
+    const QString text = QStringLiteral("Waiting for ") + port;
+    QCOMPARE(f->statusText(0), text);
+    QLabel *panel = f->statusPanel(0);
+    QCoreApplication::processEvents(); // the status bar's layout
+    // What the panel shows fits it, and the whole text is there to read.
+    const int shown = panel->fontMetrics().horizontalAdvance(panel->text());
+    QVERIFY2(shown <= panel->contentsRect().width() - 2 * panel->indent() + 1,
+             qPrintable(QStringLiteral("%1 px of text in %2 px: %3").arg(shown).arg(panel->contentsRect().width()).arg(panel->text())));
+    QVERIFY2(panel->text() == text || panel->toolTip() == text, qPrintable(panel->text()));
+    // The panels after it stay on the window.
+    QLabel *last = f->statusPanel(4);
+    QVERIFY(last->geometry().right() <= f->statusBar()->width());
+
+    // Connected again, the panel is as it was.
+    devices.paths.insert(f->ComPort1->devicePath());
+    f->reconnectWatcher()->check();
+    QVERIFY(f.port().connected());
+    QCOMPARE(f->statusText(0), QStringLiteral("Not connected")); // until the first read ends
+    QCOMPARE(panel->width(), 100);
+    QVERIFY(panel->toolTip().isEmpty());
 }
 
 ZORVEX_TEST_MAIN(TestReconnect)
