@@ -31,7 +31,9 @@ qint64 linkStamp(const QString &path)
     if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
         return 0;
     // The inode tells a new link from the old one; the change time covers an inode reused.
-    return qint64(info.st_ino) * 1000003 ^ (qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec);
+    const quint64 changed = quint64(info.st_ctim.tv_sec) * 1000000000u + quint64(info.st_ctim.tv_nsec);
+    const quint64 stamp = (quint64(info.st_ino) * 1000003u) ^ changed;
+    return stamp != 0 ? qint64(stamp) : 1;
 }
 
 SerialIdentity identityIn(const QString &devicePath, const QList<SerialIdentity> &ports)
