@@ -51,6 +51,19 @@ QString openErrorDetail(int code, OpenAdvice advice)
     }
 }
 
+QString lossErrorDetail(const QString &portName, const QString &device, int code)
+{
+    QString detail = QStringLiteral("Port %1").arg(portName);
+    if (!device.isEmpty() && device != portName)
+        detail += QStringLiteral(" (%1)").arg(device);
+    detail += QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(code > 0 ? code : EIO));
+    if (code <= 0 || code == EIO || code == ENXIO || code == ENODEV)
+        detail += QStringLiteral("\nThe device went away: its adapter was unplugged, or the program "
+                                 "at the other end of a pseudo-terminal ended. Check the clock's "
+                                 "adapter and its cable, then press Open.");
+    return detail;
+}
+
 namespace {
 
 QString openErrorText(int code)
@@ -354,6 +367,7 @@ bool TComPort::open()
         return false;
     }
     path = device.canonicalFilePath();
+    m_openedDevice = path;
 
     m_configuring = true;
     m_serial->setPortName(path);
@@ -471,6 +485,7 @@ void TComPort::serialError(QSerialPort::SerialPortError error)
     const QString text =
         readFailed ? readErrorText(m_failedErrno) : writeErrorText(m_failedErrno);
     m_errorText = text;
+    m_errorDetail = lossErrorDetail(m_settings.Port, m_openedDevice, m_failedErrno);
     // Stop watching the dead device at once (Qt's own examples close a port from this signal).
     m_configuring = true;
     releaseDevice();

@@ -16,6 +16,12 @@ QString openErrorDetail(int code, OpenAdvice advice = OpenAdvice::Panel);
 
 class NetPort;
 
+// What the user reads below "ReadFile function failed (win error code: N)" (or "WriteFile …")
+// when the open port fails: which port (its name, and the device it opened when that differs)
+// on the first line, the operating system's words for errno code on the second, and for a
+// device that went away (EIO, ENXIO, ENODEV) what to do about it.
+QString lossErrorDetail(const QString &portName, const QString &device, int code);
+
 // The serial port that reaches the clock (ComPort1), over QSerialPort, entirely on the GUI
 // thread: QSerialPort watches the device through the event loop and its signals arrive there.
 // A port name "rfc2217://HOST:PORT" or "tcp://HOST:PORT" reaches a port served over the
@@ -56,6 +62,7 @@ public:
     bool writeStr(const QByteArray &text) override;
     QByteArray readStr(qint64 count) override;
     QString errorText() const override { return m_errorText; }
+    // After a failed open, openErrorDetail(); after failed(), lossErrorDetail().
     QString errorDetail() const override { return m_errorDetail; }
     // Whose advice errorDetail() gives after a failed open (the panel's unless set).
     void setOpenAdvice(OpenAdvice advice) { m_openAdvice = advice; }
@@ -93,6 +100,7 @@ private:
     PortSettings m_settings;
     QString m_errorText;
     QString m_errorDetail;
+    QString m_openedDevice; // the device the last open went to, symlinks followed
     OpenAdvice m_openAdvice = OpenAdvice::Panel;
     bool m_dtr = false;
     bool m_rts = false;

@@ -1,6 +1,5 @@
 #include "comportidentity.h"
 
-#include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace zorvex {
@@ -22,13 +21,7 @@ QList<SerialIdentity> presentSerialPorts()
 
 SerialIdentity identityOf(const QString &devicePath)
 {
-    const QString canonical = QFileInfo(devicePath).canonicalFilePath();
-    for (const SerialIdentity &port : presentSerialPorts())
-        if (!canonical.isEmpty() && port.location == canonical)
-            return port;
-    SerialIdentity identity;
-    identity.location = canonical.isEmpty() ? devicePath : canonical;
-    return identity;
+    return identityIn(devicePath, presentSerialPorts());
 }
 
 } // namespace zorvex

@@ -55,6 +55,8 @@ QString memoLines(const QStringList &commands)
 }
 
 const char *const kNotConnected = "Not connected";
+// The five status bar panels' widths.
+constexpr std::array<int, 5> kStatusWidths{100, 150, 100, 100, 50};
 const char *const kDeviceStart = "Press open to connect to the clock";
 const char *const kVersionStart = "Version not read";
 // The longest text DeviceEdit keeps (see createTopRow()).
@@ -278,7 +280,7 @@ void TForm1::createStatusBar()
 {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(str("StatusBar1"));
-    const std::array<int, 5> widths{100, 150, 100, 100, 50};
+    const std::array<int, 5> &widths = kStatusWidths;
     for (int i = 0; i < int(widths.size()); ++i) {
         auto *panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -366,7 +368,12 @@ void TForm1::setStatusText(int panel, const QString &text)
     QLabel *label = statusPanel(panel);
     if (!label)
         return;
+    m_statusTexts[panel] = text;
     label->setText(text);
+    if (!label->toolTip().isEmpty())
+        label->setToolTip(QString());
+    if (label->width() != kStatusWidths[panel])
+        label->setFixedWidth(kStatusWidths[panel]);
     // The panels keep their widths. DejaVu Sans, which fontconfig gives for MS Sans Serif,
     // runs wider than it: "Zorvex in deap sleep mode" needs 160 of panel 1's 150 pixels (text,
     // frame and indents, measured with Qt 6.4) and would show as "...deap sleep mod". A text
@@ -377,12 +384,37 @@ void TForm1::setStatusText(int panel, const QString &text)
         label->setFont(face);
     if (label->sizeHint().width() > label->width())
         label->setFont(form::condensed(face, QFont::SemiCondensed));
+    if (label->sizeHint().width() > label->width())
+        widenStatusPanel(panel);
+}
+
+void TForm1::widenStatusPanel(int panel)
+{
+    // A text longer than its panel ("Waiting for /dev/serial/by-id/usb-FTDI_…") widens the
+    // panel as far as the status bar has room beside the others; what still does not fit is
+    // cut in the middle, the whole text in the tooltip. The next text that fits brings the
+    // panel back to its width.
+    QLabel *label = statusPanel(panel);
+    const QString &text = m_statusTexts[panel];
+    int others = 0;
+    for (int i = 0; i < int(kStatusWidths.size()); ++i)
+        if (i != panel)
+            others += kStatusWidths[i];
+    // Each panel's spacing and frame, and the size grip.
+    const int room = StatusBar1->width() - others - 10 * int(kStatusWidths.size()) - 20;
+    const int wanted = label->sizeHint().width();
+    const int width = qMax(kStatusWidths[panel], qMin(wanted, room));
+    label->setFixedWidth(width);
+    if (wanted <= width)
+        return;
+    const int frame = wanted - label->fontMetrics().horizontalAdvance(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, width - frame));
+    label->setToolTip(text);
 }
 
 QString TForm1::statusText(int panel) const
 {
-    const QLabel *label = statusPanel(panel);
-    return label ? label->text() : QString();
+    return panel >= 0 && panel < int(m_statusTexts.size()) ? m_statusTexts[panel] : QString();
 }
 
 QLabel *TForm1::statusPanel(int panel) const
@@ -603,7 +635,16 @@ void TForm1::Timer1Timer()
 
 void TForm1::Communication1Click(QObject *)
 {
+    // Waiting for a lost port: the watcher holds off while the dialog is up, and a port (or
+    // any setting) chosen there ends the waiting; the next open is the user's.
+    const bool waiting = m_reconnect->waiting();
+    m_reconnect->stop();
+    const PortSettings before = ComPort1->settings();
     ShowSetupDialog(ComPort1, this);
+    if (waiting && ComPort1->settings() == before)
+        m_reconnect->resume();
+    else if (waiting)
+        setStatusText(0, str(kNotConnected));
 }
 
 void TForm1::Savesettings1Click(QObject *)
@@ -615,7 +656,7 @@ void TForm1::Savesettings1Click(QObject *)
 void TForm1::portFailed(const QString &text)
 {
     Timer1->stop();
-    showError(text);
+    showLossError(text);
     // Closing from inside the port's own error signal would tear the device down under it.
     QMetaObject::invokeMethod(this, &TForm1::closeAfterFailure, Qt::QueuedConnection);
 }

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <array>
 
@@ -482,8 +483,15 @@ private:
     TrafficWindow *m_trafficWindow = nullptr;
     void linkOptionChanged();
     void deviceLost();
+    void rememberOpenedIdentity();
+    // The loss of the open port in the error box: the port's text, and below it what the port
+    // adds (which port, the system's words). Closed by itself when the port is found again.
+    void showLossError(const QString &text);
+    QPointer<QMessageBox> m_lossBox;
+    QTime m_lostAt;
+    QLabel *ReconnectNote = nullptr; // "Port lost at …, back at …"
     void startWaitingForPort();
-    void stopWaitingForPort(bool showClosed);
+    void stopWaitingForPort();
     void portReturned(const QString &device);
     ReconnectWatcher *m_reconnect = nullptr;
     SerialIdentity m_openedIdentity; // of the device the port opened last
@@ -493,6 +501,8 @@ private:
     ClockPort *m_port = nullptr;
     ClockLink *m_link = nullptr;
     std::array<QLabel *, 5> m_statusPanels{};
+    std::array<QString, 5> m_statusTexts; // whole, as set (a panel may show them shortened)
+    void widenStatusPanel(int panel);
     QPointer<QMessageBox> m_errorBox;
     bool m_receiveMemoBusy = false;
     qsizetype m_mirroredCommands = 0; // the number of commands CommandMemo shows

@@ -15,7 +15,10 @@
 #include "link/timesync.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QPushButton>
 
 namespace zorvex {
@@ -63,11 +66,28 @@ void TForm1::createLinkExtras()
     // watched for, and when the item is ticked while the port is open.
     connect(m_port, &ClockPort::afterOpen, this, [this] {
         if (ReconnectAutomatically1->isChecked())
-            m_openedIdentity = identityOf(ComPort1->devicePath());
+            rememberOpenedIdentity();
     });
     connect(m_port, &ClockPort::failed, this, &TForm1::deviceLost);
     // Open pressed while waiting opens at once (or shows its error) and ends the waiting.
-    connect(OpenButton, &QPushButton::clicked, this, [this] { stopWaitingForPort(!m_port->connected()); });
+    connect(OpenButton, &QPushButton::clicked, this, [this] {
+        stopWaitingForPort();
+        ReconnectNote->clear();
+    });
+
+    // Right of the five panels: when a port was lost and found again.
+    ReconnectNote = new QLabel(StatusBar1);
+    ReconnectNote->setObjectName(str("ReconnectNote"));
+    StatusBar1->addPermanentWidget(ReconnectNote);
+}
+
+void TForm1::showLossError(const QString &text)
+{
+    showError(text);
+    if (m_errorBox && m_errorBox->informativeText().isEmpty())
+        m_errorBox->setInformativeText(m_port->errorDetail());
+    m_lossBox = m_errorBox;
+    m_lostAt = QTime::currentTime();
 }
 
 void TForm1::linkOptionChanged()
@@ -87,10 +107,16 @@ void TForm1::SetClockTimeOnConnect1Click(QObject *)
 void TForm1::ReconnectAutomatically1Click(QObject *)
 {
     if (!ReconnectAutomatically1->isChecked())
-        stopWaitingForPort(true);
+        stopWaitingForPort();
     else if (m_port->connected())
-        m_openedIdentity = identityOf(ComPort1->devicePath());
+        rememberOpenedIdentity();
     linkOptionChanged();
+}
+
+void TForm1::rememberOpenedIdentity()
+{
+    // From the watcher's own list of ports, so that what it compares with is listed alike.
+    m_openedIdentity = identityIn(ComPort1->devicePath(), m_reconnect->probe().ports());
 }
 
 void TForm1::deviceLost()
@@ -113,14 +139,14 @@ void TForm1::startWaitingForPort()
     setStatusText(0, str("Waiting for ") + port);
 }
 
-void TForm1::stopWaitingForPort(bool showClosed)
+void TForm1::stopWaitingForPort()
 {
     m_lossPending = false;
     if (!m_reconnect->waiting())
         return;
     m_reconnect->stop();
-    if (showClosed && !m_port->connected())
-        setStatusText(0, str("Not connected"));
+    // Closed, or opened by Open and not read yet: "Connected" comes with the first read.
+    setStatusText(0, str("Not connected"));
 }
 
 void TForm1::portReturned(const QString &device)
@@ -137,11 +163,21 @@ void TForm1::portReturned(const QString &device)
     }
     // As Open does, without an error box: a device that is there but not ready yet (its
     // permissions still being set, say) is tried again at the next look.
-    if (!m_port->open())
+    if (!m_port->open()) {
+        m_reconnect->openFailed();
         return;
+    }
     m_reconnect->stop();
     m_link->clearQueue();
     Communication1->setEnabled(false);
+    setStatusText(0, str("Not connected")); // until the first read says "Connected"
+    // The loss's box has said its piece; the status bar keeps the times.
+    if (m_lossBox)
+        m_lossBox->close();
+    ReconnectNote->setText(str("Port lost at %1, back at %2")
+                               .arg(m_lostAt.toString(str("HH:mm:ss")),
+                                    QTime::currentTime().toString(str("HH:mm:ss"))));
+    ReconnectNote->setToolTip(ComPort1->settings().Port);
 }
 
 void TForm1::TrafficMonitor1Click(QObject *)

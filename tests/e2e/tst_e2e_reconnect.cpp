@@ -10,10 +10,13 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <pty.h>
 #include <unistd.h>
 
 using namespace zorvex;
@@ -26,8 +29,15 @@ qsizetype endsOfRead(const SimClock &sim)
     return sim.loggedCommands().count(QByteArray("z0190"));
 }
 
-// Loose bound against a hang: the first read of a 20-alarm clock takes 35 ticks (7 s).
-constexpr int kReadMs = 20000;
+// How long a first read may take before the test gives up: 35 ticks (7 s) for a 20-alarm
+// clock, and a loaded machine has held it up past 21 s. A wait, not a bound.
+constexpr int kReadMs = 120000;
+
+// Whatever the link at path points to (the slave of the simulator's pty).
+QString linkTarget(const QString &path)
+{
+    return QFile::symLinkTarget(path);
+}
 
 } // namespace
 
@@ -38,6 +48,7 @@ private Q_SLOTS:
     void killedAndRestartedTenTimes();
     void killedForGoodWaitsQuietly();
     void anotherClockComesBack();
+    void ptyNumberTakenByAnotherProgram();
 };
 
 void TestE2eReconnect::killedAndRestartedTenTimes()
@@ -127,7 +138,7 @@ void TestE2eReconnect::anotherClockComesBack()
     Panel panel(port);
     panel->ReconnectAutomatically1->trigger();
     panel.clickOpen();
-    QTRY_COMPARE_WITH_TIMEOUT(endsOfRead(first), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(endsOfRead(first), 1, kReadMs);
     QCOMPARE(panel.link().alarmCount(), 40);
     QVERIFY(panel->DeviceEdit->text().endsWith(QStringLiteral(" 16F88")));
 
@@ -142,6 +153,57 @@ void TestE2eReconnect::anotherClockComesBack()
     QCOMPARE(panel.link().alarmCount(), 20);
     QVERIFY(panel->DeviceEdit->text().endsWith(QStringLiteral(" 16F628")));
     QCOMPARE(panel.connectionText(), QStringLiteral("Connected"));
+}
+
+void TestE2eReconnect::ptyNumberTakenByAnotherProgram()
+{
+    // A killed simulator leaves its link to /dev/pts/N, and the next program to ask for a pty
+    // gets N (the tests beside this one do, all the time): that pty is not the clock.
+    SimClock sim({QStringLiteral("--alarms"), QStringLiteral("20")});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const QString slave = linkTarget(sim.portPath());
+    QVERIFY2(slave.startsWith(QLatin1String("/dev/pts/")), qPrintable(slave));
+    Panel panel(sim.portPath());
+    panel->ReconnectAutomatically1->trigger();
+    panel.clickOpen();
+    QTRY_COMPARE_WITH_TIMEOUT(endsOfRead(sim), 1, kReadMs);
+    sim.kill();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->reconnectWatcher()->waiting(), 5000);
+    panel.closeBoxes();
+
+    // Another program's pty under the old number.
+    struct Pty
+    {
+        int master = -1;
+        int slave = -1;
+    };
+    QList<Pty> ptys;
+    auto closeAll = qScopeGuard([&ptys] {
+        for (const Pty &pty : ptys) {
+            ::close(pty.slave);
+            ::close(pty.master);
+        }
+    });
+    bool taken = false;
+    for (int i = 0; i < 64 && !taken; ++i) {
+        Pty pty;
+        char name[64] = {};
+        if (::openpty(&pty.master, &pty.slave, name, nullptr, nullptr) != 0)
+            break;
+        ptys << pty;
+        taken = QString::fromLocal8Bit(name) == slave;
+    }
+    if (!taken)
+        QSKIP("another program holds the simulator's pty number");
+    QVERIFY(QFileInfo::exists(sim.portPath())); // the old link leads somewhere again
+    QTest::qWait(4 * ReconnectWatcher::kIntervalMs);
+    QVERIFY(!panel.isOpen());
+    QVERIFY(panel->reconnectWatcher()->waiting());
+
+    // The clock started again makes its link anew: that is its return.
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isOpen(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(endsOfRead(sim), 2, kReadMs);
 }
 
 ZORVEX_TEST_MAIN(TestE2eReconnect)

@@ -24,6 +24,7 @@ public:
     bool writeStr(const QByteArray &text) override;
     QByteArray readStr(qint64 count) override;
     QString errorText() const override { return m_errorText; }
+    QString errorDetail() const override { return m_errorDetail; }
 
     // The next open() fails ("Unable to open com port (win error code: 2)") while set.
     void setFailOpen(bool fail) { m_failOpen = fail; }
@@ -44,14 +45,20 @@ public:
     // A receive event with any count, whatever is waiting.
     void emitRxChar(int count) { Q_EMIT rxChar(count); }
 
-    // The device fails while open: emits failed(text).
-    void fail(const QString &text) { Q_EMIT failed(text); }
+    // The device fails while open: emits failed(text), errorDetail() then being detail.
+    void fail(const QString &text, const QString &detail = QString())
+    {
+        m_errorText = text;
+        m_errorDetail = detail;
+        Q_EMIT failed(text);
+    }
 
 private:
     bool m_connected = false;
     bool m_failOpen = false;
     bool m_failWrite = false;
     QString m_errorText;
+    QString m_errorDetail;
     QList<QByteArray> m_writes;
     QByteArray m_input;
 };

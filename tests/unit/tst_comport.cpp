@@ -608,6 +608,11 @@ void TestComPort::vanishedPeerFailsOnce()
     QCOMPARE(fatal.count, 1);
     QCOMPARE(failed.first().first().toString(),
              QStringLiteral("ReadFile function failed (win error code: 5)"));
+    // Below it in the box: which port, and the system's words.
+    const QStringList detail = port.errorDetail().split(QLatin1Char('\n'));
+    QVERIFY2(detail.size() >= 2, qPrintable(port.errorDetail()));
+    QVERIFY2(detail[0].contains(pty.slavePath()), qPrintable(detail[0]));
+    QCOMPARE(detail[1], QString::fromLocal8Bit(std::strerror(EIO)));
 
     // Still connected until the window closes it; writes are refused without a new error.
     QVERIFY(port.connected());
