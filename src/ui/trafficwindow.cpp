@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -243,13 +244,19 @@ class TrafficRowDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The width is worked out from the longest row's length alone, not from the row the view
+    // asks about, so that it comes out the same whichever row that is (a view scrolled to its
+    // right end stays there as rows come).
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (const auto *model = qobject_cast<const TrafficModel *>(index.model())) {
-            const qsizetype lacking = model->longestRow() - index.data().toString().size();
-            if (lacking > 0)
-                size.rwidth() += int(std::ceil(QFontMetricsF(option.font).horizontalAdvance(u'0') * qreal(lacking)));
+            const QWidget *view = option.widget;
+            const QStyle *style = view ? view->style() : QApplication::style();
+            // The margins QStyledItemDelegate leaves either side of the text, and a pixel.
+            const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+            const qreal advance = QFontMetricsF(option.font).horizontalAdvance(u'0');
+            size.setWidth(std::max(size.width(), int(std::ceil(advance * qreal(model->longestRow()))) + margins));
         }
         return size;
     }

@@ -508,6 +508,17 @@ void TestTraffic::longRowsCanBeRead()
     log.recordSent("w", true);
     window.model()->flush();
     QCOMPARE(readable(3), QString());
+    // Scrolled sideways, the list stays there as new rows come in at the end it follows.
+    QScrollBar *sideways = list->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    const int scrolled = sideways->value();
+    QVERIFY(scrolled > 0);
+    for (const char *command : {"d", "t", "y"}) {
+        log.recordSent(command, true);
+        window.model()->flush();
+        QApplication::processEvents();
+        QCOMPARE(sideways->value(), scrolled);
+    }
 }
 
 // Save says what it writes: with the poll cycle hidden, only the rows shown.
