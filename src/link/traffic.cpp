@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zorvex {
 
@@ -62,10 +63,33 @@ QString trafficHex(QByteArrayView bytes)
     return QString::fromLatin1(bytes.toByteArray().toHex(' '));
 }
 
-QString trafficLine(const TrafficEntry &entry, QStringView timeFormat)
+QString trafficTime(qint64 utcMs)
 {
-    const QString when = QDateTime::fromMSecsSinceEpoch(entry.utcMs).toString(timeFormat);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs);
+    const int offset = local.offsetFromUtc();
+    // Whole minutes: ISO 8601 has no seconds in an offset (only zones' old local mean times had them).
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(u"yyyy-MM-dd HH:mm:ss.zzz") + QLatin1Char(offset < 0 ? '-' : '+')
+         + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+QString withDirection(const QString &when, const TrafficEntry &entry)
+{
     return when + (entry.sent ? QLatin1String(" TX ") : QLatin1String(" RX ")) + escapeTraffic(entry.bytes);
+}
+
+} // namespace
+
+QString trafficLine(const TrafficEntry &entry)
+{
+    return withDirection(trafficTime(entry.utcMs), entry);
+}
+
+QString trafficRow(const TrafficEntry &entry)
+{
+    return withDirection(QDateTime::fromMSecsSinceEpoch(entry.utcMs).toString(u"HH:mm:ss.zzz"), entry);
 }
 
 QByteArray trafficFileText(const QList<TrafficEntry> &entries)
@@ -112,14 +136,17 @@ void TrafficLog::recordSent(QByteArrayView command, bool routine)
     record(std::move(entry));
 }
 
-void TrafficLog::recordLine(QByteArray line)
+void TrafficLog::recordLine(QByteArray line, QByteArray lineEnd)
 {
-    if (line.endsWith('\r'))
+    if (!lineEnd.isEmpty() && line.endsWith('\r')) {
         line.chop(1);
+        lineEnd.prepend('\r');
+    }
     TrafficEntry entry;
     entry.sent = false;
     entry.routine = m_routineReply != 0 && !line.isEmpty() && line.front() == m_routineReply;
     entry.bytes = std::move(line);
+    entry.lineEnd = std::move(lineEnd);
     record(std::move(entry));
 }
 
@@ -132,15 +159,18 @@ void TrafficLog::recordReceived(QByteArrayView bytes)
         m_pending += bytes.sliced(from, end - from);
         from = lf < 0 ? bytes.size() : lf + 1;
         while (m_pending.size() >= MaxLineBytes) {
-            recordLine(m_pending.left(MaxLineBytes));
+            recordLine(m_pending.left(MaxLineBytes), {});
             m_pending.remove(0, MaxLineBytes);
             m_cut = true;
         }
         if (lf >= 0) {
             // A line cut just before its end leaves nothing (or its CR) for the line feed: no
-            // line of its own, since the clock sent none.
+            // line of its own, since the clock sent none; the end goes with the last piece
+            // (seen so by a view that takes the entry after this, as the monitor's does).
             if (!(m_cut && (m_pending.isEmpty() || m_pending == "\r")))
-                recordLine(m_pending);
+                recordLine(m_pending, QByteArray("\n"));
+            else if (!m_entries.empty() && !m_entries.back().sent && m_entries.back().sequence + 1 == m_nextSequence)
+                m_entries.back().lineEnd = m_pending + '\n';
             m_pending.clear();
             m_cut = false;
         }

@@ -23,6 +23,10 @@ struct TrafficEntry
     // first character minus 0x20 and it came before the next write).
     bool routine = false;
     QByteArray bytes; // a command as written; a line without its line feed and final CR
+    // What ended a received line: "\r\n", "\n", or nothing for a piece of a line cut at
+    // TrafficLog::MaxLineBytes (its end goes with the piece that has it). Always empty for a
+    // command, which goes out with no terminator.
+    QByteArray lineEnd;
 };
 
 // Control characters, DEL, bytes above 0x7E and the backslash as escapes: \r, \n, \t, \\ and
@@ -33,10 +37,15 @@ QString escapeTraffic(QByteArrayView bytes);
 QByteArray unescapeTraffic(QStringView text);
 // The bytes as hex pairs, blank-separated: "73 30 39".
 QString trafficHex(QByteArrayView bytes);
-// One line of a saved monitor file, without its line break:
-// "YYYY-MM-DD HH:MM:SS.mmm TX|RX text", the time the computer's local time; the monitor's
-// rows give the time of day alone ("HH:mm:ss.zzz").
-QString trafficLine(const TrafficEntry &entry, QStringView timeFormat = u"yyyy-MM-dd HH:mm:ss.zzz");
+// A moment as the monitor's file gives it: the computer's local time with milliseconds and
+// its offset from UTC, ISO 8601 with a blank for the T: "2026-10-25 02:30:00.123+02:00".
+// The offset tells apart the hour that comes twice when summer time ends.
+QString trafficTime(qint64 utcMs);
+// One line of a saved monitor file and of zorvex-clock-ctl monitor, without its line break:
+// "YYYY-MM-DD HH:MM:SS.mmm+hh:mm TX|RX text" (trafficTime(), the direction, escapeTraffic()).
+QString trafficLine(const TrafficEntry &entry);
+// A row of the monitor's window: the time of day alone, "HH:MM:SS.mmm TX|RX text".
+QString trafficRow(const TrafficEntry &entry);
 // The file: one trafficLine() per entry, each ended by a line feed, UTF-8.
 QByteArray trafficFileText(const QList<TrafficEntry> &entries);
 
@@ -72,7 +81,7 @@ public:
 
 private:
     void record(TrafficEntry entry);
-    void recordLine(QByteArray line);
+    void recordLine(QByteArray line, QByteArray lineEnd);
 
     std::deque<TrafficEntry> m_entries;
     std::function<qint64()> m_utcMs;

@@ -11,7 +11,11 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace zorvex {
 
@@ -37,10 +41,21 @@ int TrafficModel::rowCount(const QModelIndex &parent) const
 
 const TrafficEntry *TrafficModel::entryOf(quint64 sequence) const
 {
-    if (sequence < m_log->firstSequence() || sequence >= m_log->nextSequence())
+    if (m_kept.isEmpty() || sequence < m_kept.front().sequence)
         return nullptr;
-    return &m_log->at(qsizetype(sequence - m_log->firstSequence()));
+    const quint64 at = sequence - m_kept.front().sequence;
+    return at < quint64(m_kept.size()) ? &m_kept[qsizetype(at)] : nullptr;
 }
+
+namespace {
+
+// "    [56 33 0d 0a]": the bytes of an entry with its line end.
+QString hexPart(const TrafficEntry &entry)
+{
+    return QLatin1String("    [") + trafficHex(entry.bytes + entry.lineEnd) + QLatin1Char(']');
+}
+
+} // namespace
 
 QVariant TrafficModel::data(const QModelIndex &index, int role) const
 {
@@ -49,9 +64,9 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
     const TrafficEntry *entry = entryOf(m_rows[index.row()]);
     if (!entry)
         return {};
-    QString text = trafficLine(*entry, u"HH:mm:ss.zzz");
+    QString text = trafficRow(*entry);
     if (m_showHex)
-        text += QLatin1String("    [") + trafficHex(entry->bytes) + QLatin1Char(']');
+        text += hexPart(*entry);
     return text;
 }
 
@@ -60,16 +75,39 @@ bool TrafficModel::shows(const TrafficEntry &entry) const
     return !(m_hideRoutine && entry.routine);
 }
 
+void TrafficModel::measure(const TrafficEntry &entry)
+{
+    // "HH:MM:SS.mmm TX " and the text; "    [", three characters a byte less one, "]".
+    const qsizetype text = 16 + escapeTraffic(entry.bytes).size();
+    const qsizetype bytes = entry.bytes.size() + entry.lineEnd.size();
+    m_longest[0] = std::max(m_longest[0], text);
+    m_longest[1] = std::max(m_longest[1], text + 6 + (bytes > 0 ? 3 * bytes - 1 : 0));
+}
+
+// Drops the copies of entries the ring no longer has and copies those recorded since.
+void TrafficModel::take()
+{
+    const quint64 first = m_log->firstSequence();
+    qsizetype gone = 0;
+    while (gone < m_kept.size() && m_kept[gone].sequence < first)
+        ++gone;
+    m_kept.remove(0, gone);
+    for (quint64 sequence = std::max(m_seen, first); sequence < m_log->nextSequence(); ++sequence)
+        m_kept.append(m_log->at(qsizetype(sequence - first)));
+    m_seen = m_log->nextSequence();
+}
+
+// The rows again from the entries kept.
 void TrafficModel::rebuild()
 {
     beginResetModel();
     m_rows.clear();
-    m_flushTimer.stop();
-    m_seen = m_log->nextSequence();
-    if (m_following) {
-        for (qsizetype i = 0; i < m_log->size(); ++i)
-            if (shows(m_log->at(i)))
-                m_rows.append(m_log->at(i).sequence);
+    m_longest[0] = m_longest[1] = 0;
+    for (const TrafficEntry &entry : std::as_const(m_kept)) {
+        if (shows(entry)) {
+            m_rows.append(entry.sequence);
+            measure(entry);
+        }
     }
     endResetModel();
 }
@@ -94,11 +132,16 @@ void TrafficModel::flush()
         m_rows.remove(0, gone);
         endRemoveRows();
     }
+    const quint64 from = std::max(m_seen, m_log->firstSequence());
+    take();
     QList<quint64> added;
-    for (quint64 sequence = std::max(m_seen, m_log->firstSequence()); sequence < m_log->nextSequence(); ++sequence)
-        if (shows(*entryOf(sequence)))
+    for (quint64 sequence = from; sequence < m_seen; ++sequence) {
+        const TrafficEntry *entry = entryOf(sequence);
+        if (shows(*entry)) {
             added.append(sequence);
-    m_seen = m_log->nextSequence();
+            measure(*entry);
+        }
+    }
     if (added.isEmpty())
         return;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + added.size() - 1));
@@ -111,10 +154,15 @@ void TrafficModel::setFollowing(bool following)
     if (m_following == following)
         return;
     m_following = following;
-    if (following)
+    m_flushTimer.stop();
+    m_kept.clear();
+    m_seen = 0;
+    if (following) {
         m_log->setObserver([this](const TrafficEntry &) { appended(); });
-    else
+        take();
+    } else {
         m_log->setObserver({});
+    }
     rebuild();
 }
 
@@ -123,6 +171,11 @@ void TrafficModel::setHideRoutine(bool hide)
     if (m_hideRoutine == hide)
         return;
     m_hideRoutine = hide;
+    // Paused, among the rows kept; else with what has come since.
+    if (m_following && !m_paused) {
+        m_flushTimer.stop();
+        take();
+    }
     rebuild();
 }
 
@@ -130,9 +183,11 @@ void TrafficModel::setShowHex(bool show)
 {
     if (m_showHex == show)
         return;
+    // Every row changes its width: a layout change, so that a view with uniform item sizes
+    // measures them again.
+    Q_EMIT layoutAboutToBeChanged();
     m_showHex = show;
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size() - 1)), {Qt::DisplayRole});
+    Q_EMIT layoutChanged();
 }
 
 void TrafficModel::setPaused(bool paused)
@@ -140,13 +195,19 @@ void TrafficModel::setPaused(bool paused)
     if (m_paused == paused)
         return;
     m_paused = paused;
-    if (!paused)
+    if (!paused && m_following) {
+        m_flushTimer.stop();
+        take();
         rebuild();
+    }
 }
 
 void TrafficModel::clear()
 {
     m_log->clear();
+    m_flushTimer.stop();
+    m_kept.clear();
+    m_seen = m_log->nextSequence();
     rebuild();
 }
 
@@ -172,6 +233,36 @@ QList<TrafficEntry> TrafficModel::entriesOf(const QModelIndexList &indexes) cons
                 entries.append(*entry);
     return entries;
 }
+
+namespace {
+
+// Every row as wide as the model's longest (the list has uniform item sizes, which take one
+// row's size for all): a long line is read by scrolling sideways. The list's font is fixed
+// width, so the characters a row lacks are as wide as any.
+class TrafficRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The width is worked out from the longest row's length alone, not from the row the view
+    // asks about, so that it comes out the same whichever row that is (a view scrolled to its
+    // right end stays there as rows come).
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const auto *model = qobject_cast<const TrafficModel *>(index.model())) {
+            const QWidget *view = option.widget;
+            const QStyle *style = view ? view->style() : QApplication::style();
+            // The margins QStyledItemDelegate leaves either side of the text, and a pixel.
+            const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+            const qreal advance = QFontMetricsF(option.font).horizontalAdvance(u'0');
+            size.setWidth(std::max(size.width(), int(std::ceil(advance * qreal(model->longestRow()))) + margins));
+        }
+        return size;
+    }
+};
+
+} // namespace
 
 TrafficWindow::TrafficWindow(TrafficLog *log, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -208,6 +299,8 @@ TrafficWindow::TrafficWindow(TrafficLog *log, QWidget *parent)
 
     m_list->setObjectName(QStringLiteral("TrafficList"));
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new TrafficRowDelegate(m_list));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_list->setModel(m_model);
@@ -259,7 +352,10 @@ QString TrafficWindow::copyText() const
 
 void TrafficWindow::save()
 {
-    auto *dialog = new QFileDialog(this, QStringLiteral("Save traffic"), QString(), QStringLiteral("Text files (*.txt);;All files (*)"));
+    // Save writes the rows shown: with the poll cycle hidden the title says so.
+    const QString title = HideRoutineCheckBox->isChecked() ? QStringLiteral("Save traffic shown, without the poll cycle")
+                                                           : QStringLiteral("Save traffic");
+    auto *dialog = new QFileDialog(this, title, QString(), QStringLiteral("Text files (*.txt);;All files (*)"));
     dialog->setObjectName(QStringLiteral("TrafficSaveDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("txt"));

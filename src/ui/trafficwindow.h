@@ -14,10 +14,12 @@ class QPushButton;
 namespace zorvex {
 
 // The traffic monitor's rows: the entries of a TrafficLog, oldest first, as one line of text
-// each ("HH:MM:SS.mmm TX text", the bytes in hex after it on demand). It follows the log only
-// while following() is on; otherwise it holds no rows and the log records on alone. New
-// entries are shown together, kFlushMs after the first of them, so the view is laid out and
-// painted a few times a second rather than once per command and per line.
+// each (trafficRow(), "HH:MM:SS.mmm TX text"; on demand the bytes in hex after it, a received
+// line with its line end). It follows the log only while following() is on; otherwise it holds
+// no rows and the log records on alone. New entries are shown together, kFlushMs after the
+// first of them, so the view is laid out and painted a few times a second rather than once
+// per command and per line. The model keeps its own copies of the entries it has taken (the
+// bytes are shared with the ring), so paused rows outlive the ring's.
 class TrafficModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -37,7 +39,8 @@ public:
     void setHideRoutine(bool hide);
     // Shows each entry's bytes in hex after its text.
     void setShowHex(bool show);
-    // Paused: no rows are added; the log records on, and resuming shows what came meanwhile.
+    // Paused: the rows stay as they are, whatever the ring drops meanwhile; the log records on,
+    // and resuming shows the ring as it is then.
     void setPaused(bool paused);
     // Forgets every entry of the log.
     void clear();
@@ -47,17 +50,24 @@ public:
     // The entries of the rows shown, oldest first (for copy and save).
     QList<TrafficEntry> shownEntries() const;
     QList<TrafficEntry> entriesOf(const QModelIndexList &indexes) const;
+    // The characters of the longest row as it is shown now (with or without its hex), so that
+    // a view with uniform item sizes makes every row as wide as that one.
+    qsizetype longestRow() const { return m_longest[m_showHex ? 1 : 0]; }
 
 private:
     bool shows(const TrafficEntry &entry) const;
     const TrafficEntry *entryOf(quint64 sequence) const;
+    void take();
     void rebuild();
     void appended();
+    void measure(const TrafficEntry &entry);
 
     TrafficLog *m_log;
     QTimer m_flushTimer;
-    QList<quint64> m_rows; // the sequence numbers shown
-    quint64 m_seen = 0;    // entries from this sequence number on are not looked at yet
+    QList<TrafficEntry> m_kept; // the log's entries as last taken, consecutive, oldest first
+    QList<quint64> m_rows;      // the sequence numbers shown, all of them in m_kept
+    quint64 m_seen = 0;         // entries from this sequence number on are not taken yet
+    qsizetype m_longest[2] = {0, 0}; // longest row without and with its hex
     bool m_following = false;
     bool m_hideRoutine = false;
     bool m_showHex = false;

@@ -383,6 +383,10 @@ void TestE2eCtl::monitorShowsWhatTheClockReceived()
     SimClock sim({"--cr-inside", "--split", "3"});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     QProcess p;
+    // A zone of the computer's half an hour off the hour, which every line names.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(str("TZ"), str("IST-5:30"));
+    p.setProcessEnvironment(environment);
     p.start(str(ZORVEX_CTL_PATH), at(sim, {"monitor"}));
     QVERIFY(p.waitForStarted());
     QByteArray out;
@@ -393,7 +397,7 @@ void TestE2eCtl::monitorShowsWhatTheClockReceived()
     QVERIFY(out.endsWith('\n'));
 
     static const QRegularExpression line(
-        str("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} (TX|RX) (.*)$"));
+        str("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\+05:30 (TX|RX) (.*)$"));
     QList<QByteArray> sent;
     QList<QByteArray> received;
     for (const QString &row : QString::fromUtf8(out.chopped(1)).split(u'\n')) {

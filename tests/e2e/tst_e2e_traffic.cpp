@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
@@ -61,13 +62,18 @@ void TestE2eTraffic::savedFileMatchesTheClocksLog()
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY(text.endsWith(QLatin1Char('\n')));
 
-    static const QRegularExpression line(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} (TX|RX) (.*)$"));
+    static const QRegularExpression line(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d) (\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d) (TX|RX) (.*)$"));
     QList<QByteArray> sent;
     QList<QByteArray> received;
     for (const QString &row : text.chopped(1).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = line.match(row);
         QVERIFY2(m.hasMatch(), qPrintable(row));
-        (m.captured(1) == QLatin1String("TX") ? sent : received) << unescapeTraffic(m.captured(2));
+        // Local time with the offset from UTC it had then.
+        const QDateTime at = QDateTime::fromString(m.captured(1) + u'T' + m.captured(2), Qt::ISODateWithMs);
+        QVERIFY2(at.isValid(), qPrintable(row));
+        QCOMPARE(at.offsetFromUtc(), QDateTime::fromMSecsSinceEpoch(at.toMSecsSinceEpoch()).offsetFromUtc());
+        (m.captured(3) == QLatin1String("TX") ? sent : received) << unescapeTraffic(m.captured(4));
     }
     const QList<QByteArray> logged = sim.loggedCommands();
     QCOMPARE(sent, logged);

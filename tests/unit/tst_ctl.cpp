@@ -764,7 +764,7 @@ void TestCtl::monitorPrintsEveryLineWithItsTime()
     QCOMPARE(r.status, int(ExitDone));
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     static const QRegularExpression line(
-        str("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (TX|RX) (.*)$"));
+        str("^(\\d{4}-\\d\\d-\\d\\d) (\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d) (TX|RX) (.*)$"));
     QList<QByteArray> sent;
     QList<QByteArray> received;
     QDateTime previous;
@@ -773,11 +773,13 @@ void TestCtl::monitorPrintsEveryLineWithItsTime()
     for (const QString &row : rows) {
         const QRegularExpressionMatch m = line.match(row);
         QVERIFY2(m.hasMatch(), qPrintable(row));
-        const QDateTime at = QDateTime::fromString(m.captured(1), str("yyyy-MM-dd HH:mm:ss.zzz"));
-        QVERIFY(at.isValid());
+        // The computer's local time with its offset from UTC at that moment (ISO 8601).
+        const QDateTime at = QDateTime::fromString(m.captured(1) + u'T' + m.captured(2), Qt::ISODateWithMs);
+        QVERIFY2(at.isValid(), qPrintable(row));
+        QCOMPARE(at.offsetFromUtc(), QDateTime::fromMSecsSinceEpoch(at.toMSecsSinceEpoch()).offsetFromUtc());
         QVERIFY(!previous.isValid() || at >= previous);
         previous = at;
-        (m.captured(2) == str("TX") ? sent : received) << unescapeTraffic(m.captured(3));
+        (m.captured(3) == str("TX") ? sent : received) << unescapeTraffic(m.captured(4));
     }
     // Every command written is shown, in order, byte for byte (DEL escaped and back).
     QCOMPARE(sent, r.writes.mid(0, sent.size()));

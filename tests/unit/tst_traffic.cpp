@@ -12,10 +12,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <ctime>
 
 using namespace zorvex;
 
@@ -47,6 +52,44 @@ QList<TrafficEntry> allEntries(const TrafficLog &log)
     return entries;
 }
 
+QList<QByteArray> fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().split('\n');
+}
+
+// The computer's time zone for one test (a POSIX TZ rule, so no zone files are needed), the
+// environment's again after it.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray &zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        ::tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+    ZoneScope(const ZoneScope &) = delete;
+    ZoneScope &operator=(const ZoneScope &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+constexpr const char *kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+
 } // namespace
 
 class TestTraffic : public QObject
@@ -56,6 +99,8 @@ private Q_SLOTS:
     void escapes_data();
     void escapes();
     void fileLine();
+    void fileLineCarriesTheOffset_data();
+    void fileLineCarriesTheOffset();
     void receivedLines_data();
     void receivedLines();
     void ringKeepsTheLast10000();
@@ -63,6 +108,11 @@ private Q_SLOTS:
     void modelFollowsOnlyWhileOn();
     void modelFilterPauseClear();
     void windowSavesWhatItShows();
+    void pauseKeepsWhatItShows();
+    void hexShowsTheLineEnds_data();
+    void hexShowsTheLineEnds();
+    void longRowsCanBeRead();
+    void saveSaysWhatItSaves();
 };
 
 void TestTraffic::escapes_data()
@@ -88,13 +138,52 @@ void TestTraffic::escapes()
 
 void TestTraffic::fileLine()
 {
-    const QDateTime at(QDate(2026, 12, 21), QTime(9, 30, 15, 7));
-    TrafficEntry sent{1, at.toMSecsSinceEpoch(), true, false, QByteArray("\x7f" "00000000")};
-    TrafficEntry received{2, at.toMSecsSinceEpoch() + 1000, false, true, QByteArray("T09\r3015")};
-    QCOMPARE(trafficLine(sent), QStringLiteral("2026-12-21 09:30:15.007 TX \\x7f00000000"));
+    const ZoneScope zone(kBerlin);
+    const QDateTime at(QDate(2026, 12, 21), QTime(9, 30, 15, 7), QTimeZone(3600));
+    TrafficEntry sent{1, at.toMSecsSinceEpoch(), true, false, QByteArray("\x7f" "00000000"), {}};
+    TrafficEntry received{2, at.toMSecsSinceEpoch() + 1000, false, true, QByteArray("T09\r3015"), QByteArray("\r\n")};
+    QCOMPARE(trafficLine(sent), QStringLiteral("2026-12-21 09:30:15.007+01:00 TX \\x7f00000000"));
     QCOMPARE(trafficFileText({sent, received}),
-             QByteArray("2026-12-21 09:30:15.007 TX \\x7f00000000\n2026-12-21 09:30:16.007 RX T09\\r3015\n"));
+             QByteArray("2026-12-21 09:30:15.007+01:00 TX \\x7f00000000\n"
+                        "2026-12-21 09:30:16.007+01:00 RX T09\\r3015\n"));
     QCOMPARE(trafficHex(sent.bytes), QStringLiteral("7f 30 30 30 30 30 30 30 30"));
+}
+
+void TestTraffic::fileLineCarriesTheOffset_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("utc");
+    QTest::addColumn<QString>("line");
+    const auto utc = [](int month, int day, int h, int m) {
+        return QDateTime(QDate(2026, month, day), QTime(h, m, 0, 123), QTimeZone::utc());
+    };
+    // 03:00 summer time goes back to 02:00 on 25 October: 02:30 comes twice.
+    QTest::newRow("02:30 summer time") << QByteArray(kBerlin) << utc(10, 25, 0, 30)
+                                       << QStringLiteral("2026-10-25 02:30:00.123+02:00 TX p");
+    QTest::newRow("02:30 again, winter time") << QByteArray(kBerlin) << utc(10, 25, 1, 30)
+                                              << QStringLiteral("2026-10-25 02:30:00.123+01:00 TX p");
+    QTest::newRow("spring, after the gap") << QByteArray(kBerlin) << utc(3, 29, 1, 0)
+                                           << QStringLiteral("2026-03-29 03:00:00.123+02:00 TX p");
+    QTest::newRow("UTC") << QByteArray("UTC0") << utc(12, 31, 23, 59)
+                         << QStringLiteral("2026-12-31 23:59:00.123+00:00 TX p");
+    QTest::newRow("west of Greenwich, day before") << QByteArray("EST5EDT,M3.2.0,M11.1.0") << utc(1, 1, 2, 0)
+                                                   << QStringLiteral("2025-12-31 21:00:00.123-05:00 TX p");
+    QTest::newRow("half an hour") << QByteArray("IST-5:30") << utc(6, 1, 12, 0)
+                                  << QStringLiteral("2026-06-01 17:30:00.123+05:30 TX p");
+}
+
+// The file names one moment for every line, the hour that comes twice in autumn too.
+void TestTraffic::fileLineCarriesTheOffset()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, utc);
+    QFETCH(QString, line);
+    const ZoneScope scope(zone);
+    const TrafficEntry entry{1, utc.toMSecsSinceEpoch(), true, true, QByteArray("p"), {}};
+    QCOMPARE(trafficLine(entry), line);
+    // ISO 8601 with a blank for the T: read back, it is the same moment.
+    const QDateTime read = QDateTime::fromString(line.left(29).replace(10, 1, u'T'), Qt::ISODateWithMs);
+    QCOMPARE(read.toMSecsSinceEpoch(), utc.toMSecsSinceEpoch());
 }
 
 void TestTraffic::receivedLines_data()
@@ -211,7 +300,7 @@ void TestTraffic::modelFollowsOnlyWhileOn()
     model.flush();
     QCOMPARE(rowTexts(model).last(), QStringLiteral("RX V3"));
     model.setShowHex(true);
-    QCOMPARE(rowTexts(model).last(), QStringLiteral("RX V3    [56 33]"));
+    QCOMPARE(rowTexts(model).last(), QStringLiteral("RX V3    [56 33 0d 0a]"));
     model.setFollowing(false);
     QCOMPARE(model.rowCount(), 0);
     log.recordSent("o", true);
@@ -287,10 +376,10 @@ void TestTraffic::windowSavesWhatItShows()
     const QList<QByteArray> lines = saved.readAll().split('\n');
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.last().isEmpty());
-    QCOMPARE(lines[0].mid(23), QByteArray(" TX p"));
-    QCOMPARE(lines[1].mid(23), QByteArray(" RX PZorvex clock base"));
-    QCOMPARE(lines[2].mid(23), QByteArray(" TX p"));
-    QCOMPARE(lines[3].mid(23), QByteArray(" RX V3.09"));
+    QCOMPARE(lines[0].mid(29), QByteArray(" TX p"));
+    QCOMPARE(lines[1].mid(29), QByteArray(" RX PZorvex clock base"));
+    QCOMPARE(lines[2].mid(29), QByteArray(" TX p"));
+    QCOMPARE(lines[3].mid(29), QByteArray(" RX V3.09"));
     QCOMPARE(monitor->copyText().toUtf8(), QByteArray(lines.join('\n')));
 
     monitor->close();
@@ -299,6 +388,158 @@ void TestTraffic::windowSavesWhatItShows()
     f->TrafficMonitor1->trigger();
     QCOMPARE(monitor, f->trafficWindow());
     QCOMPARE(monitor->model()->rowCount(), 4);
+}
+
+// Paused, the rows stay as they were however much the ring has dropped since, and Save writes
+// them; the poll cycle can be hidden and shown again among them.
+void TestTraffic::pauseKeepsWhatItShows()
+{
+    TrafficLog log;
+    TrafficWindow window(&log);
+    window.show();
+    TrafficModel *model = window.model();
+    log.recordSent("p", true);
+    log.recordReceived("PZorvex\r\n");
+    log.recordSent("s093015", false);
+    log.recordReceived("S093015\r\n");
+    model->flush();
+    const QStringList frozen = rowTexts(*model);
+    QCOMPARE(frozen.size(), 4);
+    window.PauseButton->click();
+    QVERIFY(window.PauseButton->isChecked());
+    for (int i = 0; i < TrafficLog::MaxEntries + 10; ++i)
+        log.recordSent("x", false);
+    model->flush();
+    QCOMPARE(log.firstSequence(), quint64(TrafficLog::MaxEntries + 14 - TrafficLog::MaxEntries));
+    QCOMPARE(rowTexts(*model), frozen);
+    window.HideRoutineCheckBox->setChecked(true);
+    QCOMPARE(rowTexts(*model), (QStringList{QStringLiteral("TX s093015"), QStringLiteral("RX S093015")}));
+    window.HideRoutineCheckBox->setChecked(false);
+    QCOMPARE(rowTexts(*model), frozen);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("paused.txt"));
+    QVERIFY(window.saveTo(path));
+    const QList<QByteArray> lines = fileLines(path);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0].mid(29), QByteArray(" TX p"));
+    QCOMPARE(lines[3].mid(29), QByteArray(" RX S093015"));
+    QCOMPARE(window.copyText().count(u'\n'), 4);
+
+    // Resumed, the rows are the ring's again.
+    window.PauseButton->click();
+    QCOMPARE(model->rowCount(), TrafficLog::MaxEntries);
+    QCOMPARE(rowTexts(*model).first(), QStringLiteral("TX x"));
+}
+
+void TestTraffic::hexShowsTheLineEnds_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QStringList>("hexEnds");
+    QTest::newRow("CR LF") << QList<QByteArray>{"V3\r\n"} << QStringList{QStringLiteral("[56 33 0d 0a]")};
+    QTest::newRow("LF alone") << QList<QByteArray>{"V3\n"} << QStringList{QStringLiteral("[56 33 0a]")};
+    QTest::newRow("CR inside, LF split off") << QList<QByteArray>{"T09\r30\r", "\n"}
+                                             << QStringList{QStringLiteral("[54 30 39 0d 33 30 0d 0a]")};
+    QTest::newRow("two CRs") << QList<QByteArray>{"P\r\r\n"} << QStringList{QStringLiteral("[50 0d 0d 0a]")};
+    QTest::newRow("empty line") << QList<QByteArray>{"\r\n"} << QStringList{QStringLiteral("[0d 0a]")};
+    // A line cut at MaxLineBytes: the piece has no line end; the end goes with the rest.
+    QTest::newRow("cut") << QList<QByteArray>{QByteArray(TrafficLog::MaxLineBytes, 'x') + "yz\r\n"}
+                         << QStringList{QStringLiteral("78 78]"), QStringLiteral("[79 7a 0d 0a]")};
+    QTest::newRow("cut just before its end")
+        << QList<QByteArray>{QByteArray(TrafficLog::MaxLineBytes, 'x'), "\r\n"} << QStringList{QStringLiteral("78 0d 0a]")};
+}
+
+// The hex shows a received line with the line end it came with; the text leaves it out.
+void TestTraffic::hexShowsTheLineEnds()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QStringList, hexEnds);
+    TrafficLog log;
+    TrafficModel model(&log);
+    model.setFollowing(true);
+    model.setShowHex(true);
+    for (const QByteArray &piece : pieces)
+        log.recordReceived(piece);
+    model.flush();
+    QCOMPARE(model.rowCount(), hexEnds.size());
+    for (int i = 0; i < hexEnds.size(); ++i) {
+        const QString row = model.data(model.index(i)).toString();
+        QVERIFY2(row.endsWith(hexEnds[i]), qPrintable(row.right(40)));
+    }
+    // A command goes out as it is, with no line end.
+    log.recordSent("p", true);
+    model.flush();
+    QVERIFY(model.data(model.index(model.rowCount() - 1)).toString().endsWith(QLatin1String("TX p    [70]")));
+}
+
+// A row longer than the others is there to be read in full, by scrolling sideways, with or
+// without its hex.
+void TestTraffic::longRowsCanBeRead()
+{
+    TrafficLog log;
+    TrafficWindow window(&log);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListView *list = window.list();
+    // The longest row is shown in full, the view laid out as it is after the events.
+    const auto readable = [list](int row) {
+        QApplication::processEvents();
+        const QModelIndex index = list->model()->index(row, 0);
+        const int needed = list->fontMetrics().horizontalAdvance(index.data().toString());
+        const int wide = list->visualRect(index).width();
+        if (wide < needed)
+            return QStringLiteral("row %1 is %2 px wide, its text %3 px").arg(row).arg(wide).arg(needed);
+        if (list->horizontalScrollBar()->maximum() < needed - list->viewport()->width())
+            return QStringLiteral("cannot scroll to the end of row %1").arg(row);
+        return QString();
+    };
+    log.recordSent("p", true);
+    log.recordReceived(QByteArray(300, 'L') + "\r\n");
+    log.recordSent("v", true);
+    window.model()->flush();
+    QCOMPARE(readable(1), QString());
+    window.HexCheckBox->setChecked(true);
+    QVERIFY(window.model()->index(1).data().toString().size() > 1200);
+    QCOMPARE(readable(1), QString());
+    window.HexCheckBox->setChecked(false);
+    QCOMPARE(readable(1), QString());
+    // A longer one still, later.
+    log.recordReceived(QByteArray(600, 'M') + "\r\n");
+    log.recordSent("w", true);
+    window.model()->flush();
+    QCOMPARE(readable(3), QString());
+    // Scrolled sideways, the list stays there as new rows come in at the end it follows.
+    QScrollBar *sideways = list->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    const int scrolled = sideways->value();
+    QVERIFY(scrolled > 0);
+    for (const char *command : {"d", "t", "y"}) {
+        log.recordSent(command, true);
+        window.model()->flush();
+        QApplication::processEvents();
+        QCOMPARE(sideways->value(), scrolled);
+    }
+}
+
+// Save says what it writes: with the poll cycle hidden, only the rows shown.
+void TestTraffic::saveSaysWhatItSaves()
+{
+    TrafficLog log;
+    TrafficWindow window(&log);
+    window.show();
+    const auto dialogTitle = [&window] {
+        window.SaveButton->click();
+        auto *dialog = window.findChild<QFileDialog *>(QStringLiteral("TrafficSaveDialog"));
+        if (!dialog)
+            return QStringLiteral("(no dialog)");
+        const QString title = dialog->windowTitle();
+        dialog->reject();
+        delete dialog;
+        return title;
+    };
+    QCOMPARE(dialogTitle(), QStringLiteral("Save traffic"));
+    window.HideRoutineCheckBox->setChecked(true);
+    QCOMPARE(dialogTitle(), QStringLiteral("Save traffic shown, without the poll cycle"));
 }
 
 ZORVEX_TEST_MAIN(TestTraffic)
