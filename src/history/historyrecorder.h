@@ -45,7 +45,8 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
-    // What the window decoded. Each is stamped with now().
+    // What the window decoded. Each is stamped with now(), as it is (a clock set back gives
+    // earlier times than the rows before).
     void portOpened();
     void portClosed();
     void deviceDecoded(const QString &deviceText);
@@ -70,10 +71,16 @@ public:
     bool isFailing() const { return m_failing; }
     // True when the database could not be opened for writing: nothing is recorded.
     bool isUnavailable() const { return m_unavailable; }
+    // The rows the writer still kept when the last flush() returned: those it could not
+    // store even then, oldest first. Empty when every row collected is stored.
+    QList<SensorSample> unstoredRows() const { return m_unstored; }
+    // Why the last write failed, as SQLite words it.
+    QString lastError() const { return m_lastError; }
 
-    // Hands what is collected to the writer now and waits until it has been committed (or
-    // has failed), with the rollup rows of the minute and hour in progress. For leaving the
-    // program and for tests.
+    // Hands what is collected to the writer now, with the batches kept since a write failed
+    // (also when nothing new was collected), and waits until they have been committed (or
+    // have failed again; unstoredRows() names what is left), with the rollup rows of the
+    // minute and hour in progress. For leaving the program and for tests.
     void flush();
 
     // Test seams: the moment stamped on each decoded reply (default: the system clock), and
@@ -127,7 +134,8 @@ private:
     QList<OffsetSample> m_pendingOffsets;
     qsizetype m_unconfirmed = 0; // rows handed to the writer, not yet committed or dropped
     qint64 m_committed = 0;
-    qint64 m_lastStamp = 0;
+    QList<SensorSample> m_unstored;
+    QString m_lastError;
 };
 
 } // namespace zorvex
