@@ -120,7 +120,15 @@ HistoryRecorder::HistoryRecorder(const QString &path, QObject *parent)
     m_thread->start();
 
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, [this] { sendBatch(false); });
+    // One batch at a time: while the writer waits for a lock another program holds (up to
+    // the busy timeout, 5 s) the rows go on being collected here and go with the next batch,
+    // rather than a batch a second queuing up behind it, each waiting as long.
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_writesInFlight > 0)
+            m_timer->start();
+        else
+            sendBatch(false);
+    });
 
     HistoryWriter *writer = m_writer;
     QMetaObject::invokeMethod(m_writer, [this, writer, path] {
@@ -264,9 +272,13 @@ void HistoryRecorder::sendBatch(bool wait)
         m_unconfirmed += batch.samples.size();
         HistoryWriter *writer = m_writer;
         const qsizetype maxRows = m_maxPending;
+        ++m_writesInFlight;
         QMetaObject::invokeMethod(m_writer, [this, writer, batch, maxRows] {
             const Result result = writer->write(batch, maxRows);
-            QMetaObject::invokeMethod(this, [this, result] { written(result); });
+            QMetaObject::invokeMethod(this, [this, result] {
+                --m_writesInFlight;
+                written(result);
+            });
         });
     }
     if (wait) {

@@ -133,6 +133,7 @@ private:
     QList<SensorSample> m_pending;
     QList<OffsetSample> m_pendingOffsets;
     qsizetype m_unconfirmed = 0; // rows handed to the writer, not yet committed or dropped
+    int m_writesInFlight = 0;    // batches handed to the writer, not yet answered
     qint64 m_committed = 0;
     QList<SensorSample> m_unstored;
     QString m_lastError;
