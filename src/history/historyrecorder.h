@@ -5,9 +5,9 @@
 // The recorder lives on the GUI thread and only collects: a decoded reply costs an append to
 // a list. About once a second the collected rows go to a writer thread of its own, which owns
 // the database connection and commits them in one transaction (HACKING.md, "Sensor history",
-// says what a commit costs here and why it is not done on the GUI thread). A batch that fails
-// (a full disk) is kept and tried again with the next one, so the rows come in once a write
-// succeeds again.
+// says what a commit costs here and why it is not done on the GUI thread), one batch at a time.
+// A batch that fails (a full disk, a lock another program holds) is kept and tried again with
+// the next one and by flush(), so the rows come in once a write succeeds again.
 //
 // Identification: a "P" reply starts a read of the clock's identity; the "V" text and the
 // "O" self address follow and the end of the read ("Z" or "U") completes it. Measurements
