@@ -174,6 +174,10 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
         connect(m_port, &ClockPort::afterOpen, m_recorder, &HistoryRecorder::portOpened);
         connect(m_port, &ClockPort::afterClose, m_recorder, &HistoryRecorder::portClosed);
         connect(m_recorder, &HistoryRecorder::message, this, [this](const QString &text) {
+            // A write failing in the last flush: finish() names the rows it leaves, and
+            // recording does not go on.
+            if (m_done && m_recorder->isFailing())
+                return;
             m_err << "zorvex-clock-ctl: " << text << '\n';
             m_err.flush();
         });
@@ -856,8 +860,27 @@ void Session::finish(int status, const QString &message)
         }
     }
     if (m_recorder) {
-        m_recorder->flush(); // the last rows committed before the program ends
-        if (m_recorder->isUnavailable() && status == ExitDone)
+        // The last rows, and those kept since a write failed, committed before the program
+        // ends; what still cannot be stored is named, and the command has not done its work.
+        m_recorder->flush();
+        const QList<SensorSample> unstored = m_recorder->unstoredRows();
+        if (!unstored.isEmpty()) {
+            const QString path = QDir::toNativeSeparators(m_recorder->path());
+            const auto [oldest, newest] = std::minmax_element(
+                unstored.cbegin(), unstored.cend(),
+                [](const SensorSample &a, const SensorSample &b) { return a.timeMs < b.timeMs; });
+            const QString first = localIso(oldest->timeMs, Qt::ISODate);
+            m_err << "zorvex-clock-ctl: "
+                  << (unstored.size() == 1
+                          ? QStringLiteral("The measurement of %1").arg(first)
+                          : QStringLiteral("The %1 measurements of %2 to %3")
+                                .arg(unstored.size())
+                                .arg(first, localIso(newest->timeMs, Qt::ISODate)))
+                  << QStringLiteral(" could not be stored in the sensor history %1 (%2).")
+                         .arg(path, m_recorder->lastError())
+                  << '\n';
+        }
+        if ((m_recorder->isUnavailable() || !unstored.isEmpty()) && status == ExitDone)
             status = ExitFile;
     }
     if (!message.isEmpty())

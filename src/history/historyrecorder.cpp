@@ -44,14 +44,15 @@ public:
         return result;
     }
 
-    // Writes the batches that failed before, then this one, oldest first, each in a
-    // transaction of its own. The first failure keeps it and every later batch for the next
-    // try, at most maxRows rows (the oldest go).
+    // Writes the batches that failed before, then this one (none when it is empty), oldest
+    // first, each in a transaction of its own. The first failure keeps it and every later
+    // batch for the next try, at most maxRows rows (the oldest go).
     HistoryRecorder::Result write(Batch batch, qsizetype maxRows)
     {
         HistoryRecorder::Result result;
         result.clock = batch.clock;
-        m_waiting.append(std::move(batch));
+        if (!batch.samples.isEmpty() || !batch.offsets.isEmpty())
+            m_waiting.append(std::move(batch));
         while (!m_waiting.isEmpty()) {
             Batch &next = m_waiting.first();
             std::optional<qint64> id;
@@ -61,7 +62,7 @@ public:
                 id = known->second;
             else
                 id = m_store.clockId(next.clock, QDateTime::currentMSecsSinceEpoch());
-            if (!id || !m_store.write(*id, next.samples, next.offsets)) {
+            if (!id || !m_store.writeDecoded(*id, next.samples, next.offsets)) {
                 result.ok = false;
                 result.error = m_store.errorText();
                 break;
@@ -94,6 +95,15 @@ public:
     // The rollup rows of the minute and hour in progress and last_seen_ms, brought up to date.
     void finish() { m_store.finishRollups(); }
 
+    // The rows of the batches kept for the next try, oldest first.
+    QList<SensorSample> kept() const
+    {
+        QList<SensorSample> rows;
+        for (const Batch &b : m_waiting)
+            rows.append(b.samples);
+        return rows;
+    }
+
 private:
     HistoryStore m_store;
     QList<Batch> m_waiting;
@@ -110,7 +120,15 @@ HistoryRecorder::HistoryRecorder(const QString &path, QObject *parent)
     m_thread->start();
 
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, [this] { sendBatch(false); });
+    // One batch at a time: while the writer waits for a lock another program holds (up to
+    // the busy timeout, 5 s) the rows go on being collected here and go with the next batch,
+    // rather than a batch a second queuing up behind it, each waiting as long.
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_writesInFlight > 0)
+            m_timer->start();
+        else
+            sendBatch(false);
+    });
 
     HistoryWriter *writer = m_writer;
     QMetaObject::invokeMethod(m_writer, [this, writer, path] {
@@ -236,34 +254,55 @@ void HistoryRecorder::offsetsDecoded(std::optional<int> temperature, std::option
         m_pendingOffsets.append(offsets);
 }
 
-// A row is keyed by its clock and millisecond: two replies decoded within one millisecond
-// (a burst after a stall) are stamped one millisecond apart, so that both are kept.
+// The time as the computer's clock tells it, also when that has been set back. A row is keyed
+// by its clock and millisecond: the writer moves a row whose millisecond is taken (two replies
+// decoded in one millisecond, a clock set back onto a stored row) on to the next free one.
 qint64 HistoryRecorder::stamp()
 {
-    m_lastStamp = std::max(m_now(), m_lastStamp + 1);
-    return m_lastStamp;
+    return m_now();
 }
 
 void HistoryRecorder::sendBatch(bool wait)
 {
     m_timer->stop();
-    if (m_clock && (!m_pending.isEmpty() || !m_pendingOffsets.isEmpty())) {
+    const bool send = m_clock && (!m_pending.isEmpty() || !m_pendingOffsets.isEmpty());
+    if (send) {
         HistoryWriter::Batch batch{*m_clock, std::exchange(m_pending, {}),
                                    std::exchange(m_pendingOffsets, {})};
         m_unconfirmed += batch.samples.size();
         HistoryWriter *writer = m_writer;
         const qsizetype maxRows = m_maxPending;
+        ++m_writesInFlight;
         QMetaObject::invokeMethod(m_writer, [this, writer, batch, maxRows] {
             const Result result = writer->write(batch, maxRows);
-            QMetaObject::invokeMethod(this, [this, result] { written(result); });
+            QMetaObject::invokeMethod(this, [this, result] {
+                --m_writesInFlight;
+                written(result);
+            });
         });
     }
     if (wait) {
-        // Every call queued before this one has run once this returns; their answers are
-        // waiting in this thread's queue and are taken at once.
-        QMetaObject::invokeMethod(m_writer, [writer = m_writer] { writer->finish(); },
-                                  Qt::BlockingQueuedConnection);
+        // The batches kept since a write failed are written once more, also when nothing new
+        // has come (a batch sent above has taken them along). Every call queued before this
+        // one has run once this returns; their answers are waiting in this thread's queue and
+        // are taken at once.
+        HistoryWriter *writer = m_writer;
+        const qsizetype maxRows = m_maxPending;
+        QList<SensorSample> unstored;
+        QMetaObject::invokeMethod(
+            m_writer,
+            [this, writer, maxRows, send, &unstored] {
+                if (!send) {
+                    const Result result = writer->write({}, maxRows);
+                    if (!result.ok || result.done > 0)
+                        QMetaObject::invokeMethod(this, [this, result] { written(result); });
+                }
+                writer->finish();
+                unstored = writer->kept();
+            },
+            Qt::BlockingQueuedConnection);
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        m_unstored = std::move(unstored);
     }
 }
 
@@ -292,6 +331,8 @@ void HistoryRecorder::written(const Result &result)
     }
     if (result.clockId && m_clock && *m_clock == result.clock)
         m_clockId = result.clockId;
+    if (!result.ok)
+        m_lastError = result.error;
     if (!result.ok && !m_failing) {
         m_failing = true;
         Q_EMIT message(QStringLiteral("Measurements cannot be written into the sensor history "

@@ -5,9 +5,9 @@
 // The recorder lives on the GUI thread and only collects: a decoded reply costs an append to
 // a list. About once a second the collected rows go to a writer thread of its own, which owns
 // the database connection and commits them in one transaction (docs/notes/sensor-history.md,
-// says what a commit costs here and why it is not done on the GUI thread). A batch that fails
-// (a full disk) is kept and tried again with the next one, so the rows come in once a write
-// succeeds again.
+// says what a commit costs here and why it is not done on the GUI thread), one batch at a time.
+// A batch that fails (a full disk, a lock another program holds) is kept and tried again with
+// the next one and by flush(), so the rows come in once a write succeeds again.
 //
 // Identification: a "P" reply starts a read of the clock's identity; the "V" text and the
 // "O" self address follow and the end of the read ("Z" or "U") completes it. Measurements
@@ -45,7 +45,8 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
-    // What the window decoded. Each is stamped with now().
+    // What the window decoded. Each is stamped with now(), as it is (a clock set back gives
+    // earlier times than the rows before).
     void portOpened();
     void portClosed();
     void deviceDecoded(const QString &deviceText);
@@ -70,10 +71,16 @@ public:
     bool isFailing() const { return m_failing; }
     // True when the database could not be opened for writing: nothing is recorded.
     bool isUnavailable() const { return m_unavailable; }
+    // The rows the writer still kept when the last flush() returned: those it could not
+    // store even then, oldest first. Empty when every row collected is stored.
+    QList<SensorSample> unstoredRows() const { return m_unstored; }
+    // Why the last write failed, as SQLite words it.
+    QString lastError() const { return m_lastError; }
 
-    // Hands what is collected to the writer now and waits until it has been committed (or
-    // has failed), with the rollup rows of the minute and hour in progress. For leaving the
-    // program and for tests.
+    // Hands what is collected to the writer now, with the batches kept since a write failed
+    // (also when nothing new was collected), and waits until they have been committed (or
+    // have failed again; unstoredRows() names what is left), with the rollup rows of the
+    // minute and hour in progress. For leaving the program and for tests.
     void flush();
 
     // Test seams: the moment stamped on each decoded reply (default: the system clock), and
@@ -126,8 +133,10 @@ private:
     QList<SensorSample> m_pending;
     QList<OffsetSample> m_pendingOffsets;
     qsizetype m_unconfirmed = 0; // rows handed to the writer, not yet committed or dropped
+    int m_writesInFlight = 0;    // batches handed to the writer, not yet answered
     qint64 m_committed = 0;
-    qint64 m_lastStamp = 0;
+    QList<SensorSample> m_unstored;
+    QString m_lastError;
 };
 
 } // namespace zorvex

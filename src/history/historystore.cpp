@@ -485,6 +485,27 @@ std::optional<qint64> HistoryStore::clockId(const ClockIdentity &identity, qint6
 bool HistoryStore::write(qint64 clockId, const QList<SensorSample> &samples,
                          const QList<OffsetSample> &offsets)
 {
+    // Shared copies: the rows are never changed here, so nothing is copied.
+    QList<SensorSample> rows = samples;
+    QList<OffsetSample> changes = offsets;
+    return writeRows(clockId, rows, changes, false);
+}
+
+bool HistoryStore::writeDecoded(qint64 clockId, QList<SensorSample> &samples,
+                                QList<OffsetSample> &offsets)
+{
+    const QList<SensorSample> stamped = samples;
+    const QList<OffsetSample> stampedOffsets = offsets;
+    if (writeRows(clockId, samples, offsets, true))
+        return true;
+    samples = stamped; // rolled back: the next try starts from the times decoded
+    offsets = stampedOffsets;
+    return false;
+}
+
+bool HistoryStore::writeRows(qint64 clockId, QList<SensorSample> &samples,
+                             QList<OffsetSample> &offsets, bool moveTaken)
+{
     if (m_state != State::ReadWrite || !m_sql) {
         m_error = str("the sensor history is not open for writing");
         return false;
@@ -551,19 +572,30 @@ bool HistoryStore::write(qint64 clockId, const QList<SensorSample> &samples,
     };
 
     qint64 lastMs = 0;
-    for (const SensorSample &s : samples) {
-        q.insert.bindValue(0, s.timeMs);
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const SensorSample &s = samples.at(i);
         q.insert.bindValue(1, clockId);
         q.insert.bindValue(2, value(s.light));
         q.insert.bindValue(3, value(s.temperature));
         q.insert.bindValue(4, value(s.humidity));
         q.insert.bindValue(5, value(s.pressure));
-        if (!q.insert.exec())
-            return fail(q.insert);
-        if (q.insert.numRowsAffected() != 1)
-            continue; // a row of that clock and millisecond is there already
-        lastMs = std::max(lastMs, s.timeMs);
-        if (!advance(s.timeMs))
+        qint64 t = s.timeMs;
+        bool inserted = false;
+        for (;;) {
+            q.insert.bindValue(0, t);
+            if (!q.insert.exec())
+                return fail(q.insert);
+            inserted = q.insert.numRowsAffected() == 1;
+            if (inserted || !moveTaken)
+                break;
+            ++t; // the clock has a row at that millisecond: the next one
+        }
+        if (!inserted)
+            continue; // that row is there already
+        if (t != s.timeMs)
+            samples[i].timeMs = t;
+        lastMs = std::max(lastMs, t);
+        if (!advance(t))
             return false;
     }
     q.insert.finish();
@@ -578,19 +610,28 @@ bool HistoryStore::write(qint64 clockId, const QList<SensorSample> &samples,
                                 optionalInt(q.lastOffsets.value(1)),
                                 optionalInt(q.lastOffsets.value(2))};
         q.lastOffsets.finish();
-        for (const OffsetSample &o : offsets) {
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            const OffsetSample &o = offsets.at(i);
             if (last && last->temperature == o.temperature && last->humidity == o.humidity
                 && last->pressure == o.pressure)
                 continue;
-            q.insertOffsets.bindValue(0, o.timeMs);
             q.insertOffsets.bindValue(1, clockId);
             q.insertOffsets.bindValue(2, value(o.temperature));
             q.insertOffsets.bindValue(3, value(o.humidity));
             q.insertOffsets.bindValue(4, value(o.pressure));
-            if (!q.insertOffsets.exec())
-                return fail(q.insertOffsets);
-            last = o;
-            lastMs = std::max(lastMs, o.timeMs);
+            qint64 t = o.timeMs;
+            for (;;) {
+                q.insertOffsets.bindValue(0, t);
+                if (!q.insertOffsets.exec())
+                    return fail(q.insertOffsets);
+                if (!moveTaken || q.insertOffsets.numRowsAffected() == 1)
+                    break;
+                ++t;
+            }
+            if (t != o.timeMs)
+                offsets[i].timeMs = t;
+            last = offsets.at(i);
+            lastMs = std::max(lastMs, t);
         }
         q.insertOffsets.finish();
     }

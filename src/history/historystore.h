@@ -114,11 +114,20 @@ public:
     // The clock's row id, inserted when the identity is new; last_seen_ms follows nowMs.
     std::optional<qint64> clockId(const ClockIdentity &identity, qint64 nowMs);
     // Inserts samples and the offsets that differ from the clock's last stored ones, and
-    // updates the rollups, all in one transaction: all or nothing.
+    // updates the rollups, all in one transaction: all or nothing. A sample at a millisecond
+    // the clock has a row at already is that row written again, and left out.
     bool write(qint64 clockId, const QList<SensorSample> &samples,
                const QList<OffsetSample> &offsets = {});
-    // The minute rows follow every write; the row of the hour in progress and last_seen_ms
-    // are brought up to date when the hour (the minute) changes, and here. close() calls it.
+    // As write(), for rows stamped as they were decoded: a row at a millisecond the clock has
+    // a row at already is a reading of its own (two replies decoded in one millisecond, the
+    // computer's clock set back), and goes in at the next free millisecond. The times in
+    // samples and offsets become those stored.
+    bool writeDecoded(qint64 clockId, QList<SensorSample> &samples,
+                      QList<OffsetSample> &offsets);
+    // The rollup row of a minute (an hour) is made when a row of a later minute (hour) is
+    // written, and last_seen_ms when a row of another minute than the last is; here those of
+    // the minute and hour in progress, and last_seen_ms, are brought up to date. close()
+    // calls it.
     bool finishRollups();
 
     // ---- reading ------------------------------------------------------------------------
@@ -149,6 +158,8 @@ private:
     bool prepareStatements();
     bool migrate(int from);
     bool setUp(bool readOnly);
+    bool writeRows(qint64 clockId, QList<SensorSample> &samples, QList<OffsetSample> &offsets,
+                   bool moveTaken);
     OpenResult openChecked(const QString &path, bool readOnly, bool allowMoveAside);
 
     QString m_connection;

@@ -136,8 +136,9 @@ private Q_SLOTS:
         }
         QVERIFY(old >= 3);
         // The rollup rows of the minute and hour the child was in are made again when the
-        // clock is recorded next.
-        QVERIFY(store.write(clocks.first().id, {{killedAt + 2000, 1, 2, 3, 4}}));
+        // clock is recorded next, here two hours later (a row of the same minute and hour
+        // would have them made anyway, with the rows of the period in progress).
+        QVERIFY(store.write(clocks.first().id, {{killedAt + 2 * 3'600'000, 1, 2, 3, 4}}));
         QVERIFY(store.finishRollups());
         for (const char *table : {"measurements_minute", "measurements_hour"}) {
             QVERIFY(q.exec(str("SELECT sum(count) FROM %1").arg(str(table))) && q.next());

@@ -186,6 +186,40 @@ private Q_SLOTS:
                  store.samples(*id, Day, Day + 60'000).size());
     }
 
+    // A panel killed while recording leaves the rollup rows of its last minute and hour
+    // unmade; the clock's next write, hours later, makes them from their rows. The killed
+    // panel is a copy of the file and its WAL taken while the store that wrote it is open.
+    void killedRecordingMendedLater()
+    {
+        const QString killed = path("killed.sqlite");
+        QList<SensorSample> rows;
+        for (qint64 t = Day + 57 * 60'000; t < Day + 61 * 60'000 + 30'000; t += 1200)
+            rows.append(sample(t, int(t / 1200 % 200)));
+        {
+            HistoryStore store;
+            QCOMPARE(store.open(path()).state, HistoryStore::State::ReadWrite);
+            const qint64 id = *store.clockId(Clock1, Day);
+            for (qsizetype i = 0; i < rows.size(); i += 7)
+                QVERIFY(store.write(id, rows.mid(i, 7)));
+            for (const char *suffix : {"", "-wal"})
+                QVERIFY(QFile::copy(path() + str(suffix), killed + str(suffix)));
+        }
+        HistoryStore store;
+        QCOMPARE(store.open(killed).state, HistoryStore::State::ReadWrite);
+        QCOMPARE(store.rowCount(1), rows.size());
+        const qint64 lastHour = Day + 3'600'000, lastMinute = Day + 61 * 60'000;
+        QVERIFY(store.ranges(1, Resolution::Minute, lastMinute, lastMinute + 1).isEmpty());
+        QVERIFY(store.ranges(1, Resolution::Hour, lastHour, lastHour + 1).isEmpty());
+        QVERIFY(store.write(1, {sample(Day + 3 * 3'600'000, 1)}));
+        const QList<SampleRange> minute =
+            store.ranges(1, Resolution::Minute, lastMinute, lastMinute + 1);
+        QCOMPARE(minute.size(), 1);
+        QCOMPARE(minute.first().count, 25); // 61:00.0 to 61:28.8
+        const QList<SampleRange> hours = store.ranges(1, Resolution::Hour, Day, lastHour + 1);
+        QCOMPARE(hours.size(), 2);
+        QCOMPARE(hours[0].count + hours[1].count, rows.size());
+    }
+
     // Offsets are stored when they change, per clock; clocks are told apart by their identity
     // and keep their first-seen time.
     void offsetChangesAndClocks()

@@ -5,9 +5,11 @@
 //
 //   zorvex-history-seed [--days N] [--end MS] [--gaps] [--seed N] DATABASE
 //
-// --days: how much history (default 7), ending at --end (milliseconds since the epoch, UTC;
-// default now). --gaps leaves out two hours every third day and one day in the middle, as when
-// the panel was not connected. The rows go in one transaction per hour of history.
+// --days: how much history (default 7, at most 3660), ending at --end (milliseconds since the
+// epoch, UTC; default now). --seed: the simulator's sensor model's seed (default 1).
+// --gaps leaves out two hours every third day and one day in the middle, as when the panel was
+// not connected. The rows go in one transaction per hour of history. A malformed value ends it
+// with exit status 2, a database that cannot be written with 1.
 
 #include "clock/identity.h"
 #include "clockmodel.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace zorvex;
@@ -31,17 +34,31 @@ int main(int argc, char **argv)
     bool gaps = false;
     quint32 seed = 1;
     QString path;
+    // A value that is not what the option takes: named with the option, exit status 2.
+    auto refuse = [](const char *option, const char *takes, const QString &value) {
+        std::fprintf(stderr, "zorvex-history-seed: %s takes %s, not \"%s\"\n", option, takes,
+                     qPrintable(value));
+        return 2;
+    };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == QLatin1String("--days") && i + 1 < args.size())
-            days = args[++i].toDouble();
-        else if (a == QLatin1String("--end") && i + 1 < args.size())
-            endMs = args[++i].toLongLong();
-        else if (a == QLatin1String("--gaps"))
+        bool ok = false;
+        if (a == QLatin1String("--days") && i + 1 < args.size()) {
+            days = args[++i].toDouble(&ok);
+            // Ten years at most (263 million rows): far beyond, the times would not fit.
+            if (!ok || !std::isfinite(days) || days <= 0 || days > 3660)
+                return refuse("--days", "a number of days above 0, at most 3660", args[i]);
+        } else if (a == QLatin1String("--end") && i + 1 < args.size()) {
+            endMs = args[++i].toLongLong(&ok);
+            if (!ok || endMs < 0)
+                return refuse("--end", "milliseconds since 1970-01-01 00:00 UTC", args[i]);
+        } else if (a == QLatin1String("--gaps")) {
             gaps = true;
-        else if (a == QLatin1String("--seed") && i + 1 < args.size())
-            seed = args[++i].toUInt();
-        else if (!a.startsWith(QLatin1String("--")) && path.isEmpty())
+        } else if (a == QLatin1String("--seed") && i + 1 < args.size()) {
+            seed = args[++i].toUInt(&ok);
+            if (!ok)
+                return refuse("--seed", "a whole number from 0 to 4294967295", args[i]);
+        } else if (!a.startsWith(QLatin1String("--")) && path.isEmpty())
             path = a;
         else {
             std::fprintf(stderr, "usage: zorvex-history-seed [--days N] [--end MS] [--gaps] "
@@ -49,8 +66,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (path.isEmpty() || days <= 0) {
-        std::fprintf(stderr, "zorvex-history-seed: name a database and a positive --days\n");
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "zorvex-history-seed: name a database\n");
         return 2;
     }
 
