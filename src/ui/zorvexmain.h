@@ -458,6 +458,8 @@ private:
     // port through OpenButtonClick's close branch once the port's signal has returned.
     void portFailed(const QString &text);
     void closeAfterFailure();
+    // Adds to the loss's box how many queued commands the close will drop, if any.
+    void reportUnsentCommands();
     void mirrorQueue();
 
     // Built by the tab files.
