@@ -72,9 +72,11 @@ std::array<QWidget *, 17> AlarmRow::controls() const
             AlmSendButton};
 }
 
-TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent)
+TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent,
+               const QString &panelSettingsPath)
     : QMainWindow(parent)
     , m_settingsPath(settingsPath)
+    , m_panelSettingsPath(panelSettingsPath)
 {
     setObjectName(str("Form1"));
     setWindowTitle(str("Zorvex clock V3.09"));
