@@ -140,6 +140,8 @@ private Q_SLOTS:
     void portLoadsAsOneBatch();
     void panelChoicesLiveInPanelConf();
     void panelSectionMovesOver();
+    void removeSection_data();
+    void removeSection();
 
     void dialogLayout();
     void dialogListsAndSelection();
@@ -913,6 +915,35 @@ void TestSettingsFile::panelSectionMovesOver()
     QVERIFY2(!saved.contains("Panel") && !saved.contains("SetClockTimeOnConnect"), saved.constData());
     QVERIFY(saved.startsWith("; mine\r\n[ComPort1]\r\nPort=COM3\r\nBaudRate="));
     QVERIFY(saved.endsWith("\r\n[Other]\r\nx = 1\r\n"));
+}
+
+// Taking a section out: its header and lines to the next header go; the blank line before it
+// stays to part its neighbours, unless it was the last section.
+void TestSettingsFile::removeSection_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("between two") << QByteArray("[A]\r\na=1\r\n\r\n[Panel]\r\nx=1\r\n; c\r\n\r\n[B]\r\nb=2\r\n")
+                                 << QByteArray("[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n");
+    QTest::newRow("last") << QByteArray("[A]\r\na=1\r\n\r\n[Panel]\r\nx=1\r\n")
+                          << QByteArray("[A]\r\na=1\r\n");
+    QTest::newRow("last, no final break") << QByteArray("[A]\na=1\n\n[panel]\nx=1")
+                                          << QByteArray("[A]\na=1\n");
+    QTest::newRow("first") << QByteArray("; top\r\n[Panel]\r\nx=1\r\n[A]\r\na=1\r\n")
+                           << QByteArray("; top\r\n[A]\r\na=1\r\n");
+    QTest::newRow("twice") << QByteArray("[Panel]\nx=1\n[A]\na=1\n[ Panel ]\ny=2\n[B]\n")
+                           << QByteArray("[A]\na=1\n[B]\n");
+    QTest::newRow("absent") << QByteArray("[A]\r\na=1\r\n") << QByteArray("[A]\r\na=1\r\n");
+}
+
+void TestSettingsFile::removeSection()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    IniFile ini;
+    ini.setContents(before);
+    ini.removeSection(QStringLiteral("Panel"));
+    QCOMPARE(ini.toByteArray(), after);
 }
 
 ZORVEX_TEST_MAIN(TestSettingsFile)
