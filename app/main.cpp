@@ -1,3 +1,4 @@
+#include "link/linkoptions.h"
 #include "link/settingsfile.h"
 #include "sched/timeslice.h"
 #include "ui/history/historyhook.h"
@@ -22,9 +23,11 @@ int main(int argc, char *argv[])
         icon.addFile(QStringLiteral(":/icons/zorvex-clock-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     // The settings file is ".\ZorvexClock.ini", in the directory the program was started from.
-    zorvex::TForm1 form(zorvex::workingDirectorySettingsPath());
+    // The panel's own choices are in panel.conf, in the user's configuration directory.
+    zorvex::TForm1 form(zorvex::workingDirectorySettingsPath(), nullptr, nullptr,
+                        zorvex::panelSettingsPath());
     // The sensor history: every measurement kept in the user's data directory.
-    zorvex::HistoryHook history(form, zorvex::defaultHistoryPath(), zorvex::historySettingsPath());
+    zorvex::HistoryHook history(form, zorvex::defaultHistoryPath(), zorvex::panelSettingsPath());
     form.show();
     return QApplication::exec();
 }

@@ -45,6 +45,9 @@ if ! grep -qs "^Port=$tty"$'\r'"\?\$" "$demo/ZorvexClock.ini"; then
   printf '[ComPort1]\r\nPort=%s\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n' \
     "$tty" > "$demo/ZorvexClock.ini"
 fi
+# The demo's own configuration: the panel keeps its own choices (panel.conf) under Qt's
+# generic config location, which follows XDG_CONFIG_HOME; the user's ~/.config stays as it is.
+export XDG_CONFIG_HOME="$demo/config"
 # The demo's own sensor history, seeded with a week the first time, so that the history window
 # has something to show; the panel records the simulated clock on top of it.
 export XDG_DATA_HOME="$demo/data"

@@ -5,6 +5,14 @@
 
 namespace zorvex {
 
+QString unsentCommandsText(qsizetype count)
+{
+    if (count <= 0)
+        return QString();
+    return count == 1 ? QStringLiteral("1 command was not sent")
+                      : QStringLiteral("%1 commands were not sent").arg(count);
+}
+
 ClockLink::ClockLink(ClockPort *port, QObject *parent, ReceiveEvent receiveEvent)
     : QObject(parent)
     , m_port(port)
@@ -12,9 +20,15 @@ ClockLink::ClockLink(ClockPort *port, QObject *parent, ReceiveEvent receiveEvent
     Q_ASSERT(port);
     if (receiveEvent == ReceiveEvent::Followed)
         connect(port, &ClockPort::rxChar, this, &ClockLink::receive);
+    // Nothing received before the open counts after it: a line the close cut off would stand
+    // in front of the first reply, and a reply from before would turn the lamp green and
+    // bring the re-read before the clock has said anything.
     connect(port, &ClockPort::afterOpen, this, [this] {
         Q_EMIT cursorRequested(Cursor::Busy);
         m_lastCommand.clear();
+        m_framer.clear();
+        m_traffic.restartLine();
+        m_replyReceived = false;
         m_firstReadPending = true;
     });
     // The lamp is red whenever the port opens, so the first reply after every open brings the

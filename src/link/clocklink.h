@@ -16,6 +16,10 @@ namespace zorvex {
 
 class ClockPort;
 
+// What a loss of the port says about the commands still queued, which the close drops: "1
+// command was not sent", "14 commands were not sent"; empty for none.
+QString unsentCommandsText(qsizetype count);
+
 // The clock link: the command queue, the 200 ms poll tick that is the only writer to the
 // port, the reply framing and dispatch, and the program-wide link state. It holds no widgets;
 // the window mirrors what it reports (the queue, the link lamp, the pending count, the cursor).

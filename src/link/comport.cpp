@@ -2,7 +2,9 @@
 
 #include "netport.h"
 #include "settingsfile.h"
+#include "timesync.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -237,6 +239,31 @@ bool TComPort::openNetwork()
     return true;
 }
 
+void TComPort::drainOutput()
+{
+    // tcdrain() has no bound: output held up by flow control (CTS low, an XOFF) would hold the
+    // GUI thread as long. So it is called only once the driver's buffer is empty (TIOCOUTQ),
+    // waited for at most twice the line time of what it held plus 50 ms; what is left then is
+    // the UART's FIFO, which the serial core waits for with a bound of its own. A pty holds
+    // nothing (TIOCOUTQ 0), and there tcdrain() returns at once.
+    const int fd = int(m_serial->handle());
+    int queued = 0;
+    if (fd < 0 || ::ioctl(fd, TIOCOUTQ, &queued) != 0)
+        return;
+    if (queued > 0) {
+        const qint64 line = lineTimeMs(m_settings, queued);
+        const QDeadlineTimer deadline(qMin<qint64>(2 * line + 50, MaxDrainMs));
+        while (queued > 0 && !deadline.hasExpired()) {
+            ::usleep(1000);
+            if (::ioctl(fd, TIOCOUTQ, &queued) != 0)
+                return;
+        }
+        if (queued > 0)
+            return; // held up: let the close take it as it is
+    }
+    ::tcdrain(fd);
+}
+
 void TComPort::setSettings(const PortSettings &settings)
 {
     m_settings = settings;
@@ -403,9 +430,11 @@ void TComPort::close()
         m_net->close();
         m_network = false;
     } else if (m_serial->isOpen()) {
-        // Hand the device what is still queued (without waiting), then let go of it.
+        // Hand the device what is still queued, let it go out at the settings it was written
+        // at, then let go of the device (whose close puts back the termios of before the open).
         m_configuring = true;
         m_serial->flush();
+        drainOutput();
         releaseDevice();
         m_serial->clearError();
         m_configuring = false;

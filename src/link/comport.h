@@ -88,6 +88,9 @@ private:
     void adjustTermios();
     void failOpen(int code);
     void releaseDevice();
+    // Waits, for a bounded time, until what the device holds for output has been sent.
+    void drainOutput();
+    static constexpr qint64 MaxDrainMs = 2000;
     void serialReadyRead();
     void serialError(QSerialPort::SerialPortError error);
 

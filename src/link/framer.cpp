@@ -37,6 +37,12 @@ QStringList ReplyFramer::feed(QStringView received)
     return lines;
 }
 
+void ReplyFramer::clear()
+{
+    m_buffer.clear();
+    m_discarding = false;
+}
+
 // Adds characters of the line being built, carriage returns left out, and starts discarding
 // once the line has grown to MaxPending characters.
 void ReplyFramer::append(QStringView piece)

@@ -25,6 +25,10 @@ public:
     // dropped). Empty while the rest of an over-long line is being discarded.
     const QString &pending() const { return m_buffer; }
 
+    // Forgets the line being built and any over-long line being discarded: the next character
+    // starts a new line (the port was opened again).
+    void clear();
+
     // True while the characters of an over-long line are being discarded up to its line feed.
     bool discarding() const { return m_discarding; }
 

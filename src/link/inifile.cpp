@@ -199,6 +199,20 @@ qsizetype IniFile::findKey(qsizetype header, const QString &key) const
     return -1;
 }
 
+void IniFile::removeSection(const QString &section)
+{
+    for (qsizetype header = findSection(section); header >= 0; header = findSection(section)) {
+        qsizetype end = header + 1;
+        while (end < m_lines.size() && !isSectionHeader(parsedText(end)))
+            ++end;
+        qsizetype begin = header;
+        if (end == m_lines.size())
+            while (begin > 0 && parsedText(begin - 1).trimmed().isEmpty())
+                --begin;
+        m_lines.remove(begin, end - begin);
+    }
+}
+
 bool IniFile::contains(const QString &section, const QString &key) const
 {
     const qsizetype header = findSection(section);

@@ -43,6 +43,11 @@ public:
     // double quotes, so value() gives back what was set.
     void setValue(const QString &section, const QString &key, const QString &value);
 
+    // Takes out every section of that name, its header and all its lines up to the next
+    // section's header. The blank lines before its header stay to part the sections around
+    // it, unless nothing follows. The rest stays as it was.
+    void removeSection(const QString &section);
+
     // The line ending of lines this document adds: CR LF for a new file, otherwise the one
     // most of the file's lines use.
     QByteArray newline() const;

@@ -2,17 +2,25 @@
 
 #include "inifile.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 namespace zorvex {
 
 namespace {
 
-const QString Section = QString::fromLatin1(LinkOptionsSection);
-const QString SetTimeKey = QStringLiteral("SetClockTimeOnConnect");
-const QString ReconnectKey = QStringLiteral("ReconnectAutomatically");
+const QString SetTimeKey = QStringLiteral("link/setClockTimeOnConnect");
+const QString ReconnectKey = QStringLiteral("link/reconnectAutomatically");
+const QString RecordKey = QStringLiteral("history/record");
 
-bool flag(const IniFile &ini, const QString &key, bool fallback)
+// The section of earlier versions and its keys, "1" or "0".
+const QString OldSection = QString::fromLatin1(LinkOptionsSection);
+const QString OldSetTimeKey = QStringLiteral("SetClockTimeOnConnect");
+const QString OldReconnectKey = QStringLiteral("ReconnectAutomatically");
+
+bool oldFlag(const IniFile &ini, const QString &key, bool fallback)
 {
-    const QString value = ini.value(Section, key).trimmed();
+    const QString value = ini.value(OldSection, key).trimmed();
     if (value == QLatin1String("1"))
         return true;
     if (value == QLatin1String("0"))
@@ -20,26 +28,61 @@ bool flag(const IniFile &ini, const QString &key, bool fallback)
     return fallback;
 }
 
-} // namespace
-
-bool loadLinkOptions(LinkOptions &options, const QString &iniPath)
+bool written(QSettings &settings)
 {
-    IniFile ini;
-    if (!ini.load(iniPath))
-        return false;
-    options.setClockTimeOnConnect = flag(ini, SetTimeKey, options.setClockTimeOnConnect);
-    options.reconnectAutomatically = flag(ini, ReconnectKey, options.reconnectAutomatically);
-    return true;
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
-bool storeLinkOptions(const LinkOptions &options, const QString &iniPath)
+} // namespace
+
+QString panelSettingsPath()
 {
-    IniFile ini;
-    if (!ini.load(iniPath))
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/zorvex-clock/panel.conf");
+}
+
+bool loadLinkOptions(LinkOptions &options, const QString &panelPath, const QString &iniPath)
+{
+    if (panelPath.isEmpty())
+        return true;
+    QSettings panel(panelPath, QSettings::IniFormat);
+    if (panel.status() != QSettings::NoError)
         return false;
-    ini.setValue(Section, SetTimeKey, options.setClockTimeOnConnect ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.setValue(Section, ReconnectKey, options.reconnectAutomatically ? QStringLiteral("1") : QStringLiteral("0"));
-    return ini.save(iniPath);
+    if (panel.contains(SetTimeKey) || panel.contains(ReconnectKey)) {
+        options.setClockTimeOnConnect = panel.value(SetTimeKey, options.setClockTimeOnConnect).toBool();
+        options.reconnectAutomatically = panel.value(ReconnectKey, options.reconnectAutomatically).toBool();
+        return true;
+    }
+    IniFile ini;
+    if (iniPath.isEmpty() || !ini.load(iniPath)
+        || !(ini.contains(OldSection, OldSetTimeKey) || ini.contains(OldSection, OldReconnectKey)))
+        return true;
+    options.setClockTimeOnConnect = oldFlag(ini, OldSetTimeKey, options.setClockTimeOnConnect);
+    options.reconnectAutomatically = oldFlag(ini, OldReconnectKey, options.reconnectAutomatically);
+    return storeLinkOptions(options, panelPath);
+}
+
+bool storeLinkOptions(const LinkOptions &options, const QString &panelPath)
+{
+    if (panelPath.isEmpty())
+        return false;
+    QSettings panel(panelPath, QSettings::IniFormat);
+    panel.setValue(SetTimeKey, options.setClockTimeOnConnect);
+    panel.setValue(ReconnectKey, options.reconnectAutomatically);
+    return written(panel);
+}
+
+bool loadRecordMeasurements(const QString &panelPath)
+{
+    return QSettings(panelPath, QSettings::IniFormat).value(RecordKey, true).toBool();
+}
+
+bool storeRecordMeasurements(bool on, const QString &panelPath)
+{
+    QSettings panel(panelPath, QSettings::IniFormat);
+    panel.setValue(RecordKey, on);
+    return written(panel);
 }
 
 } // namespace zorvex

@@ -4,23 +4,40 @@
 
 namespace zorvex {
 
-// The panel's own link options, kept in the settings file (ZorvexClock.ini in the working
-// directory) in a section of their own, "Panel", beside the port's "ComPort1": one file that
-// travels with the port settings, updated in place so every other section stays as it was.
+// The panel's own choices live in panel.conf (panelSettingsPath()), a QSettings INI file
+// written the moment a choice changes: "Set clock time on connect", "Reconnect automatically"
+// (keys link/setClockTimeOnConnect, link/reconnectAutomatically) and "Record measurements"
+// (history/record). ZorvexClock.ini holds the port alone and is written only by Save
+// settings.
+//
+// Earlier versions kept the two link choices in a section "Panel" of ZorvexClock.ini. While
+// panel.conf holds neither key, that section is read and its values are written to
+// panel.conf, once; Save settings then writes ZorvexClock.ini without it.
 inline constexpr char LinkOptionsSection[] = "Panel";
+
+// QStandardPaths' generic config location (XDG_CONFIG_HOME, by default ~/.config) +
+// "/zorvex-clock/panel.conf".
+QString panelSettingsPath();
 
 struct LinkOptions
 {
-    bool setClockTimeOnConnect = false; // key SetClockTimeOnConnect, "1" or "0"
-    bool reconnectAutomatically = false; // key ReconnectAutomatically, "1" or "0"
+    bool setClockTimeOnConnect = false;
+    bool reconnectAutomatically = false;
 
     bool operator==(const LinkOptions &) const = default;
 };
 
-// Reads the section; a missing file, section or key keeps the default (off). False when the
-// file exists but cannot be read.
-bool loadLinkOptions(LinkOptions &options, const QString &iniPath);
-// Writes both keys into the section, the rest of the file as it was. False on failure.
-bool storeLinkOptions(const LinkOptions &options, const QString &iniPath);
+// Reads the choices from panel.conf at panelPath, or moves them over from the "Panel" section
+// of the settings file at iniPath as above (the settings file is not written). A missing file
+// or key keeps the default (off); so does an empty panelPath, which reads nothing. False when
+// panel.conf cannot be read, or the section was found and panel.conf could not be written.
+bool loadLinkOptions(LinkOptions &options, const QString &panelPath, const QString &iniPath);
+// Writes both choices to panel.conf at once. False on failure (and for an empty panelPath).
+bool storeLinkOptions(const LinkOptions &options, const QString &panelPath);
+
+// "Record measurements": on unless panel.conf at panelPath says otherwise.
+bool loadRecordMeasurements(const QString &panelPath);
+// Writes the choice to panel.conf at once. False on failure.
+bool storeRecordMeasurements(bool on, const QString &panelPath);
 
 } // namespace zorvex

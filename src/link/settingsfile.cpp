@@ -1,6 +1,7 @@
 #include "settingsfile.h"
 
 #include "inifile.h"
+#include "linkoptions.h"
 
 #include <QDir>
 
@@ -67,6 +68,9 @@ bool storePortSettings(const PortSettings &settings, const QString &iniPath)
     ini.setValue(Section, QStringLiteral("Parity"), parityToStr(settings.Parity));
     ini.setValue(Section, QStringLiteral("FlowControl"),
                  flowControlToStr(settings.flowControlName()));
+    // The panel's choices that earlier versions kept here are in panel.conf now
+    // (linkoptions.h): the file holds the port alone.
+    ini.removeSection(QString::fromLatin1(LinkOptionsSection));
     return ini.save(iniPath);
 }
 

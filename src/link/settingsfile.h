@@ -12,7 +12,8 @@ inline constexpr char SettingsSection[] = "ComPort1";
 
 // Writes Port, BaudRate, CustomBaudRate (only for brCustom), StopBits, DataBits, Parity and
 // FlowControl into the section, in that order, replacing values that exist and adding keys
-// that do not; the rest of the file stays as it was. The file is created when missing, and
+// that do not; the rest of the file stays as it was, but for a "Panel" section of earlier
+// versions, which goes (its choices are in panel.conf, see linkoptions.h). The file is created when missing, and
 // replaced atomically, so a failed store leaves the old file whole; in a directory that may
 // not be written, a file that may is written in place. False on failure (a file that exists
 // but cannot be read is left alone).

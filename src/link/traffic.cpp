@@ -150,6 +150,13 @@ void TrafficLog::recordLine(QByteArray line, QByteArray lineEnd)
     record(std::move(entry));
 }
 
+void TrafficLog::restartLine()
+{
+    m_pending.clear();
+    m_cut = false;
+    m_routineReply = 0;
+}
+
 void TrafficLog::recordReceived(QByteArrayView bytes)
 {
     qsizetype from = 0;

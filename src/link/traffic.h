@@ -70,6 +70,9 @@ public:
     void recordSent(QByteArrayView command, bool routine);
     // Bytes as the port delivered them: every line they complete is recorded.
     void recordReceived(QByteArrayView bytes);
+    // Forgets received bytes not yet ended by a line feed, and which reply a routine command
+    // awaits: the next byte received starts a new line (the port was opened again).
+    void restartLine();
 
     qsizetype size() const { return qsizetype(m_entries.size()); }
     const TrafficEntry &at(qsizetype index) const { return m_entries[size_t(index)]; }

@@ -11,6 +11,7 @@
 #include "trafficwindow.h"
 
 #include "clock/alarms.h"
+#include "link/clocklink.h"
 #include "link/clockport.h"
 #include "link/comport.h"
 
@@ -73,9 +74,11 @@ std::array<QWidget *, 17> AlarmRow::controls() const
             AlmSendButton};
 }
 
-TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent)
+TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent,
+               const QString &panelSettingsPath)
     : QMainWindow(parent)
     , m_settingsPath(settingsPath)
+    , m_panelSettingsPath(panelSettingsPath)
 {
     setObjectName(str("Form1"));
     setWindowTitle(str("Zorvex clock V3.09"));
@@ -657,8 +660,16 @@ void TForm1::portFailed(const QString &text)
 {
     Timer1->stop();
     showLossError(text);
+    reportUnsentCommands();
     // Closing from inside the port's own error signal would tear the device down under it.
     QMetaObject::invokeMethod(this, &TForm1::closeAfterFailure, Qt::QueuedConnection);
+}
+
+void TForm1::reportUnsentCommands()
+{
+    const QString text = unsentCommandsText(m_link->commands().size());
+    if (!text.isEmpty())
+        showError(text); // a line of its own in the box showing
 }
 
 void TForm1::closeAfterFailure()

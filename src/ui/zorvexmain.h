@@ -100,9 +100,12 @@ public:
     // The window always owns ComPort1 (its settings, setup dialog and settings file). The port
     // settings are loaded from settingsPath at creation and "Save settings" stores them there
     // (the program passes workingDirectorySettingsPath(), ".\ZorvexClock.ini"). The link talks
-    // to port when one is given (the unit tests pass a fake), else to ComPort1.
+    // to port when one is given (the unit tests pass a fake), else to ComPort1. The panel's
+    // own choices ("Set clock time on connect", "Reconnect automatically") are kept in
+    // panelSettingsPath (the program passes panelSettingsPath(), panel.conf); without one they
+    // start off and are not remembered.
     explicit TForm1(const QString &settingsPath, ClockPort *port = nullptr,
-                    QWidget *parent = nullptr);
+                    QWidget *parent = nullptr, const QString &panelSettingsPath = QString());
     ~TForm1() override;
 
     // ---- Helpers for the tabs ---------------------------------------------------------
@@ -112,6 +115,8 @@ public:
     ClockPort *port() const { return m_port; }
     // The settings file the window loads and stores ComPort1's settings in.
     const QString &settingsPath() const { return m_settingsPath; }
+    // The file of the panel's own choices (empty: not remembered).
+    const QString &panelSettingsPath() const { return m_panelSettingsPath; }
     // Appends one command (or a batch, in one go) to the command queue CommandMemo.
     void queue(const QString &command);
     void queue(const QStringList &commands);
@@ -216,7 +221,7 @@ public:
 
     // ==== The link's extras (zorvexmain_linkextras.cpp) ==================================
     // Settings: "Set clock time on connect", "Reconnect automatically"; View: "Traffic
-    // monitor...". The two settings are kept in the settings file's "Panel" section.
+    // monitor...". The two settings are kept in panel.conf (panelSettingsPath()).
     QAction *SetClockTimeOnConnect1 = nullptr;
     void SetClockTimeOnConnect1Click(QObject *Sender = nullptr);
     QAction *ReconnectAutomatically1 = nullptr;
@@ -459,6 +464,8 @@ private:
     // port through OpenButtonClick's close branch once the port's signal has returned.
     void portFailed(const QString &text);
     void closeAfterFailure();
+    // Adds to the loss's box how many queued commands the close will drop, if any.
+    void reportUnsentCommands();
     void mirrorQueue();
 
     // Built by the tab files.
@@ -478,7 +485,7 @@ private:
 
     // A panel of the tab control, named name, hidden until its tab is selected.
     QFrame *createPanel(const QString &name);
-    // The menu items and link hooks of zorvexmain_linkextras.cpp, their settings in iniPath.
+    // The menu items and link hooks of zorvexmain_linkextras.cpp, their settings in panel.conf.
     void createLinkExtras();
     TrafficWindow *m_trafficWindow = nullptr;
     void linkOptionChanged();
@@ -498,6 +505,7 @@ private:
     bool m_lossPending = false;
 
     QString m_settingsPath;
+    QString m_panelSettingsPath;
     ClockPort *m_port = nullptr;
     ClockLink *m_link = nullptr;
     std::array<QLabel *, 5> m_statusPanels{};

@@ -38,8 +38,9 @@ void TForm1::createLinkExtras()
     SetClockTimeOnConnect1 = checkItem("SetClockTimeOnConnect1", "Set clock &time on connect");
     ReconnectAutomatically1 = checkItem("ReconnectAutomatically1", "Reconnect &automatically");
 
+    // Kept in panel.conf (a "Panel" section of the settings file moves there the first time).
     LinkOptions options;
-    loadLinkOptions(options, m_settingsPath); // a missing or unreadable file leaves them off
+    loadLinkOptions(options, m_panelSettingsPath, m_settingsPath); // unreadable: left off
     SetClockTimeOnConnect1->setChecked(options.setClockTimeOnConnect);
     ReconnectAutomatically1->setChecked(options.reconnectAutomatically);
     m_link->setSetTimeOnConnect(options.setClockTimeOnConnect);
@@ -95,7 +96,7 @@ void TForm1::linkOptionChanged()
     LinkOptions options;
     options.setClockTimeOnConnect = SetClockTimeOnConnect1->isChecked();
     options.reconnectAutomatically = ReconnectAutomatically1->isChecked();
-    storeLinkOptions(options, m_settingsPath); // remembered when the file can be written
+    storeLinkOptions(options, m_panelSettingsPath); // remembered when the file can be written
 }
 
 void TForm1::SetClockTimeOnConnect1Click(QObject *)

@@ -196,11 +196,14 @@ void TestE2eFaults::clockKilledWhilePolling()
 
         const QList<QMessageBox *> boxes = panel.errorBoxes();
         QVERIFY2(boxes.size() == 1, where.constData());
-        // One error, not several joined in one box.
-        QVERIFY2(!boxes[0]->text().contains(QLatin1Char('\n')),
-                 qPrintable(where + ": " + boxes[0]->text().toLocal8Bit()));
+        // One error, not several joined in one box; the line saying how many queued commands
+        // the loss dropped may follow it.
+        QStringList lines = boxes[0]->text().split(QLatin1Char('\n'));
+        if (lines.size() == 2 && lines[1].endsWith(QLatin1String(" not sent")))
+            lines.removeLast();
+        QVERIFY2(lines.size() == 1, qPrintable(where + ": " + boxes[0]->text().toLocal8Bit()));
         if (errorText.isEmpty())
-            errorText = boxes[0]->text();
+            errorText = lines[0];
 
         // The closed state.
         QCOMPARE(panel->OpenButton->text(), QStringLiteral("Open"));

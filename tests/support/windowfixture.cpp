@@ -26,7 +26,7 @@ WindowFixture::WindowFixture(const QByteArray &iniText, const QString &settingsN
         if (ini.open(QIODevice::WriteOnly))
             ini.write(iniText);
     }
-    m_form = std::make_unique<TForm1>(settingsPath(), &m_port);
+    m_form = std::make_unique<TForm1>(settingsPath(), &m_port, nullptr, panelSettingsPath());
 }
 
 

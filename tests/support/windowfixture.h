@@ -40,6 +40,8 @@ public:
     QString directory() const { return m_dir.path(); }
     // The window's settings file, in directory().
     QString settingsPath() const { return m_dir.filePath(m_settingsName); }
+    // The window's file of its own choices, panel.conf in directory().
+    QString panelSettingsPath() const { return m_dir.filePath(QStringLiteral("panel.conf")); }
 
     // Presses Open (or Close).
     void clickOpen();

@@ -82,10 +82,11 @@ private Q_SLOTS:
     void refreshAppendsAfterPending();
     void failedWrite_data();
     void failedWrite();
-    void openEmptiesLastCommandOnly();
+    void openEmptiesLastCommandAndReplyFlag();
     void failedOpenLeavesLinkClosed();
     void receiveEventDecodesAndKeepsHighBytes();
-    void partialLineSurvivesReopen();
+    void partialLineGoneAfterReopen_data();
+    void partialLineGoneAfterReopen();
     void receiveReadsOnlyTheCount();
     void decoderQueuesCommands();
     void decoderFeedingMoreKeepsArrivalOrder();
@@ -375,9 +376,9 @@ void TestClockLink::failedWrite()
     QCOMPARE(failed.count(), 1);
 }
 
-// Opening empties LastCommand, so the cycle starts again at "p"; the reply flag and the
-// other link state survive the close and the open.
-void TestClockLink::openEmptiesLastCommandOnly()
+// Opening empties LastCommand, so the cycle starts again at "p", and the reply flag; the other
+// link state survives the close and the open.
+void TestClockLink::openEmptiesLastCommandAndReplyFlag()
 {
     Rig rig;
     rig.makeAnswering();
@@ -397,11 +398,16 @@ void TestClockLink::openEmptiesLastCommandOnly()
     QVERIFY(rig.port.open());
     QCOMPARE(cursor.count(), 1);
     QVERIFY(rig.link.lastCommand().isEmpty());
-    QVERIFY(rig.link.replyReceived());
+    QVERIFY(!rig.link.replyReceived());
     QVERIFY(!rig.link.initialRead());
     QCOMPARE(rig.link.alarmCount(), 12);
 
-    // The reply that came before the close counts: the first tick queues the re-read.
+    // A reply that came before the close does not count: the lamp stays red and nothing is
+    // queued until the clock answers after the open.
+    QCOMPARE(rig.tick(), QByteArray("p"));
+    QVERIFY(!rig.link.answering());
+    QVERIFY(rig.link.commands().isEmpty());
+    rig.reply("PZorvex Clock");
     QCOMPARE(rig.tick(), QByteArray("p"));
     QVERIFY(rig.link.answering());
     QCOMPARE(rig.link.commands().size(), rereadBytes.size() - 1);
@@ -431,18 +437,37 @@ void TestClockLink::receiveEventDecodesAndKeepsHighBytes()
     QVERIFY(rig.link.replyReceived());
 }
 
-// Characters of a line cut off by a close stand in front of the first line after the open.
-void TestClockLink::partialLineSurvivesReopen()
+// A line cut off by a close is gone when the port opens again: the first line after the open
+// is decoded by its own letter, and the traffic monitor shows it as it came. A line cut off
+// while it was being discarded as over-long, or while the monitor was cutting it into pieces,
+// leaves nothing behind either.
+void TestClockLink::partialLineGoneAfterReopen_data()
 {
+    QTest::addColumn<QByteArray>("cutOff");
+    QTest::newRow("short") << QByteArray("M0123");
+    QTest::newRow("with CR") << QByteArray("M0123\r");
+    QTest::newRow("over-long") << QByteArray(ReplyFramer::MaxPending + 10, 'M');
+    QTest::newRow("monitor cut") << QByteArray(TrafficLog::MaxLineBytes + 1, 'M');
+}
+
+void TestClockLink::partialLineGoneAfterReopen()
+{
+    QFETCH(QByteArray, cutOff);
     Rig rig;
     QStringList seen;
-    rig.link.dispatcher().registerDecoder(u'T', [&seen](const QString &line) { seen += line; });
-    rig.port.receive("T12");
+    for (const char16_t letter : {u'M', u'P'})
+        rig.link.dispatcher().registerDecoder(letter, [&seen](const QString &line) { seen += line; });
+    rig.port.receive(cutOff);
     rig.port.close();
     QVERIFY(rig.port.open());
-    QCOMPARE(rig.link.rxBuffer(), QStringLiteral("T12"));
-    rig.port.receive("3456\r\nT000001\r\n");
-    QCOMPARE(seen, (QStringList{QStringLiteral("T123456"), QStringLiteral("T000001")}));
+    QCOMPARE(rig.link.rxBuffer(), QString());
+    seen.clear();
+    const quint64 first = rig.link.traffic().nextSequence();
+    rig.port.receive("PZorvex Clock\r\n");
+    QCOMPARE(seen, QStringList{QStringLiteral("PZorvex Clock")});
+    const TrafficLog &traffic = rig.link.traffic();
+    QCOMPARE(traffic.nextSequence(), first + 1);
+    QCOMPARE(traffic.at(traffic.size() - 1).bytes, QByteArray("PZorvex Clock"));
 }
 
 // The event's count says how many characters to read; more waiting are left for later, and

@@ -14,8 +14,10 @@
 #include <QTest>
 
 #include <cstring>
+#include <utility>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -23,6 +25,44 @@
 #include <unistd.h>
 
 using namespace zorvex;
+
+namespace {
+
+// The calls of tcdrain() and tcsetattr() this program makes while recording is on, QSerialPort's
+// included, in order: "tcdrain", "tcsetattr TCSANOW", ... (both are taken over below and passed
+// on to the C library).
+struct TermiosCalls
+{
+    bool recording = false;
+    QStringList calls;
+};
+
+TermiosCalls &termiosCalls()
+{
+    static TermiosCalls calls;
+    return calls;
+}
+
+} // namespace
+
+extern "C" int tcdrain(int fd)
+{
+    using Real = int (*)(int);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "tcdrain"));
+    if (termiosCalls().recording)
+        termiosCalls().calls += QStringLiteral("tcdrain");
+    return real(fd);
+}
+
+extern "C" int tcsetattr(int fd, int action, const struct termios *tio) noexcept
+{
+    using Real = int (*)(int, int, const struct termios *);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "tcsetattr"));
+    if (termiosCalls().recording)
+        termiosCalls().calls += action == TCSANOW ? QStringLiteral("tcsetattr TCSANOW")
+                                                  : QStringLiteral("tcsetattr %1").arg(action);
+    return real(fd, action, tio);
+}
 
 namespace {
 
@@ -236,6 +276,7 @@ private Q_SLOTS:
     void opensThroughSymlink();
     void receiveEventCountsWaitingBytes();
     void eventOrder();
+    void closeDrainsBeforeTheTermiosGoBack();
     void openErrorDetail_data();
     void openErrorDetail();
     void openErrors_data();
@@ -436,6 +477,25 @@ void TestComPort::eventOrder()
     port.close();
     port.close(); // closed: nothing
     QCOMPARE(events, QStringList({"afterOpen open", "beforeClose open", "afterClose closed"}));
+}
+
+// QSerialPort's close puts back the termios it found at the open, at once (TCSANOW): a command
+// still on its way out of the UART would go on at those settings. The port waits for its
+// output to be sent first.
+void TestComPort::closeDrainsBeforeTheTermiosGoBack()
+{
+    Pty pty;
+    QVERIFY(pty.isValid());
+    TComPort port;
+    port.setSettings(onPort(pty.slavePath()));
+    QVERIFY(port.open());
+    QVERIFY(port.writeStr("s093015"));
+    termiosCalls() = {true, {}};
+    port.close();
+    const QStringList calls = std::exchange(termiosCalls(), {}).calls;
+    QCOMPARE(pty.readAtLeast(7), QByteArray("s093015"));
+    QVERIFY2(calls.contains(QStringLiteral("tcsetattr TCSANOW")), qPrintable(calls.join(u',')));
+    QCOMPARE(calls.value(0), QStringLiteral("tcdrain"));
 }
 
 void TestComPort::openErrorDetail_data()

@@ -12,6 +12,7 @@
 #include "ui/history/historyhook.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +212,27 @@ private Q_SLOTS:
         }
         QSettings settings(settingsPath(), QSettings::IniFormat);
         QCOMPARE(settings.value(str("history/record")).toBool(), true);
+    }
+
+    // While "Record measurements" is off the status bar says so, from the start too.
+    void recordingOffShows()
+    {
+        {
+            WindowFixture w;
+            HistoryHook hook(w.form(), dbPath(), settingsPath());
+            auto *off = w->StatusBar1->findChild<QLabel *>(str("RecordingOffLabel"));
+            QVERIFY(off);
+            QVERIFY(off->isHidden());
+            hook.recordAction()->trigger();
+            QVERIFY(!off->isHidden());
+            QCOMPARE(off->text(), str("Not recording"));
+        }
+        WindowFixture w;
+        HistoryHook hook(w.form(), dbPath(), settingsPath());
+        auto *off = w->StatusBar1->findChild<QLabel *>(str("RecordingOffLabel"));
+        QVERIFY(off && !off->isHidden());
+        hook.recordAction()->trigger();
+        QVERIFY(off->isHidden());
     }
 
     // A full disk: one message, the poll goes on, and once a write succeeds again every row

@@ -214,7 +214,7 @@ void TestReconnect::windowWaitsAndReopens()
     f->ReconnectAutomatically1->trigger();
     QVERIFY(f->ReconnectAutomatically1->isChecked());
     LinkOptions options;
-    QVERIFY(loadLinkOptions(options, f.directory() + QStringLiteral("/ZorvexClock.ini")));
+    QVERIFY(loadLinkOptions(options, f.panelSettingsPath(), f.settingsPath()));
     QVERIFY(options.reconnectAutomatically); // remembered
 
     f.clickOpen();

@@ -8,7 +8,9 @@
 
 #include "testmain.h"
 #include "unprivileged.h"
+#include "windowfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +138,10 @@ private Q_SLOTS:
     void iniReadRules();
     void valuesCannotAddLines();
     void portLoadsAsOneBatch();
+    void panelChoicesLiveInPanelConf();
+    void panelSectionMovesOver();
+    void removeSection_data();
+    void removeSection();
 
     void dialogLayout();
     void dialogListsAndSelection();
@@ -839,6 +846,104 @@ void TestSettingsFile::showSetupDialogRunsModally()
     });
     QVERIFY(!ShowSetupDialog(&port, nullptr));
     QCOMPARE(port.settings(), expected);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The panel's own choices are written to panel.conf the moment they change; ZorvexClock.ini,
+// the port's file, stays as it was until Save settings.
+void TestSettingsFile::panelChoicesLiveInPanelConf()
+{
+    const QByteArray ini = "[ComPort1]\r\nPort=COM3\r\n";
+    WindowFixture f(ini);
+    f->SetClockTimeOnConnect1->trigger();
+    f->ReconnectAutomatically1->trigger();
+    QCOMPARE(fileBytes(f.settingsPath()), ini);
+    {
+        QSettings panel(f.panelSettingsPath(), QSettings::IniFormat);
+        QCOMPARE(panel.value(QStringLiteral("link/setClockTimeOnConnect")).toString(), QStringLiteral("true"));
+        QCOMPARE(panel.value(QStringLiteral("link/reconnectAutomatically")).toString(), QStringLiteral("true"));
+    }
+    TForm1 again(f.settingsPath(), &f.port(), nullptr, f.panelSettingsPath());
+    QVERIFY(again.SetClockTimeOnConnect1->isChecked());
+    QVERIFY(again.ReconnectAutomatically1->isChecked());
+    QVERIFY(again.link().setTimeOnConnect());
+    f->SetClockTimeOnConnect1->trigger(); // off again
+    TForm1 third(f.settingsPath(), &f.port(), nullptr, f.panelSettingsPath());
+    QVERIFY(!third.SetClockTimeOnConnect1->isChecked());
+    QVERIFY(third.ReconnectAutomatically1->isChecked());
+    QCOMPARE(fileBytes(f.settingsPath()), ini);
+}
+
+// A "Panel" section that an earlier version wrote into ZorvexClock.ini is read once, at the
+// first start without those choices in panel.conf, and moved there; Save settings then writes
+// the file without it.
+void TestSettingsFile::panelSectionMovesOver()
+{
+    const QByteArray ini = "; mine\r\n[ComPort1]\r\nPort=COM3\r\n\r\n[Panel]\r\n"
+                           "SetClockTimeOnConnect=1\r\nReconnectAutomatically=1\r\n\r\n"
+                           "[Other]\r\nx = 1\r\n";
+    WindowFixture f(ini);
+    QVERIFY(f->SetClockTimeOnConnect1->isChecked());
+    QVERIFY(f->ReconnectAutomatically1->isChecked());
+    QCOMPARE(fileBytes(f.settingsPath()), ini); // written only by Save settings
+    {
+        QSettings panel(f.panelSettingsPath(), QSettings::IniFormat);
+        QCOMPARE(panel.value(QStringLiteral("link/setClockTimeOnConnect")).toString(), QStringLiteral("true"));
+        QCOMPARE(panel.value(QStringLiteral("link/reconnectAutomatically")).toString(), QStringLiteral("true"));
+    }
+
+    // From now on panel.conf counts, whatever the old section says.
+    QFile file(f.settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(ini).replace("=1", "=0"));
+    file.close();
+    TForm1 again(f.settingsPath(), &f.port(), nullptr, f.panelSettingsPath());
+    QVERIFY(again.SetClockTimeOnConnect1->isChecked());
+    QVERIFY(again.ReconnectAutomatically1->isChecked());
+
+    again.Savesettings1Click();
+    const QByteArray saved = fileBytes(f.settingsPath());
+    QVERIFY2(!saved.contains("Panel") && !saved.contains("SetClockTimeOnConnect"), saved.constData());
+    QVERIFY(saved.startsWith("; mine\r\n[ComPort1]\r\nPort=COM3\r\nBaudRate="));
+    QVERIFY(saved.endsWith("\r\n[Other]\r\nx = 1\r\n"));
+}
+
+// Taking a section out: its header and lines to the next header go; the blank line before it
+// stays to part its neighbours, unless it was the last section.
+void TestSettingsFile::removeSection_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("between two") << QByteArray("[A]\r\na=1\r\n\r\n[Panel]\r\nx=1\r\n; c\r\n\r\n[B]\r\nb=2\r\n")
+                                 << QByteArray("[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n");
+    QTest::newRow("last") << QByteArray("[A]\r\na=1\r\n\r\n[Panel]\r\nx=1\r\n")
+                          << QByteArray("[A]\r\na=1\r\n");
+    QTest::newRow("last, no final break") << QByteArray("[A]\na=1\n\n[panel]\nx=1")
+                                          << QByteArray("[A]\na=1\n");
+    QTest::newRow("first") << QByteArray("; top\r\n[Panel]\r\nx=1\r\n[A]\r\na=1\r\n")
+                           << QByteArray("; top\r\n[A]\r\na=1\r\n");
+    QTest::newRow("twice") << QByteArray("[Panel]\nx=1\n[A]\na=1\n[ Panel ]\ny=2\n[B]\n")
+                           << QByteArray("[A]\na=1\n[B]\n");
+    QTest::newRow("absent") << QByteArray("[A]\r\na=1\r\n") << QByteArray("[A]\r\na=1\r\n");
+}
+
+void TestSettingsFile::removeSection()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    IniFile ini;
+    ini.setContents(before);
+    ini.removeSection(QStringLiteral("Panel"));
+    QCOMPARE(ini.toByteArray(), after);
 }
 
 ZORVEX_TEST_MAIN(TestSettingsFile)

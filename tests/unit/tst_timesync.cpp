@@ -98,7 +98,7 @@ private Q_SLOTS:
     void timeThenDateAcrossMidnight();
     void setTimeOnConnect();
     void closingForgetsTheMove();
-    void linkOptionsKeepOtherSections();
+    void linkOptionsInPanelConf();
     void windowUncheckedSendsPickers();
     void windowCheckedFollowsComputerAndTimer();
 };
@@ -320,29 +320,33 @@ void TestTimeSync::closingForgetsTheMove()
     QCOMPARE(rig.tickNow(), QByteArray("p"));
 }
 
-void TestTimeSync::linkOptionsKeepOtherSections()
+// The link options live in panel.conf: stored there, read back from there, and an old "Panel"
+// section of the settings file no longer counts once panel.conf holds them.
+void TestTimeSync::linkOptionsInPanelConf()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ZorvexClock.ini"));
-    const QByteArray before = "; mine\r\n[ComPort1]\r\nPort=COM3\r\n\r\n[Other]\r\nx = 1\r\n";
-    QFile file(path);
+    const QString ini = dir.filePath(QStringLiteral("ZorvexClock.ini"));
+    const QString panel = dir.filePath(QStringLiteral("config/zorvex-clock/panel.conf"));
+    const QByteArray before = "[ComPort1]\r\nPort=COM3\r\n\r\n[Panel]\r\nSetClockTimeOnConnect=0\r\n";
+    QFile file(ini);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(before);
     file.close();
 
     LinkOptions options;
-    QVERIFY(loadLinkOptions(options, path));
-    QCOMPARE(options, LinkOptions());
     options.setClockTimeOnConnect = true;
-    QVERIFY(storeLinkOptions(options, path));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray after = file.readAll();
-    file.close();
-    QVERIFY(after.startsWith(before));
-    QCOMPARE(after.mid(before.size()), QByteArray("\r\n[Panel]\r\nSetClockTimeOnConnect=1\r\nReconnectAutomatically=0\r\n"));
+    QVERIFY(storeLinkOptions(options, panel));
     LinkOptions read;
-    QVERIFY(loadLinkOptions(read, path));
+    QVERIFY(loadLinkOptions(read, panel, ini));
     QCOMPARE(read, options);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    // Without a file of its own the panel remembers nothing.
+    QVERIFY(!storeLinkOptions(options, QString()));
+    LinkOptions none;
+    QVERIFY(loadLinkOptions(none, QString(), ini));
+    QCOMPARE(none, LinkOptions());
 }
 
 void TestTimeSync::windowUncheckedSendsPickers()
@@ -379,7 +383,7 @@ void TestTimeSync::windowCheckedFollowsComputerAndTimer()
     f->SetClockTimeOnConnect1->trigger();
     QVERIFY(f->link().setTimeOnConnect());
     LinkOptions options;
-    QVERIFY(loadLinkOptions(options, f.directory() + QStringLiteral("/ZorvexClock.ini")));
+    QVERIFY(loadLinkOptions(options, f.panelSettingsPath(), f.settingsPath()));
     QVERIFY(options.setClockTimeOnConnect);
 }
 

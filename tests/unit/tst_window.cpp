@@ -1237,7 +1237,7 @@ void TestWindow::lostDeviceClosesThePortOnce()
     QVERIFY(f->port().connected());
     QVERIFY(!w.Timer1->isActive());
     QCOMPARE(f->errorBoxes().size(), 1);
-    QCOMPARE(f->errorBoxes().front()->text(), text);
+    QCOMPARE(f->errorBoxes().front()->text(), text + str("\n1 command was not sent"));
 
     QSignalSpy closed(&f->port(), &ClockPort::afterClose);
     f->runQueued();

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void reopenStartsWithPVO();
     void closeKeepsWhatTheClockReported_data();
     void closeKeepsWhatTheClockReported();
+    void lossSaysWhatWasNotSent_data();
+    void lossSaysWhatWasNotSent();
 };
 
 void TestWindowLink::cleanup()
@@ -364,6 +367,37 @@ void TestWindowLink::closeKeepsWhatTheClockReported()
     f.clickOpen();
     f.reply("A1234");
     QCOMPARE(w.IRPacketMemo->toPlainText(), history + str("\nAddr: 12 Cmd: 34"));
+}
+
+// A loss of the device drops the queue; the box says how many commands it held (half an alarm
+// file, say), one line below the port's text.
+void TestWindowLink::lossSaysWhatWasNotSent_data()
+{
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << QString();
+    QTest::newRow("one") << 1 << str("1 command was not sent");
+    QTest::newRow("many") << 40 << str("40 commands were not sent");
+}
+
+void TestWindowLink::lossSaysWhatWasNotSent()
+{
+    QFETCH(int, queued);
+    QFETCH(QString, text);
+    WindowFixture f;
+    f.clickOpen();
+    f.tick();
+    for (int i = 0; i < queued; ++i)
+        f->queue(str("a%1000000000").arg(i % 10));
+    const QString failure = str("ReadFile function failed (win error code: 5)");
+    f.port().fail(failure);
+    f.runQueued();
+    QVERIFY(f->link().commands().isEmpty());
+    QCOMPARE(f.errorBoxes().size(), 1);
+    QStringList expected{failure};
+    if (!text.isEmpty())
+        expected += text;
+    QCOMPARE(f.errorBoxes().front()->text().split(u'\n'), expected);
 }
 
 ZORVEX_TEST_MAIN(TestWindowLink)

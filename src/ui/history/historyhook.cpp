@@ -3,33 +3,27 @@
 #include "historywindow.h"
 
 #include "link/clockport.h"
+#include "link/linkoptions.h"
 #include "ui/zorvexmain.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QStatusBar>
 
 namespace zorvex {
 
-namespace {
-const char RecordKey[] = "history/record";
-}
-
 QString historySettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/zorvex-clock/panel.conf");
+    return panelSettingsPath();
 }
 
 HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QString &settingsPath)
     : QObject(&form), m_form(form), m_databasePath(databasePath), m_settingsPath(settingsPath)
 {
     m_recorder = new HistoryRecorder(databasePath, this);
-    const bool record = QSettings(settingsPath, QSettings::IniFormat)
-                            .value(QString::fromLatin1(RecordKey), true)
-                            .toBool();
+    const bool record = loadRecordMeasurements(settingsPath);
     m_recorder->setEnabled(record);
 
     connect(&form, &TForm1::measurementDecoded, m_recorder, [this](const MeasurementReply &r) {
@@ -75,11 +69,15 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
     m_record->setObjectName(QStringLiteral("RecordMeasurements1"));
     m_record->setCheckable(true);
     m_record->setChecked(record);
-    connect(m_record, &QAction::toggled, this, [this](bool on) {
+    // While it is off, the status bar says so.
+    auto *off = new QLabel(QStringLiteral("Not recording"), form.StatusBar1);
+    off->setObjectName(QStringLiteral("RecordingOffLabel"));
+    form.StatusBar1->addPermanentWidget(off);
+    off->setHidden(record);
+    connect(m_record, &QAction::toggled, this, [this, off](bool on) {
         m_recorder->setEnabled(on);
-        QSettings settings(m_settingsPath, QSettings::IniFormat);
-        settings.setValue(QString::fromLatin1(RecordKey), on);
-        settings.sync();
+        off->setHidden(on);
+        storeRecordMeasurements(on, m_settingsPath);
     });
 }
 

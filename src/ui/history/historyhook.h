@@ -21,8 +21,8 @@ namespace zorvex {
 class HistoryWindow;
 class TForm1;
 
-// The file that remembers "Record measurements": QStandardPaths' generic config location
-// (XDG_CONFIG_HOME, by default ~/.config) + "/zorvex-clock/panel.conf".
+// The file that remembers "Record measurements": the panel's own settings, panel.conf
+// (panelSettingsPath(), src/link/linkoptions.h).
 QString historySettingsPath();
 
 class HistoryHook : public QObject
