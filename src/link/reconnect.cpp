@@ -1,5 +1,8 @@
 #include "reconnect.h"
 
+#include "netport.h"
+#include "telnet.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -82,6 +85,8 @@ void ReconnectWatcher::start(const QString &path, const SerialIdentity &lost)
 void ReconnectWatcher::stop()
 {
     m_timer.stop();
+    delete m_networkProbe;
+    m_networkProbe = nullptr;
 }
 
 void ReconnectWatcher::openFailed()
@@ -93,6 +98,34 @@ void ReconnectWatcher::check()
 {
     if (!waiting())
         return;
+    if (const std::optional<NetworkPortName> name = parseNetworkPortName(m_path)) {
+        // One connection at a time, tried as bare TCP: the server's Telnet is the port's to
+        // speak once it is opened.
+        if (m_networkProbe)
+            return;
+        m_networkProbe = new NetPort(this);
+        PortSettings settings;
+        settings.Port = QStringLiteral("tcp://%1:%2")
+                            .arg(name->host.contains(QLatin1Char(':')) ? QLatin1Char('[') + name->host + QLatin1Char(']')
+                                                                       : name->host)
+                            .arg(name->port);
+        m_networkProbe->setSettings(settings);
+        m_networkProbe->setConnectTimeout(kIntervalMs * 4);
+        NetPort *probe = m_networkProbe;
+        auto done = [this, probe](bool reached) {
+            if (m_networkProbe != probe)
+                return;
+            m_networkProbe = nullptr;
+            probe->close();
+            probe->deleteLater();
+            if (reached && waiting())
+                Q_EMIT returned(m_path);
+        };
+        connect(probe, &NetPort::becameReady, this, [done] { done(true); });
+        connect(probe, &ClockPort::failed, this, [done] { done(false); });
+        probe->open();
+        return;
+    }
     bool present = m_probe.exists(m_path);
     // The old link to a pseudo-terminal still in place: whatever holds that number now is
     // some other program's pty.

@@ -12,6 +12,8 @@
 // port is watched for its return, twice a second, and opened again when it is back.
 namespace zorvex {
 
+class NetPort;
+
 // What identifies a serial device beyond its name: for a USB adapter its serial number and its
 // vendor and product ids (QSerialPortInfo's). A pseudo-terminal or a built-in port has none.
 struct SerialIdentity
@@ -94,7 +96,8 @@ public:
     bool waiting() const { return m_timer.isActive(); }
     QString path() const { return m_path; }
 
-    // One look now (the timer's step).
+    // One look now (the timer's step). For a port served over the network the look is a
+    // connection tried to its server (without a word to it): returned() once one is taken.
     void check();
 
 Q_SIGNALS:
@@ -109,6 +112,7 @@ private:
     bool m_listed = false;
     QList<SerialIdentity> m_ports; // as last listed
     QElapsedTimer m_listedAt;
+    NetPort *m_networkProbe = nullptr; // a connection on its way to the server
 };
 
 } // namespace zorvex

@@ -85,6 +85,11 @@ void SetupDialog::build(const QStringList &portNames)
                             parityToStr(settings.Parity), group);
     m_flowControlList = makeList(QStringLiteral("FlowControlComboBox"), flowControlTexts(),
                                  flowControlToStr(settings.flowControlName()), group);
+    // A port served over the network is typed in: it is in no list of this computer's ports.
+    m_portList->setEditable(true);
+    m_portList->setInsertPolicy(QComboBox::NoInsert);
+    if (m_portList->currentIndex() < 0)
+        m_portList->setEditText(settings.Port);
 
     auto *form = new QFormLayout(group);
     form->addRow(QStringLiteral("Port"), m_portList);
@@ -107,8 +112,24 @@ void SetupDialog::build(const QStringList &portNames)
     buttons->addWidget(okButton);
     buttons->addWidget(cancelButton);
 
+    // Over raw TCP the server's line settings apply, whatever is chosen here.
+    m_networkNote = new QLabel(QStringLiteral("A port on another computer: rfc2217://HOST:PORT sets the "
+                                              "line as chosen here;\ntcp://HOST:PORT keeps the "
+                                              "server's settings."),
+                               this);
+    m_networkNote->setObjectName(QStringLiteral("NetworkNote"));
+    const auto followPort = [this](const QString &text) {
+        const bool raw = text.trimmed().startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive);
+        for (QComboBox *line : {m_baudRateList, m_dataBitsList, m_stopBitsList, m_parityList,
+                                m_flowControlList})
+            line->setEnabled(!raw);
+    };
+    connect(m_portList, &QComboBox::editTextChanged, this, followPort);
+    followPort(m_portList->currentText());
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(m_networkNote);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 }
@@ -116,8 +137,9 @@ void SetupDialog::build(const QStringList &portNames)
 void SetupDialog::accept()
 {
     PortSettings settings = m_port->settings();
-    if (m_portList->currentIndex() >= 0)
-        settings.Port = m_portList->currentText();
+    const QString port = m_portList->currentText().trimmed();
+    if (!port.isEmpty())
+        settings.Port = port;
     if (m_baudRateList->currentIndex() >= 0)
         settings.BaudRate = strToBaudRate(m_baudRateList->currentText());
     if (m_dataBitsList->currentIndex() >= 0)

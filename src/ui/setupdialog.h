@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 
 namespace zorvex {
 
@@ -32,7 +33,9 @@ public:
 
     // Applies the selections (port, baud rate, data bits, stop bits, parity, flow-control
     // name, in that order, then given to the port once) and closes with acceptance. A list
-    // that shows no selection leaves its setting as it is.
+    // that shows no selection leaves its setting as it is; the port is typed as well as
+    // chosen (a port on another computer, rfc2217://HOST:PORT or tcp://HOST:PORT), and an
+    // empty one leaves the name as it is.
     void accept() override;
 
 private:
@@ -45,6 +48,7 @@ private:
     QComboBox *m_stopBitsList = nullptr;
     QComboBox *m_parityList = nullptr;
     QComboBox *m_flowControlList = nullptr;
+    QLabel *m_networkNote = nullptr;
 };
 
 // Communication1Click: runs the setup dialog for port modally; true when it was accepted.

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void returnedDevice();
     void watcherLooksUntilStopped();
     void watcherTakesAPtyLinkOnlyMadeAnew();
+    void watcherTriesANetworkServer();
     void windowOffChangesNothing();
     void windowWaitsAndReopens();
     void windowOpenOrItemEndsTheWaiting();
@@ -513,6 +515,33 @@ void TestReconnect::windowWaitingTextFits()
     QCOMPARE(f->statusText(0), QStringLiteral("Not connected")); // until the first read ends
     QCOMPARE(panel->width(), 100);
     QVERIFY(panel->toolTip().isEmpty());
+}
+
+void TestReconnect::watcherTriesANetworkServer()
+{
+    // A port served over the network is back when its server takes a connection; until then
+    // each look is one connection tried, never two at once.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    server.close(); // nobody listens: refused
+    const QString name = QStringLiteral("rfc2217://127.0.0.1:%1").arg(port);
+    ReconnectWatcher watcher;
+    QSignalSpy returned(&watcher, &ReconnectWatcher::returned);
+    watcher.start(name, SerialIdentity());
+    QTest::qWait(3 * ReconnectWatcher::kIntervalMs);
+    QCOMPARE(returned.size(), 0);
+    int accepted = 0;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *s = server.nextPendingConnection()) {
+            ++accepted;
+            s->deleteLater();
+        }
+    });
+    QVERIFY(server.listen(QHostAddress::LocalHost, port));
+    QVERIFY(returned.wait(5000));
+    QCOMPARE(returned.at(0).at(0).toString(), name);
+    watcher.stop();
 }
 
 ZORVEX_TEST_MAIN(TestReconnect)

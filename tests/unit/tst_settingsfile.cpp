@@ -149,6 +149,7 @@ private Q_SLOTS:
     void dialogAddsCurrentPort_data();
     void dialogAddsCurrentPort();
     void dialogCancelChangesNothing();
+    void dialogTakesANetworkPort();
     void dialogOkApplies();
     void dialogOkKeepsCustomFlagsAndRate();
     void dialogWithoutPortSelection();
@@ -639,7 +640,8 @@ void TestSettingsFile::dialogLayout()
         QComboBox *box = list(&dialog, names[row]);
         QVERIFY(box);
         QCOMPARE(form->itemAt(row, QFormLayout::FieldRole)->widget(), box);
-        QVERIFY(!box->isEditable());
+        // The port is typed too (a port on another computer); the rest are lists.
+        QCOMPARE(box->isEditable(), row == 0);
     }
 
     auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("OkButton"));
@@ -728,6 +730,25 @@ void TestSettingsFile::dialogAddsCurrentPort()
     QCOMPARE(entries(box), expected);
     QCOMPARE(box->currentText(), current);
     QCOMPARE(box->currentIndex() < 0, current.isEmpty());
+}
+
+void TestSettingsFile::dialogTakesANetworkPort()
+{
+    // A port on another computer is typed in; over raw TCP the line lists rest (the server's
+    // settings apply), over RFC 2217 they are sent as chosen.
+    TComPort port;
+    SetupDialog dialog(&port, QStringList{"ttyS0"});
+    QComboBox *box = list(&dialog, "PortComboBox");
+    box->setEditText(QStringLiteral(" tcp://clockpi:3333 "));
+    QVERIFY(!list(&dialog, "BaudRateComboBox")->isEnabled());
+    QVERIFY(!list(&dialog, "FlowControlComboBox")->isEnabled());
+    box->setEditText(QStringLiteral("rfc2217://clockpi:3333"));
+    QVERIFY(list(&dialog, "BaudRateComboBox")->isEnabled());
+    list(&dialog, "BaudRateComboBox")->setCurrentText(QStringLiteral("19200"));
+    dialog.accept();
+    QCOMPARE(port.settings().Port, QStringLiteral("rfc2217://clockpi:3333"));
+    QCOMPARE(port.settings().BaudRate, br19200);
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("NetworkNote")));
 }
 
 void TestSettingsFile::dialogCancelChangesNothing()
