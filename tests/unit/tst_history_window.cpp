@@ -12,7 +12,11 @@
 #include "ui/history/historyhook.h"
 #include "ui/history/historywindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
 #include <QApplication>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -202,6 +206,72 @@ private Q_SLOTS:
         QVERIFY(exported[0][0].toBool());
         QCOMPARE(w.readoutText(), str("1 rows written to %1").arg(csv));
         QCOMPARE(contents(csv).count('\n'), 2);
+    }
+
+    // An export still running when it is cancelled (the button) or the window is closed
+    // stops at its next batch and leaves no file behind: no partial CSV, no temporary file,
+    // and a file of that name from before as it was. The reader is held busy so that the
+    // export is asked for before the window is closed and runs after.
+    void exportCancelled_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::addColumn<bool>("fileBefore");
+        QTest::newRow("cancel button") << false << false;
+        QTest::newRow("window closed") << true << false;
+        QTest::newRow("window closed, earlier file kept") << true << true;
+    }
+    void exportCancelled()
+    {
+        QFETCH(bool, closeWindow);
+        QFETCH(bool, fileBefore);
+        const qint64 end = now();
+        fill(path(), end - 3'600'000, end);
+        const QString csv = m_dir->filePath(str("out.csv"));
+        if (fileBefore) {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier\r\n");
+        }
+        auto *w = new HistoryWindow(path(), nullptr);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<HistoryWindow> alive(w);
+        w->show();
+        QVERIFY(w->waitPainted(10000));
+        auto *reader = w->findChild<QThread *>(str("history reader"));
+        QVERIFY(reader);
+        QSemaphore entered, gate;
+        auto *busy = new QObject;
+        busy->moveToThread(reader);
+        QMetaObject::invokeMethod(busy, [busy, &entered, &gate] {
+            entered.release();
+            gate.acquire();
+            busy->deleteLater();
+        });
+        entered.acquire();
+        QSignalSpy exported(w, &HistoryWindow::exported);
+        w->exportCsv(csv);
+        auto *cancel = w->findChild<QAbstractButton *>(str("CancelExportButton"));
+        QVERIFY(cancel);
+        QVERIFY(cancel->isVisible());
+        if (closeWindow) {
+            w->close();
+            gate.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!alive, 10000);
+        } else {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            gate.release();
+            QVERIFY(exported.wait(10000));
+            QVERIFY(!exported[0][0].toBool());
+            QCOMPARE(w->readoutText(), str("The export to %1 was cancelled.").arg(csv));
+            QVERIFY(!cancel->isVisible());
+            delete w;
+        }
+        if (fileBefore)
+            QCOMPARE(contents(csv), QByteArray("earlier\r\n"));
+        else
+            QVERIFY2(!QFile::exists(csv), contents(csv).left(80).constData());
+        QCOMPARE(QDir(m_dir->path()).entryList({str("out*")}, QDir::Files),
+                 fileBefore ? QStringList{str("out.csv")} : QStringList());
     }
 
     // Two hours without rows in the last day: every chart draws two lines.

@@ -56,6 +56,32 @@ const char *const ChartTitles[SensorCount] = {"Light", "Temperature (\u00b0C)", 
 
 } // namespace
 
+// What the export writes through: the file, until the window's cancel flag is set; then
+// every write fails, the store's export stops at its next batch and the file is not
+// committed (QSaveFile removes what was written).
+class CancellableWriter : public QIODevice
+{
+public:
+    CancellableWriter(QIODevice *out, const std::atomic<bool> &cancel) : m_out(out), m_cancel(cancel)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    bool cancelled() const { return m_cancel.load(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_cancel.load())
+            return -1;
+        return m_out->write(data, size);
+    }
+
+private:
+    QIODevice *m_out;
+    const std::atomic<bool> &m_cancel;
+};
+
 // The window's reading connection, on the window's reader thread.
 class HistoryReader : public QObject
 {
@@ -133,14 +159,22 @@ public:
         return m_store.nearest(clockId, timeMs, maxDistanceMs);
     }
 
-    qint64 exportCsv(qint64 clockId, qint64 fromMs, qint64 toMs, const QString &fileName)
+    static constexpr qint64 Cancelled = -2;
+    // The rows written, -1 on an error, Cancelled when the cancel flag stopped it.
+    qint64 exportCsv(qint64 clockId, qint64 fromMs, qint64 toMs, const QString &fileName,
+                     const std::atomic<bool> &cancel)
     {
         if (!ensureOpen())
             return -1;
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             return -1;
-        const qint64 rows = m_store.exportCsv(clockId, fromMs, toMs, &file);
+        CancellableWriter out(&file, cancel);
+        const qint64 rows = m_store.exportCsv(clockId, fromMs, toMs, &out);
+        if (out.cancelled()) {
+            file.cancelWriting();
+            return Cancelled;
+        }
         if (rows < 0 || !file.commit())
             return -1;
         return rows;
@@ -307,8 +341,15 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
     csv->setObjectName(str("ExportCsvButton"));
     auto *png = new QPushButton(str("Export PNG..."), this);
     png->setObjectName(str("ExportPngButton"));
+    auto *cancel = new QPushButton(str("Cancel export"), this);
+    cancel->setObjectName(str("CancelExportButton"));
+    cancel->hide();
+    m_exportCsvButton = csv;
+    m_cancelExportButton = cancel;
     bar->addWidget(csv);
+    bar->addWidget(cancel);
     bar->addWidget(png);
+    connect(cancel, &QPushButton::clicked, this, &HistoryWindow::cancelExport);
     connect(csv, &QPushButton::clicked, this, &HistoryWindow::exportCsvClicked);
     connect(png, &QPushButton::clicked, this, &HistoryWindow::exportPngClicked);
     layout->addLayout(bar);
@@ -357,6 +398,8 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
 
 HistoryWindow::~HistoryWindow()
 {
+    // An export under way stops at its next batch, so the wait is short.
+    m_cancelExport = true;
     m_thread->quit();
     m_thread->wait();
 }
@@ -622,16 +665,40 @@ void HistoryWindow::exportCsv(const QString &fileName)
     }
     const qint64 clock = *m_clockId, from = m_fromMs, to = m_toMs;
     HistoryReader *reader = m_reader;
+    m_cancelExport = false;
+    m_exporting = true;
+    m_exportCsvButton->setEnabled(false); // one export at a time: one flag cancels it
+    m_cancelExportButton->show();
+    m_readout->setText(str("Exporting to %1...").arg(fileName));
     // The export runs on the reader thread; the window goes on meanwhile. The answer comes
-    // back to the window, which outlives the thread (its destructor waits for it).
+    // back to the window, which outlives the thread (its destructor cancels the export and
+    // waits for the thread).
     QMetaObject::invokeMethod(m_reader, [this, reader, clock, from, to, fileName] {
-        const qint64 rows = reader->exportCsv(clock, from, to, fileName);
+        const qint64 rows = reader->exportCsv(clock, from, to, fileName, m_cancelExport);
         QMetaObject::invokeMethod(this, [this, rows, fileName] {
+            m_exporting = false;
+            m_exportCsvButton->setEnabled(true);
+            m_cancelExportButton->hide();
             m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
-                                         : str("The export to %1 failed.").arg(fileName));
+                               : rows == HistoryReader::Cancelled
+                                   ? str("The export to %1 was cancelled.").arg(fileName)
+                                   : str("The export to %1 failed.").arg(fileName));
             Q_EMIT exported(rows >= 0);
         });
     });
+}
+
+void HistoryWindow::cancelExport()
+{
+    if (m_exporting)
+        m_cancelExport = true;
+}
+
+void HistoryWindow::closeEvent(QCloseEvent *event)
+{
+    // Closed, the window shows no answer: an export under way stops and leaves no file.
+    cancelExport();
+    QWidget::closeEvent(event);
 }
 
 bool HistoryWindow::exportPng(const QString &fileName)

@@ -23,6 +23,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QThread;
@@ -56,6 +57,11 @@ public:
     // Writes the range shown as CSV (every stored row, no reduction) on the reader thread and
     // returns at once; exported() follows, and the readout tells the rows written or the error.
     void exportCsv(const QString &fileName);
+    // Stops the export under way at its next batch (the reader checks between batches of
+    // about a megabyte) and removes what it wrote; exported(false) follows. Closing the window
+    // does the same.
+    void cancelExport();
+    bool exporting() const { return m_exporting; }
     // The four charts as one PNG image.
     bool exportPng(const QString &fileName);
 
@@ -80,6 +86,9 @@ Q_SIGNALS:
     void painted();
     // The answer to exportCsv(): false on an error (or with no clock to export).
     void exported(bool ok);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     friend class HistoryChartView;
@@ -110,11 +119,16 @@ private:
     quint64 m_appliedGeneration = 0;
     qsizetype m_loadsAnswered = 0;
     bool m_paintPending = false;
+    bool m_exporting = false;
+    // Set to stop the export under way; read by the reader between batches.
+    std::atomic<bool> m_cancelExport = false;
     ChartSeries m_shown;
 
     QComboBox *m_clocks = nullptr;
     QButtonGroup *m_rangeButtons = nullptr;
     QLabel *m_readout = nullptr;
+    QAbstractButton *m_exportCsvButton = nullptr;
+    QAbstractButton *m_cancelExportButton = nullptr;
     QLabel *m_notice = nullptr;
     QWidget *m_chartArea = nullptr;
     std::array<HistoryChartView *, SensorCount> m_views{};
