@@ -1,5 +1,7 @@
 #include "historywindow.h"
 
+#include "historyaxes.h"
+
 #include "history/historyrecorder.h"
 #include "link/latin1.h"
 
@@ -7,7 +9,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTimeZone>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,6 +23,8 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QSaveFile>
+#include <QSet>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -51,7 +59,11 @@ qint64 spanOf(HistoryWindow::Range range)
     }
 }
 
-const char *const ChartTitles[SensorCount] = {"Light", "Temperature (\u00b0C)", "Humidity (%)",
+const QString ReadoutHint = QStringLiteral(
+    "Point at a chart to read its values; drag to choose a range, the wheel zooms, a drag "
+    "with the right button pans.");
+
+const char *const ChartTitles[SensorCount] = {"Light (the sensor's raw level, 0 to 255)", "Temperature (\u00b0C)", "Humidity (%)",
                                               "Air pressure (hPa)"};
 
 } // namespace
@@ -234,7 +246,7 @@ protected:
         if (m_button == Qt::LeftButton) {
             if (!m_band)
                 m_band = new QRubberBand(QRubberBand::Rectangle, this);
-            m_band->setGeometry(QRect(m_pressed, QSize(1, height())));
+            m_band->setGeometry(bandRect(m_pressed.x(), m_pressed.x() + 1));
             m_band->show();
         }
         event->accept();
@@ -244,9 +256,7 @@ protected:
         if (const auto at = timeAt(event->pos()))
             m_window->readoutAt(*at);
         if (m_button == Qt::LeftButton && m_band) {
-            m_band->setGeometry(QRect(QPoint(std::min(m_pressed.x(), event->pos().x()), 0),
-                                      QPoint(std::max(m_pressed.x(), event->pos().x()),
-                                             height())));
+            m_band->setGeometry(bandRect(m_pressed.x(), event->pos().x()));
         } else if (m_button == Qt::RightButton) {
             const double plot = std::max(1.0, chart()->plotArea().width());
             const qint64 shift =
@@ -268,13 +278,45 @@ protected:
         m_button = Qt::NoButton;
         event->accept();
     }
+    void leaveEvent(QEvent *event) override
+    {
+        m_window->clearReadout();
+        QChartView::leaveEvent(event);
+    }
     void paintEvent(QPaintEvent *event) override
     {
         QChartView::paintEvent(event);
         m_window->chartPainted();
     }
+    // The marker: a line across the plot at the time pointed at, on every chart.
+    void drawForeground(QPainter *painter, const QRectF &rect) override
+    {
+        QChartView::drawForeground(painter, rect);
+        if (!m_window->m_markerMs)
+            return;
+        const QRectF plot = chart()->plotArea();
+        const qint64 span = m_window->m_toMs - m_window->m_fromMs;
+        if (span <= 0 || plot.width() <= 0)
+            return;
+        const double x = plot.left() + plot.width() * double(*m_window->m_markerMs - m_window->m_fromMs)
+                                           / double(span);
+        if (x < plot.left() || x > plot.right())
+            return;
+        painter->save();
+        painter->setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
+        painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        painter->restore();
+    }
 
 private:
+    // The band spans the plot's height only: the chart's title stays readable above it.
+    QRect bandRect(int x1, int x2) const
+    {
+        const QRectF plot = chart()->plotArea();
+        return QRect(QPoint(std::min(x1, x2), int(plot.top())),
+                     QPoint(std::max(x1, x2), int(plot.bottom())));
+    }
+
     HistoryWindow *m_window;
     QRubberBand *m_band = nullptr;
     QPoint m_pressed;
@@ -356,8 +398,7 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
 
     m_readout = new QLabel(this);
     m_readout->setObjectName(str("Readout"));
-    m_readout->setText(str("Point at a chart to read its values; drag to choose a range, the "
-                           "wheel zooms, a drag with the right button pans."));
+    m_readout->setText(ReadoutHint);
     layout->addWidget(m_readout);
     m_notice = new QLabel(this);
     m_notice->setObjectName(str("Notice"));
@@ -373,7 +414,10 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
         chart->legend()->hide();
         chart->setTitle(QString::fromUtf8(ChartTitles[s]));
         chart->setMargins(QMargins(4, 0, 4, 0));
-        auto *x = new QDateTimeAxis;
+        // The ticks of the time axis are placed by timeTicks() (QDateTimeAxis only spaces a
+        // number of them evenly from the range's start).
+        auto *x = new QCategoryAxis;
+        x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         auto *y = new QValueAxis;
         y->setLabelFormat(str("%d"));
         chart->addAxis(x, Qt::AlignBottom);
@@ -383,6 +427,10 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
         charts->addWidget(m_views[s]);
     }
     layout->addWidget(m_chartArea, 1);
+    m_zone = new QLabel(this);
+    m_zone->setObjectName(str("TimeZone"));
+    layout->addWidget(m_zone);
+    m_exportDir = QDir::homePath();
 
     connect(m_clocks, &QComboBox::activated, this, [this](int index) {
         m_clockChosen = true;
@@ -417,6 +465,13 @@ bool HistoryWindow::live() const
 
 void HistoryWindow::showRange(Range range)
 {
+    moveRange(range, false);
+}
+
+void HistoryWindow::moveRange(Range range, bool keepReadout)
+{
+    if (!keepReadout)
+        clearReadout();
     m_range = range;
     if (QAbstractButton *button = m_rangeButtons->button(int(range)))
         button->setChecked(true);
@@ -432,6 +487,7 @@ void HistoryWindow::showSpan(qint64 fromMs, qint64 toMs)
 {
     if (toMs - fromMs < 10'000)
         return; // closer than ten seconds shows nothing more
+    clearReadout();
     m_range = Range::Custom;
     if (QAbstractButton *checked = m_rangeButtons->checkedButton()) {
         m_rangeButtons->setExclusive(false);
@@ -477,6 +533,7 @@ void HistoryWindow::loaded(quint64 generation, const ChartSeries &series, qint64
     m_toMs = toMs;
     if (!m_clockChosen || !m_clockId)
         m_clockId = clockId;
+    m_clockRows = clocks;
 
     // The box is filled again only when the clocks changed (a live update every second must
     // not close its list while the user looks at it).
@@ -543,38 +600,46 @@ void HistoryWindow::applySeries()
 
 void HistoryWindow::setAxes()
 {
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch(m_fromMs);
-    const QDateTime to = QDateTime::fromMSecsSinceEpoch(m_toMs);
-    const qint64 span = m_toMs - m_fromMs;
-    const QString format = span <= 2 * DayMs ? str("HH:mm")
-                           : span <= 60 * DayMs ? str("dd.MM. HH:mm")
-                                                : str("dd.MM.yyyy");
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    // About one label per 110 pixels ("dd.MM. HH:mm" is about 75 wide).
+    const int maxTicks = std::max(2, int(m_views[0]->chart()->plotArea().width()) / 110);
+    const QList<TimeTick> ticks = timeTicks(m_fromMs, m_toMs, maxTicks, zone);
     for (int s = 0; s < SensorCount; ++s) {
         QChart *chart = m_views[s]->chart();
-        auto *x = static_cast<QDateTimeAxis *>(chart->axes(Qt::Horizontal).first());
+        auto *x = static_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).first());
         auto *y = static_cast<QValueAxis *>(chart->axes(Qt::Vertical).first());
-        x->setFormat(format);
-        x->setTickCount(7);
-        x->setRange(from, to);
+        for (const QString &label : x->categoriesLabels())
+            x->remove(label);
+        x->setStartValue(double(m_fromMs));
+        QSet<QString> used;
+        for (const TimeTick &tick : ticks) {
+            // QCategoryAxis keys its ticks by label: one that repeats (a clock time on two
+            // days) gets an invisible difference.
+            QString label = tick.label;
+            while (used.contains(label))
+                label += QChar(0x200B);
+            used.insert(label);
+            x->append(label, double(tick.ms));
+        }
+        x->setRange(double(m_fromMs), double(m_toMs));
         double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
         for (const QList<QPointF> &segment : m_shown.segments[s])
             for (const QPointF &p : segment) {
                 lo = std::min(lo, p.y());
                 hi = std::max(hi, p.y());
             }
-        if (lo > hi) {
-            lo = 0;
-            hi = 1;
-        }
-        const double pad = std::max(1.0, (hi - lo) * 0.08);
         // Readings that cannot be negative get no negative axis.
-        const double bottom = std::floor(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad);
-        // The labels are whole numbers: the ticks step by a whole number too, or a range of
-        // 2 would read "0 0 1 1 2".
-        const int steps = y->tickCount() - 1;
-        const double step = std::max(1.0, std::ceil((std::ceil(hi + pad) - bottom) / steps));
-        y->setRange(bottom, bottom + step * steps);
+        const ValueTicks v = valueTicks(lo, hi, 5, Sensor(s) != Sensor::Temperature);
+        y->setRange(v.min, v.max);
+        y->setTickCount(v.tickCount());
     }
+    m_zone->setText(timeZoneText());
+}
+
+QString HistoryWindow::timeZoneText() const
+{
+    return str("Times in local time, %1; the CSV export writes them in UTC.")
+        .arg(zorvex::timeZoneText(m_fromMs, m_toMs, QTimeZone::systemTimeZone()));
 }
 
 void HistoryWindow::chartPainted()
@@ -614,23 +679,34 @@ void HistoryWindow::followCommit(qint64 clockId)
         return;
     if (!m_clockId)
         m_clockId = clockId;
-    showRange(m_range); // the range moves on to now and the new rows are read
+    // The range moves on to now and the new rows are read; the readout stays.
+    moveRange(m_range, true);
 }
 
 void HistoryWindow::readoutAt(qint64 timeMs)
 {
     if (!m_clockId)
         return;
+    m_markerMs = timeMs;
+    for (HistoryChartView *view : m_views)
+        view->viewport()->update();
+    const quint64 generation = ++m_readoutGeneration;
     const qint64 column = std::max<qint64>(1, (m_toMs - m_fromMs) / columns());
     const qint64 reach = std::max<qint64>(3 * column, 5'000);
     const qint64 clock = *m_clockId;
     HistoryReader *reader = m_reader;
-    QMetaObject::invokeMethod(m_reader, [this, reader, clock, timeMs, reach] {
+    QMetaObject::invokeMethod(m_reader, [this, reader, clock, timeMs, reach, generation] {
+        // Moves overtaken while waiting here are not looked up.
+        if (generation != m_readoutGeneration.load())
+            return;
         const std::optional<SensorSample> s = reader->nearest(clock, timeMs, reach);
-        QMetaObject::invokeMethod(this, [this, s, timeMs] {
+        QMetaObject::invokeMethod(this, [this, s, timeMs, generation] {
+            if (generation != m_readoutGeneration)
+                return; // the pointer moved on or left, or the range changed
             auto value = [](const std::optional<int> &v, const char *unit) {
                 return v ? QString::number(*v) + QString::fromUtf8(unit) : str("-");
             };
+            m_readoutShowsValues = true;
             if (!s) {
                 m_readout->setText(
                     str("%1   no measurement here")
@@ -641,10 +717,24 @@ void HistoryWindow::readoutAt(qint64 timeMs)
                 str("%1   Light %2   Temperature %3   Humidity %4   Air pressure %5")
                     .arg(QDateTime::fromMSecsSinceEpoch(s->timeMs)
                              .toString(str("yyyy-MM-dd HH:mm:ss.zzz")),
-                         value(s->light, ""), value(s->temperature, " \u00b0C"),
+                         value(s->light, " of 255"), value(s->temperature, " \u00b0C"),
                          value(s->humidity, " %"), value(s->pressure, " hPa")));
         });
     });
+}
+
+void HistoryWindow::clearReadout()
+{
+    ++m_readoutGeneration;
+    if (m_markerMs) {
+        m_markerMs.reset();
+        for (HistoryChartView *view : m_views)
+            view->viewport()->update();
+    }
+    // A message of an export stays until the next one.
+    if (m_readoutShowsValues)
+        m_readout->setText(ReadoutHint);
+    m_readoutShowsValues = false;
 }
 
 QString HistoryWindow::readoutText() const
@@ -657,8 +747,9 @@ QString HistoryWindow::noticeText() const
     return m_notice->text();
 }
 
-void HistoryWindow::exportCsv(const QString &fileName)
+void HistoryWindow::exportCsv(const QString &name)
 {
+    const QString fileName = withSuffix(name, str("csv"));
     if (!m_clockId) {
         QMetaObject::invokeMethod(this, [this] { Q_EMIT exported(false); }, Qt::QueuedConnection);
         return;
@@ -669,6 +760,7 @@ void HistoryWindow::exportCsv(const QString &fileName)
     m_exporting = true;
     m_exportCsvButton->setEnabled(false); // one export at a time: one flag cancels it
     m_cancelExportButton->show();
+    m_readoutShowsValues = false;
     m_readout->setText(str("Exporting to %1...").arg(fileName));
     // The export runs on the reader thread; the window goes on meanwhile. The answer comes
     // back to the window, which outlives the thread (its destructor cancels the export and
@@ -679,7 +771,8 @@ void HistoryWindow::exportCsv(const QString &fileName)
             m_exporting = false;
             m_exportCsvButton->setEnabled(true);
             m_cancelExportButton->hide();
-            m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
+            m_readoutShowsValues = false;
+    m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
                                : rows == HistoryReader::Cancelled
                                    ? str("The export to %1 was cancelled.").arg(fileName)
                                    : str("The export to %1 failed.").arg(fileName));
@@ -701,25 +794,65 @@ void HistoryWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-bool HistoryWindow::exportPng(const QString &fileName)
+bool HistoryWindow::exportPng(const QString &name)
 {
-    return m_chartArea->grab().save(fileName, "PNG");
+    const QString fileName = withSuffix(name, str("png"));
+    const QString caption =
+        exportCaption(clockIdentity(), m_fromMs, m_toMs, QTimeZone::systemTimeZone());
+    const QPixmap charts = m_chartArea->grab();
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() + 8;
+    QImage image(charts.width(), charts.height() + line, QImage::Format_RGB32);
+    image.setDevicePixelRatio(charts.devicePixelRatio());
+    image.fill(palette().color(QPalette::Window));
+    {
+        QPainter painter(&image);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(6, 0, int(charts.width() / charts.devicePixelRatio()) - 12, line),
+                         Qt::AlignVCenter | Qt::AlignLeft, caption);
+        painter.drawPixmap(0, line, charts);
+    }
+    image.setText(str("Description"), caption);
+    return image.save(fileName, "PNG");
+}
+
+QString HistoryWindow::defaultFileName(const QString &suffix) const
+{
+    return defaultExportName(clockIdentity(), m_fromMs, m_toMs, QTimeZone::systemTimeZone(),
+                             suffix);
+}
+
+ClockIdentity HistoryWindow::clockIdentity() const
+{
+    for (const ClockRow &c : m_clockRows)
+        if (m_clockId && c.id == *m_clockId)
+            return c.identity;
+    return {};
 }
 
 void HistoryWindow::exportCsvClicked()
 {
-    const QString file = QFileDialog::getSaveFileName(this, str("Export CSV"), QString(),
-                                                      str("CSV files (*.csv)"));
-    if (!file.isEmpty())
-        exportCsv(file);
+    const QString file = QFileDialog::getSaveFileName(
+        this, str("Export CSV (times in UTC)"), m_exportDir + u'/' + defaultFileName(str("csv")),
+        str("CSV files (*.csv)"));
+    if (file.isEmpty())
+        return;
+    m_exportDir = QFileInfo(file).absolutePath();
+    exportCsv(file);
 }
 
 void HistoryWindow::exportPngClicked()
 {
-    const QString file = QFileDialog::getSaveFileName(this, str("Export PNG"), QString(),
-                                                      str("PNG images (*.png)"));
-    if (!file.isEmpty() && !exportPng(file))
-        m_readout->setText(str("The image could not be written to %1.").arg(file));
+    const QString file = QFileDialog::getSaveFileName(
+        this, str("Export PNG"), m_exportDir + u'/' + defaultFileName(str("png")),
+        str("PNG images (*.png)"));
+    if (file.isEmpty())
+        return;
+    m_exportDir = QFileInfo(file).absolutePath();
+    if (!exportPng(file))
+        m_readoutShowsValues = false;
+    m_readout->setText(str("The image could not be written to %1.").arg(withSuffix(file, str("png"))));
 }
 
 } // namespace zorvex
