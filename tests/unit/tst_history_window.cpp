@@ -177,6 +177,21 @@ private Q_SLOTS:
                      qPrintable(str("Chart%1 steps by %2").arg(s).arg(step)));
             QCOMPARE(std::fmod(y->min(), step), 0.0);
         }
+        // One time axis: the plots line up (the widths of the value labels differ, "1013"
+        // and "21"), so the marker is at one x on every chart.
+        auto plotOf = [&w](int s) {
+            return w.findChild<QChartView *>(str("Chart%1").arg(s))->chart()->plotArea();
+        };
+        // The margins take effect at the next layout.
+        QTRY_VERIFY(std::abs(plotOf(1).left() - plotOf(0).left()) < 1);
+        const QRectF first = plotOf(0);
+        for (int s = 1; s < SensorCount; ++s) {
+            const QRectF plot = w.findChild<QChartView *>(str("Chart%1").arg(s))->chart()->plotArea();
+            QVERIFY2(std::abs(plot.left() - first.left()) < 1 && std::abs(plot.right() - first.right()) < 1,
+                     qPrintable(str("Chart%1 plots %2 to %3, Chart0 %4 to %5")
+                                    .arg(s).arg(plot.left()).arg(plot.right()).arg(first.left())
+                                    .arg(first.right())));
+        }
         auto *light = w.findChild<QChartView *>(str("Chart0"));
         QVERIFY2(light->chart()->title().contains(str("raw level, 0 to 255")),
                  qPrintable(light->chart()->title()));

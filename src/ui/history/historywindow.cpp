@@ -59,11 +59,14 @@ qint64 spanOf(HistoryWindow::Range range)
     }
 }
 
+const QMargins ChartMargins(4, 0, 4, 0);
+
 const QString ReadoutHint = QStringLiteral(
     "Point at a chart to read its values; drag to choose a range, the wheel zooms, a drag "
     "with the right button pans.");
 
-const char *const ChartTitles[SensorCount] = {"Light (the sensor's raw level, 0 to 255)", "Temperature (\u00b0C)", "Humidity (%)",
+const char *const ChartTitles[SensorCount] = {"Light (the sensor's raw level, 0 to 255)",
+                                              "Temperature (\u00b0C)", "Humidity (%)",
                                               "Air pressure (hPa)"};
 
 } // namespace
@@ -74,7 +77,8 @@ const char *const ChartTitles[SensorCount] = {"Light (the sensor's raw level, 0 
 class CancellableWriter : public QIODevice
 {
 public:
-    CancellableWriter(QIODevice *out, const std::atomic<bool> &cancel) : m_out(out), m_cancel(cancel)
+    CancellableWriter(QIODevice *out, const std::atomic<bool> &cancel)
+        : m_out(out), m_cancel(cancel)
     {
         open(QIODevice::WriteOnly);
     }
@@ -298,8 +302,9 @@ protected:
         const qint64 span = m_window->m_toMs - m_window->m_fromMs;
         if (span <= 0 || plot.width() <= 0)
             return;
-        const double x = plot.left() + plot.width() * double(*m_window->m_markerMs - m_window->m_fromMs)
-                                           / double(span);
+        const double x = plot.left()
+                         + plot.width() * double(*m_window->m_markerMs - m_window->m_fromMs)
+                               / double(span);
         if (x < plot.left() || x > plot.right())
             return;
         painter->save();
@@ -413,7 +418,7 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
         auto *chart = new QChart;
         chart->legend()->hide();
         chart->setTitle(QString::fromUtf8(ChartTitles[s]));
-        chart->setMargins(QMargins(4, 0, 4, 0));
+        chart->setMargins(ChartMargins);
         // The ticks of the time axis are placed by timeTicks() (QDateTimeAxis only spaces a
         // number of them evenly from the range's start).
         auto *x = new QCategoryAxis;
@@ -601,8 +606,8 @@ void HistoryWindow::applySeries()
 void HistoryWindow::setAxes()
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    // About one label per 110 pixels ("dd.MM. HH:mm" is about 75 wide).
-    const int maxTicks = std::max(2, int(m_views[0]->chart()->plotArea().width()) / 110);
+    // About one label per 90 pixels ("dd.MM. HH:mm" is about 75 wide).
+    const int maxTicks = std::max(2, int(m_views[0]->chart()->plotArea().width()) / 90);
     const QList<TimeTick> ticks = timeTicks(m_fromMs, m_toMs, maxTicks, zone);
     for (int s = 0; s < SensorCount; ++s) {
         QChart *chart = m_views[s]->chart();
@@ -634,6 +639,33 @@ void HistoryWindow::setAxes()
         y->setTickCount(v.tickCount());
     }
     m_zone->setText(timeZoneText());
+    alignPlots();
+}
+
+void HistoryWindow::alignPlots()
+{
+    // The value labels differ in width ("1013", "21"), and so would the plots' left edges:
+    // each chart gets what the widest labels need more as its left margin, so the four
+    // time axes line up (and the marker is at one x on all of them). Worked out from the
+    // labels, not from the plot areas, which follow new margins only at the next layout.
+    std::array<double, SensorCount> widths{};
+    double widest = 0;
+    for (int s = 0; s < SensorCount; ++s) {
+        const auto *y = static_cast<QValueAxis *>(m_views[s]->chart()->axes(Qt::Vertical).first());
+        const QFontMetricsF metrics(y->labelsFont());
+        const double step = (y->max() - y->min()) / std::max(1, y->tickCount() - 1);
+        for (int i = 0; i < y->tickCount(); ++i) {
+            const QString label = QString::number(qint64(std::lround(y->min() + i * step)));
+            widths[s] = std::max(widths[s], metrics.horizontalAdvance(label));
+        }
+        widest = std::max(widest, widths[s]);
+    }
+    for (int s = 0; s < SensorCount; ++s) {
+        QMargins margins = ChartMargins;
+        margins.setLeft(margins.left() + int(std::lround(widest - widths[s])));
+        if (m_views[s]->chart()->margins() != margins)
+            m_views[s]->chart()->setMargins(margins);
+    }
 }
 
 QString HistoryWindow::timeZoneText() const
@@ -852,7 +884,8 @@ void HistoryWindow::exportPngClicked()
     m_exportDir = QFileInfo(file).absolutePath();
     if (!exportPng(file))
         m_readoutShowsValues = false;
-    m_readout->setText(str("The image could not be written to %1.").arg(withSuffix(file, str("png"))));
+    m_readout->setText(
+        str("The image could not be written to %1.").arg(withSuffix(file, str("png"))));
 }
 
 } // namespace zorvex

@@ -54,8 +54,9 @@ public:
     qint64 toMs() const { return m_toMs; }
     std::optional<qint64> clockId() const { return m_clockId; }
 
-    // Writes the range shown as CSV (".csv" added to a name without an extension) (every stored row, no reduction) on the reader thread and
-    // returns at once; exported() follows, and the readout tells the rows written or the error.
+    // Writes the range shown as CSV (every stored row, no reduction; ".csv" added to a name
+    // without an extension) on the reader thread and returns at once; exported() follows,
+    // and the readout tells the rows written, the error or that it was cancelled.
     void exportCsv(const QString &fileName);
     // Stops the export under way at its next batch (the reader checks between batches of
     // about a megabyte) and removes what it wrote; exported(false) follows. Closing the window
@@ -107,6 +108,7 @@ private:
                 std::optional<qint64> clockId, const QList<ClockRow> &clocks);
     void applySeries();
     void setAxes();
+    void alignPlots();
     void followCommit(qint64 clockId);
     void moveRange(Range range, bool keepReadout);
     ClockIdentity clockIdentity() const;
