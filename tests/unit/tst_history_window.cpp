@@ -16,7 +16,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QApplication>
 #include <QCategoryAxis>
@@ -312,6 +315,51 @@ private Q_SLOTS:
         QVERIFY(exported.wait(10000));
         QVERIFY(exported[0][0].toBool());
         QCOMPARE(contents(m_dir->filePath(str("rows.csv"))).count('\n'), 2);
+    }
+
+    // The export buttons: the dialog offers the clock's and the range's name; a name typed
+    // without an extension gets it; the readout tells what became of it.
+    void exportButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("CSV") << str("ExportCsvButton") << str("csv");
+        QTest::newRow("PNG") << str("ExportPngButton") << str("png");
+    }
+    void exportButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, suffix);
+        const qint64 t = now() - 600'000;
+        {
+            HistoryStore store;
+            store.open(path());
+            QVERIFY(store.write(*store.clockId(Clock, t), {{t, 140, -5, 45, 1013}}));
+        }
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        QString offered;
+        const QString typed = m_dir->filePath(str("typed"));
+        QTimer::singleShot(0, &w, [&offered, &typed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            offered = dialog->selectedFiles().value(0);
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        auto *b = w.findChild<QPushButton *>(button);
+        QVERIFY(b);
+        b->click();
+        QCOMPARE(QFileInfo(offered).fileName(), w.defaultFileName(suffix));
+        if (suffix == str("csv")) {
+            QVERIFY(exported.wait(10000));
+            QCOMPARE(w.readoutText(), str("1 rows written to %1.csv").arg(typed));
+        } else {
+            QVERIFY2(!w.readoutText().contains(str("could not")), qPrintable(w.readoutText()));
+        }
+        QVERIFY(QFile::exists(typed + u'.' + suffix));
     }
 
     // One row: one point in each chart, the readout shows its values, the CSV holds it.

@@ -804,7 +804,7 @@ void HistoryWindow::exportCsv(const QString &name)
             m_exportCsvButton->setEnabled(true);
             m_cancelExportButton->hide();
             m_readoutShowsValues = false;
-    m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
+            m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
                                : rows == HistoryReader::Cancelled
                                    ? str("The export to %1 was cancelled.").arg(fileName)
                                    : str("The export to %1 failed.").arg(fileName));
@@ -882,10 +882,11 @@ void HistoryWindow::exportPngClicked()
     if (file.isEmpty())
         return;
     m_exportDir = QFileInfo(file).absolutePath();
-    if (!exportPng(file))
+    if (!exportPng(file)) {
         m_readoutShowsValues = false;
-    m_readout->setText(
-        str("The image could not be written to %1.").arg(withSuffix(file, str("png"))));
+        m_readout->setText(
+            str("The image could not be written to %1.").arg(withSuffix(file, str("png"))));
+    }
 }
 
 } // namespace zorvex
