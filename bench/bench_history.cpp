@@ -14,7 +14,8 @@
 //              formatting; target at least 1 million per second.
 //   window     the history window on 30 days (--year: a year): the first chart painted after
 //              "Sensor history...", and a switch of range; targets 300 ms (500 ms for the
-//              year) and 150 ms.
+//              year) and 150 ms; and closing the window 300 ms into a CSV export of
+//              everything (the close waits for one batch), beside the whole export.
 //   locking    two writers on two threads into one file (two panels): the wait for the lock.
 //   panel      the panel on the simulated clock, three rounds of 10 s with recording on and
 //              10 s off: CPU of this process, the difference against a target of 0.1 % of a
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -269,6 +271,31 @@ void windowFigures(const QString &path, double days)
                     qPrintable(HistoryWindow::rangeName(range)),
                     double(timer.nsecsElapsed()) / 1e6, done ? "" : " (NOT painted)");
     }
+
+    // Closing the window while it exports everything: the export stops at its next batch,
+    // so the close waits for one batch; the whole export, timed to its end, is the reference.
+    window.showRange(HistoryWindow::Range::Everything);
+    window.waitPainted(10000);
+    const QString csv = QFileInfo(path).absolutePath() + str("/close-export.csv");
+    QSignalSpy exported(&window, &HistoryWindow::exported);
+    timer.restart();
+    window.exportCsv(csv);
+    exported.wait(600'000);
+    const double whole = double(timer.nsecsElapsed()) / 1e6;
+    QFile::remove(csv);
+    auto *closing = new HistoryWindow(path, nullptr);
+    closing->show();
+    closing->showRange(HistoryWindow::Range::Everything);
+    closing->waitPainted(10000);
+    closing->exportCsv(csv);
+    QTest::qWait(300);
+    timer.restart();
+    delete closing;
+    const double close = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("closing the window 300 ms into a CSV export of everything: %.1f ms, %s "
+                "(reference: the whole export from the window %.0f ms)\n",
+                close, QFile::exists(csv) ? "a file LEFT BEHIND" : "no file left", whole);
+    QFile::remove(csv);
 }
 
 // CPU seconds of this process's thread named `name` (its schedstat, in nanoseconds), 0 when

@@ -9,12 +9,24 @@
 
 #include "history/historyrecorder.h"
 #include "history/historystore.h"
+#include "ui/history/historyaxes.h"
 #include "ui/history/historyhook.h"
 #include "ui/history/historywindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChartView>
+#include <QLabel>
+#include <QRubberBand>
+#include <QTimeZone>
 #include <QDateTimeAxis>
 #include <QWheelEvent>
 #include <QDateTime>
@@ -135,6 +147,221 @@ private Q_SLOTS:
         }
     }
 
+    // The axes as a user reads them, on a day of rows: the time ticks on whole hours of the
+    // local clock (not counted back from now), the values at 1, 2 or 5 times a power of ten,
+    // the zone the charts are in named and the UTC of the CSV said, the light's scale told.
+    void chartsReadable()
+    {
+        fill(path(), now() - 86'400'000, now());
+        HistoryWindow w(path(), nullptr);
+        w.resize(900, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.waitPainted(10000));
+        for (int s = 0; s < SensorCount; ++s) {
+            auto *view = w.findChild<QChartView *>(str("Chart%1").arg(s));
+            QVERIFY(view);
+            auto *x = qobject_cast<QCategoryAxis *>(view->chart()->axes(Qt::Horizontal).first());
+            QVERIFY2(x, "the time axis places no ticks of its own");
+            const QStringList labels = x->categoriesLabels();
+            QVERIFY2(labels.size() >= 4, qPrintable(labels.join(str(", "))));
+            for (const QString &label : labels) {
+                const qint64 ms = qint64(x->endValue(label));
+                const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
+                QVERIFY2(t.time().minute() == 0 && t.time().second() == 0 && t.time().msec() == 0,
+                         qPrintable(t.toString(Qt::ISODateWithMs)));
+                QVERIFY(ms >= w.fromMs() && ms <= w.toMs());
+            }
+            auto *y = static_cast<QValueAxis *>(view->chart()->axes(Qt::Vertical).first());
+            const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+            const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+            QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9
+                         || std::abs(mantissa - 5) < 1e-9,
+                     qPrintable(str("Chart%1 steps by %2").arg(s).arg(step)));
+            QCOMPARE(std::fmod(y->min(), step), 0.0);
+        }
+        // One time axis: the plots line up (the widths of the value labels differ, "1013"
+        // and "21"), so the marker is at one x on every chart.
+        auto plotOf = [&w](int s) {
+            return w.findChild<QChartView *>(str("Chart%1").arg(s))->chart()->plotArea();
+        };
+        // The margins take effect at the next layout.
+        QTRY_VERIFY(std::abs(plotOf(1).left() - plotOf(0).left()) < 1);
+        const QRectF first = plotOf(0);
+        for (int s = 1; s < SensorCount; ++s) {
+            const QRectF plot = w.findChild<QChartView *>(str("Chart%1").arg(s))->chart()->plotArea();
+            QVERIFY2(std::abs(plot.left() - first.left()) < 1 && std::abs(plot.right() - first.right()) < 1,
+                     qPrintable(str("Chart%1 plots %2 to %3, Chart0 %4 to %5")
+                                    .arg(s).arg(plot.left()).arg(plot.right()).arg(first.left())
+                                    .arg(first.right())));
+        }
+        auto *light = w.findChild<QChartView *>(str("Chart0"));
+        QVERIFY2(light->chart()->title().contains(str("raw level, 0 to 255")),
+                 qPrintable(light->chart()->title()));
+        auto *zone = w.findChild<QLabel *>(str("TimeZone"));
+        QVERIFY(zone && zone->isVisible());
+        QCOMPARE(zone->text(),
+                 str("Times in local time, %1; the CSV export writes them in UTC.")
+                     .arg(timeZoneText(w.fromMs(), w.toMs(), QTimeZone::systemTimeZone())));
+    }
+
+    // The readout and the marker follow the pointer and go when it leaves the chart or the
+    // range changes; an answer the reader gives after the pointer left is not shown.
+    void readoutFollowsThePointer()
+    {
+        const qint64 t = now() - 600'000;
+        {
+            HistoryStore store;
+            store.open(path());
+            QVERIFY(store.write(*store.clockId(Clock, t), {{t, 140, -5, 45, 1013}}));
+        }
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        const QString hint = w.readoutText();
+        auto *view = w.findChild<QChartView *>(str("Chart2"));
+        QVERIFY(view);
+        auto leave = [&view] {
+            QEvent event(QEvent::Leave);
+            QApplication::sendEvent(view, &event);
+        };
+
+        w.readoutAt(t);
+        QCOMPARE(w.markerMs(), std::optional<qint64>(t));
+        QTRY_VERIFY(w.readoutText().contains(str("Light 140 of 255")));
+        leave();
+        QCOMPARE(w.readoutText(), hint);
+        QCOMPARE(w.markerMs(), std::nullopt);
+
+        w.readoutAt(t);
+        QTRY_VERIFY(w.readoutText().contains(str("Light 140")));
+        w.showRange(HistoryWindow::Range::Hour);
+        QCOMPARE(w.readoutText(), hint);
+        QCOMPARE(w.markerMs(), std::nullopt);
+        QVERIFY(w.waitPainted(10000));
+
+        // The reader busy while the pointer passes over and leaves.
+        auto *reader = w.findChild<QThread *>(str("history reader"));
+        QSemaphore entered, gate, done;
+        auto *busy = new QObject;
+        busy->moveToThread(reader);
+        QMetaObject::invokeMethod(busy, [&entered, &gate] {
+            entered.release();
+            gate.acquire();
+        });
+        entered.acquire();
+        w.readoutAt(t);
+        leave();
+        QMetaObject::invokeMethod(busy, [busy, &done] {
+            done.release();
+            busy->deleteLater();
+        });
+        gate.release();
+        done.acquire(); // the reader has looked the time up (if it did) and answered
+        QCoreApplication::processEvents();
+        QCOMPARE(w.readoutText(), hint);
+    }
+
+    // The band a drag draws covers the plot, not the chart's title above it.
+    void dragBandBelowTheTitle()
+    {
+        fill(path(), now() - 3'600'000, now());
+        HistoryWindow w(path(), nullptr);
+        w.resize(900, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.waitPainted(10000));
+        auto *view = w.findChild<QChartView *>(str("Chart1"));
+        const QRectF plot = view->chart()->plotArea();
+        const int y = int(plot.center().y());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(int(plot.left()) + 20, y));
+        QTest::mouseMove(view->viewport(), QPoint(int(plot.left()) + 200, y));
+        auto *band = view->findChild<QRubberBand *>();
+        QVERIFY(band && band->isVisible());
+        const QRect r = band->geometry();
+        QVERIFY2(r.top() >= plot.top() - 1 && r.bottom() <= plot.bottom() + 1,
+                 qPrintable(str("band %1 to %2, plot %3 to %4")
+                                .arg(r.top()).arg(r.bottom()).arg(plot.top()).arg(plot.bottom())));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(int(plot.left()) + 200, y));
+    }
+
+    // The exports: a name offered from the clock and the range, the extension added to a name
+    // typed without one, and the image saying which clock, range and time zone it shows.
+    void exportNamesAndCaption()
+    {
+        const qint64 t = now() - 600'000;
+        {
+            HistoryStore store;
+            store.open(path());
+            QVERIFY(store.write(*store.clockId(Clock, t), {{t, 140, -5, 45, 1013}}));
+        }
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        QCOMPARE(w.defaultFileName(str("csv")),
+                 defaultExportName(Clock, w.fromMs(), w.toMs(), zone, str("csv")));
+        QVERIFY(w.defaultFileName(str("csv")).startsWith(str("zorvex-1d_")));
+
+        QVERIFY(w.exportPng(m_dir->filePath(str("charts"))));
+        const QImage image(m_dir->filePath(str("charts.png")));
+        QVERIFY(!image.isNull());
+        const QString caption = exportCaption(Clock, w.fromMs(), w.toMs(), zone);
+        QCOMPARE(image.text(str("Description")), caption);
+        QVERIFY(caption.contains(Clock.device) && caption.contains(timeZoneText(w.fromMs(), w.toMs(), zone)));
+
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        w.exportCsv(m_dir->filePath(str("rows")));
+        QVERIFY(exported.wait(10000));
+        QVERIFY(exported[0][0].toBool());
+        QCOMPARE(contents(m_dir->filePath(str("rows.csv"))).count('\n'), 2);
+    }
+
+    // The export buttons: the dialog offers the clock's and the range's name; a name typed
+    // without an extension gets it; the readout tells what became of it.
+    void exportButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("CSV") << str("ExportCsvButton") << str("csv");
+        QTest::newRow("PNG") << str("ExportPngButton") << str("png");
+    }
+    void exportButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, suffix);
+        const qint64 t = now() - 600'000;
+        {
+            HistoryStore store;
+            store.open(path());
+            QVERIFY(store.write(*store.clockId(Clock, t), {{t, 140, -5, 45, 1013}}));
+        }
+        HistoryWindow w(path(), nullptr);
+        w.show();
+        QVERIFY(w.waitPainted(10000));
+        QString offered;
+        const QString typed = m_dir->filePath(str("typed"));
+        QTimer::singleShot(0, &w, [&offered, &typed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            offered = dialog->selectedFiles().value(0);
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QSignalSpy exported(&w, &HistoryWindow::exported);
+        auto *b = w.findChild<QPushButton *>(button);
+        QVERIFY(b);
+        b->click();
+        QCOMPARE(QFileInfo(offered).fileName(), w.defaultFileName(suffix));
+        if (suffix == str("csv")) {
+            QVERIFY(exported.wait(10000));
+            QCOMPARE(w.readoutText(), str("1 rows written to %1.csv").arg(typed));
+        } else {
+            QVERIFY2(!w.readoutText().contains(str("could not")), qPrintable(w.readoutText()));
+        }
+        QVERIFY(QFile::exists(typed + u'.' + suffix));
+    }
+
     // One row: one point in each chart, the readout shows its values, the CSV holds it.
     void oneRow()
     {
@@ -202,6 +429,72 @@ private Q_SLOTS:
         QVERIFY(exported[0][0].toBool());
         QCOMPARE(w.readoutText(), str("1 rows written to %1").arg(csv));
         QCOMPARE(contents(csv).count('\n'), 2);
+    }
+
+    // An export still running when it is cancelled (the button) or the window is closed
+    // stops at its next batch and leaves no file behind: no partial CSV, no temporary file,
+    // and a file of that name from before as it was. The reader is held busy so that the
+    // export is asked for before the window is closed and runs after.
+    void exportCancelled_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::addColumn<bool>("fileBefore");
+        QTest::newRow("cancel button") << false << false;
+        QTest::newRow("window closed") << true << false;
+        QTest::newRow("window closed, earlier file kept") << true << true;
+    }
+    void exportCancelled()
+    {
+        QFETCH(bool, closeWindow);
+        QFETCH(bool, fileBefore);
+        const qint64 end = now();
+        fill(path(), end - 3'600'000, end);
+        const QString csv = m_dir->filePath(str("out.csv"));
+        if (fileBefore) {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier\r\n");
+        }
+        auto *w = new HistoryWindow(path(), nullptr);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<HistoryWindow> alive(w);
+        w->show();
+        QVERIFY(w->waitPainted(10000));
+        auto *reader = w->findChild<QThread *>(str("history reader"));
+        QVERIFY(reader);
+        QSemaphore entered, gate;
+        auto *busy = new QObject;
+        busy->moveToThread(reader);
+        QMetaObject::invokeMethod(busy, [busy, &entered, &gate] {
+            entered.release();
+            gate.acquire();
+            busy->deleteLater();
+        });
+        entered.acquire();
+        QSignalSpy exported(w, &HistoryWindow::exported);
+        w->exportCsv(csv);
+        auto *cancel = w->findChild<QAbstractButton *>(str("CancelExportButton"));
+        QVERIFY(cancel);
+        QVERIFY(cancel->isVisible());
+        if (closeWindow) {
+            w->close();
+            gate.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!alive, 10000);
+        } else {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            gate.release();
+            QVERIFY(exported.wait(10000));
+            QVERIFY(!exported[0][0].toBool());
+            QCOMPARE(w->readoutText(), str("The export to %1 was cancelled.").arg(csv));
+            QVERIFY(!cancel->isVisible());
+            delete w;
+        }
+        if (fileBefore)
+            QCOMPARE(contents(csv), QByteArray("earlier\r\n"));
+        else
+            QVERIFY2(!QFile::exists(csv), contents(csv).left(80).constData());
+        QCOMPARE(QDir(m_dir->path()).entryList({str("out*")}, QDir::Files),
+                 fileBefore ? QStringList{str("out.csv")} : QStringList());
     }
 
     // Two hours without rows in the last day: every chart draws two lines.
@@ -286,7 +579,7 @@ private Q_SLOTS:
         for (const char *name : {"Chart0", "Chart2", "Chart3"}) {
             auto *other = w.findChild<QChartView *>(str(name));
             auto *axis = other->chart()->axes(Qt::Horizontal).first();
-            QCOMPARE(static_cast<QDateTimeAxis *>(axis)->min().toMSecsSinceEpoch(), w.fromMs());
+            QCOMPARE(qint64(static_cast<QValueAxis *>(axis)->min()), w.fromMs());
         }
     }
 

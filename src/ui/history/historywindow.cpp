@@ -1,5 +1,7 @@
 #include "historywindow.h"
 
+#include "historyaxes.h"
+
 #include "history/historyrecorder.h"
 #include "link/latin1.h"
 
@@ -7,7 +9,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTimeZone>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,6 +23,8 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QSaveFile>
+#include <QSet>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -51,10 +59,44 @@ qint64 spanOf(HistoryWindow::Range range)
     }
 }
 
-const char *const ChartTitles[SensorCount] = {"Light", "Temperature (\u00b0C)", "Humidity (%)",
+const QMargins ChartMargins(4, 0, 4, 0);
+
+const QString ReadoutHint = QStringLiteral(
+    "Point at a chart to read its values; drag to choose a range, the wheel zooms, a drag "
+    "with the right button pans.");
+
+const char *const ChartTitles[SensorCount] = {"Light (the sensor's raw level, 0 to 255)",
+                                              "Temperature (\u00b0C)", "Humidity (%)",
                                               "Air pressure (hPa)"};
 
 } // namespace
+
+// What the export writes through: the file, until the window's cancel flag is set; then
+// every write fails, the store's export stops at its next batch and the file is not
+// committed (QSaveFile removes what was written).
+class CancellableWriter : public QIODevice
+{
+public:
+    CancellableWriter(QIODevice *out, const std::atomic<bool> &cancel)
+        : m_out(out), m_cancel(cancel)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    bool cancelled() const { return m_cancel.load(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_cancel.load())
+            return -1;
+        return m_out->write(data, size);
+    }
+
+private:
+    QIODevice *m_out;
+    const std::atomic<bool> &m_cancel;
+};
 
 // The window's reading connection, on the window's reader thread.
 class HistoryReader : public QObject
@@ -133,14 +175,22 @@ public:
         return m_store.nearest(clockId, timeMs, maxDistanceMs);
     }
 
-    qint64 exportCsv(qint64 clockId, qint64 fromMs, qint64 toMs, const QString &fileName)
+    static constexpr qint64 Cancelled = -2;
+    // The rows written, -1 on an error, Cancelled when the cancel flag stopped it.
+    qint64 exportCsv(qint64 clockId, qint64 fromMs, qint64 toMs, const QString &fileName,
+                     const std::atomic<bool> &cancel)
     {
         if (!ensureOpen())
             return -1;
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             return -1;
-        const qint64 rows = m_store.exportCsv(clockId, fromMs, toMs, &file);
+        CancellableWriter out(&file, cancel);
+        const qint64 rows = m_store.exportCsv(clockId, fromMs, toMs, &out);
+        if (out.cancelled()) {
+            file.cancelWriting();
+            return Cancelled;
+        }
         if (rows < 0 || !file.commit())
             return -1;
         return rows;
@@ -200,7 +250,7 @@ protected:
         if (m_button == Qt::LeftButton) {
             if (!m_band)
                 m_band = new QRubberBand(QRubberBand::Rectangle, this);
-            m_band->setGeometry(QRect(m_pressed, QSize(1, height())));
+            m_band->setGeometry(bandRect(m_pressed.x(), m_pressed.x() + 1));
             m_band->show();
         }
         event->accept();
@@ -210,9 +260,7 @@ protected:
         if (const auto at = timeAt(event->pos()))
             m_window->readoutAt(*at);
         if (m_button == Qt::LeftButton && m_band) {
-            m_band->setGeometry(QRect(QPoint(std::min(m_pressed.x(), event->pos().x()), 0),
-                                      QPoint(std::max(m_pressed.x(), event->pos().x()),
-                                             height())));
+            m_band->setGeometry(bandRect(m_pressed.x(), event->pos().x()));
         } else if (m_button == Qt::RightButton) {
             const double plot = std::max(1.0, chart()->plotArea().width());
             const qint64 shift =
@@ -234,13 +282,46 @@ protected:
         m_button = Qt::NoButton;
         event->accept();
     }
+    void leaveEvent(QEvent *event) override
+    {
+        m_window->clearReadout();
+        QChartView::leaveEvent(event);
+    }
     void paintEvent(QPaintEvent *event) override
     {
         QChartView::paintEvent(event);
         m_window->chartPainted();
     }
+    // The marker: a line across the plot at the time pointed at, on every chart.
+    void drawForeground(QPainter *painter, const QRectF &rect) override
+    {
+        QChartView::drawForeground(painter, rect);
+        if (!m_window->m_markerMs)
+            return;
+        const QRectF plot = chart()->plotArea();
+        const qint64 span = m_window->m_toMs - m_window->m_fromMs;
+        if (span <= 0 || plot.width() <= 0)
+            return;
+        const double x = plot.left()
+                         + plot.width() * double(*m_window->m_markerMs - m_window->m_fromMs)
+                               / double(span);
+        if (x < plot.left() || x > plot.right())
+            return;
+        painter->save();
+        painter->setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
+        painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        painter->restore();
+    }
 
 private:
+    // The band spans the plot's height only: the chart's title stays readable above it.
+    QRect bandRect(int x1, int x2) const
+    {
+        const QRectF plot = chart()->plotArea();
+        return QRect(QPoint(std::min(x1, x2), int(plot.top())),
+                     QPoint(std::max(x1, x2), int(plot.bottom())));
+    }
+
     HistoryWindow *m_window;
     QRubberBand *m_band = nullptr;
     QPoint m_pressed;
@@ -307,16 +388,22 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
     csv->setObjectName(str("ExportCsvButton"));
     auto *png = new QPushButton(str("Export PNG..."), this);
     png->setObjectName(str("ExportPngButton"));
+    auto *cancel = new QPushButton(str("Cancel export"), this);
+    cancel->setObjectName(str("CancelExportButton"));
+    cancel->hide();
+    m_exportCsvButton = csv;
+    m_cancelExportButton = cancel;
     bar->addWidget(csv);
+    bar->addWidget(cancel);
     bar->addWidget(png);
+    connect(cancel, &QPushButton::clicked, this, &HistoryWindow::cancelExport);
     connect(csv, &QPushButton::clicked, this, &HistoryWindow::exportCsvClicked);
     connect(png, &QPushButton::clicked, this, &HistoryWindow::exportPngClicked);
     layout->addLayout(bar);
 
     m_readout = new QLabel(this);
     m_readout->setObjectName(str("Readout"));
-    m_readout->setText(str("Point at a chart to read its values; drag to choose a range, the "
-                           "wheel zooms, a drag with the right button pans."));
+    m_readout->setText(ReadoutHint);
     layout->addWidget(m_readout);
     m_notice = new QLabel(this);
     m_notice->setObjectName(str("Notice"));
@@ -331,8 +418,11 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
         auto *chart = new QChart;
         chart->legend()->hide();
         chart->setTitle(QString::fromUtf8(ChartTitles[s]));
-        chart->setMargins(QMargins(4, 0, 4, 0));
-        auto *x = new QDateTimeAxis;
+        chart->setMargins(ChartMargins);
+        // The ticks of the time axis are placed by timeTicks() (QDateTimeAxis only spaces a
+        // number of them evenly from the range's start).
+        auto *x = new QCategoryAxis;
+        x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         auto *y = new QValueAxis;
         y->setLabelFormat(str("%d"));
         chart->addAxis(x, Qt::AlignBottom);
@@ -342,6 +432,10 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
         charts->addWidget(m_views[s]);
     }
     layout->addWidget(m_chartArea, 1);
+    m_zone = new QLabel(this);
+    m_zone->setObjectName(str("TimeZone"));
+    layout->addWidget(m_zone);
+    m_exportDir = QDir::homePath();
 
     connect(m_clocks, &QComboBox::activated, this, [this](int index) {
         m_clockChosen = true;
@@ -357,6 +451,8 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
 
 HistoryWindow::~HistoryWindow()
 {
+    // An export under way stops at its next batch, so the wait is short.
+    m_cancelExport = true;
     m_thread->quit();
     m_thread->wait();
 }
@@ -374,6 +470,13 @@ bool HistoryWindow::live() const
 
 void HistoryWindow::showRange(Range range)
 {
+    moveRange(range, false);
+}
+
+void HistoryWindow::moveRange(Range range, bool keepReadout)
+{
+    if (!keepReadout)
+        clearReadout();
     m_range = range;
     if (QAbstractButton *button = m_rangeButtons->button(int(range)))
         button->setChecked(true);
@@ -389,6 +492,7 @@ void HistoryWindow::showSpan(qint64 fromMs, qint64 toMs)
 {
     if (toMs - fromMs < 10'000)
         return; // closer than ten seconds shows nothing more
+    clearReadout();
     m_range = Range::Custom;
     if (QAbstractButton *checked = m_rangeButtons->checkedButton()) {
         m_rangeButtons->setExclusive(false);
@@ -434,6 +538,7 @@ void HistoryWindow::loaded(quint64 generation, const ChartSeries &series, qint64
     m_toMs = toMs;
     if (!m_clockChosen || !m_clockId)
         m_clockId = clockId;
+    m_clockRows = clocks;
 
     // The box is filled again only when the clocks changed (a live update every second must
     // not close its list while the user looks at it).
@@ -500,38 +605,73 @@ void HistoryWindow::applySeries()
 
 void HistoryWindow::setAxes()
 {
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch(m_fromMs);
-    const QDateTime to = QDateTime::fromMSecsSinceEpoch(m_toMs);
-    const qint64 span = m_toMs - m_fromMs;
-    const QString format = span <= 2 * DayMs ? str("HH:mm")
-                           : span <= 60 * DayMs ? str("dd.MM. HH:mm")
-                                                : str("dd.MM.yyyy");
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    // About one label per 90 pixels ("dd.MM. HH:mm" is about 75 wide).
+    const int maxTicks = std::max(2, int(m_views[0]->chart()->plotArea().width()) / 90);
+    const QList<TimeTick> ticks = timeTicks(m_fromMs, m_toMs, maxTicks, zone);
     for (int s = 0; s < SensorCount; ++s) {
         QChart *chart = m_views[s]->chart();
-        auto *x = static_cast<QDateTimeAxis *>(chart->axes(Qt::Horizontal).first());
+        auto *x = static_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).first());
         auto *y = static_cast<QValueAxis *>(chart->axes(Qt::Vertical).first());
-        x->setFormat(format);
-        x->setTickCount(7);
-        x->setRange(from, to);
+        for (const QString &label : x->categoriesLabels())
+            x->remove(label);
+        x->setStartValue(double(m_fromMs));
+        QSet<QString> used;
+        for (const TimeTick &tick : ticks) {
+            // QCategoryAxis keys its ticks by label: one that repeats (a clock time on two
+            // days) gets an invisible difference.
+            QString label = tick.label;
+            while (used.contains(label))
+                label += QChar(0x200B);
+            used.insert(label);
+            x->append(label, double(tick.ms));
+        }
+        x->setRange(double(m_fromMs), double(m_toMs));
         double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
         for (const QList<QPointF> &segment : m_shown.segments[s])
             for (const QPointF &p : segment) {
                 lo = std::min(lo, p.y());
                 hi = std::max(hi, p.y());
             }
-        if (lo > hi) {
-            lo = 0;
-            hi = 1;
-        }
-        const double pad = std::max(1.0, (hi - lo) * 0.08);
         // Readings that cannot be negative get no negative axis.
-        const double bottom = std::floor(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad);
-        // The labels are whole numbers: the ticks step by a whole number too, or a range of
-        // 2 would read "0 0 1 1 2".
-        const int steps = y->tickCount() - 1;
-        const double step = std::max(1.0, std::ceil((std::ceil(hi + pad) - bottom) / steps));
-        y->setRange(bottom, bottom + step * steps);
+        const ValueTicks v = valueTicks(lo, hi, 5, Sensor(s) != Sensor::Temperature);
+        y->setRange(v.min, v.max);
+        y->setTickCount(v.tickCount());
     }
+    m_zone->setText(timeZoneText());
+    alignPlots();
+}
+
+void HistoryWindow::alignPlots()
+{
+    // The value labels differ in width ("1013", "21"), and so would the plots' left edges:
+    // each chart gets what the widest labels need more as its left margin, so the four
+    // time axes line up (and the marker is at one x on all of them). Worked out from the
+    // labels, not from the plot areas, which follow new margins only at the next layout.
+    std::array<double, SensorCount> widths{};
+    double widest = 0;
+    for (int s = 0; s < SensorCount; ++s) {
+        const auto *y = static_cast<QValueAxis *>(m_views[s]->chart()->axes(Qt::Vertical).first());
+        const QFontMetricsF metrics(y->labelsFont());
+        const double step = (y->max() - y->min()) / std::max(1, y->tickCount() - 1);
+        for (int i = 0; i < y->tickCount(); ++i) {
+            const QString label = QString::number(qint64(std::lround(y->min() + i * step)));
+            widths[s] = std::max(widths[s], metrics.horizontalAdvance(label));
+        }
+        widest = std::max(widest, widths[s]);
+    }
+    for (int s = 0; s < SensorCount; ++s) {
+        QMargins margins = ChartMargins;
+        margins.setLeft(margins.left() + int(std::lround(widest - widths[s])));
+        if (m_views[s]->chart()->margins() != margins)
+            m_views[s]->chart()->setMargins(margins);
+    }
+}
+
+QString HistoryWindow::timeZoneText() const
+{
+    return str("Times in local time, %1; the CSV export writes them in UTC.")
+        .arg(zorvex::timeZoneText(m_fromMs, m_toMs, QTimeZone::systemTimeZone()));
 }
 
 void HistoryWindow::chartPainted()
@@ -571,23 +711,34 @@ void HistoryWindow::followCommit(qint64 clockId)
         return;
     if (!m_clockId)
         m_clockId = clockId;
-    showRange(m_range); // the range moves on to now and the new rows are read
+    // The range moves on to now and the new rows are read; the readout stays.
+    moveRange(m_range, true);
 }
 
 void HistoryWindow::readoutAt(qint64 timeMs)
 {
     if (!m_clockId)
         return;
+    m_markerMs = timeMs;
+    for (HistoryChartView *view : m_views)
+        view->viewport()->update();
+    const quint64 generation = ++m_readoutGeneration;
     const qint64 column = std::max<qint64>(1, (m_toMs - m_fromMs) / columns());
     const qint64 reach = std::max<qint64>(3 * column, 5'000);
     const qint64 clock = *m_clockId;
     HistoryReader *reader = m_reader;
-    QMetaObject::invokeMethod(m_reader, [this, reader, clock, timeMs, reach] {
+    QMetaObject::invokeMethod(m_reader, [this, reader, clock, timeMs, reach, generation] {
+        // Moves overtaken while waiting here are not looked up.
+        if (generation != m_readoutGeneration.load())
+            return;
         const std::optional<SensorSample> s = reader->nearest(clock, timeMs, reach);
-        QMetaObject::invokeMethod(this, [this, s, timeMs] {
+        QMetaObject::invokeMethod(this, [this, s, timeMs, generation] {
+            if (generation != m_readoutGeneration)
+                return; // the pointer moved on or left, or the range changed
             auto value = [](const std::optional<int> &v, const char *unit) {
                 return v ? QString::number(*v) + QString::fromUtf8(unit) : str("-");
             };
+            m_readoutShowsValues = true;
             if (!s) {
                 m_readout->setText(
                     str("%1   no measurement here")
@@ -598,10 +749,24 @@ void HistoryWindow::readoutAt(qint64 timeMs)
                 str("%1   Light %2   Temperature %3   Humidity %4   Air pressure %5")
                     .arg(QDateTime::fromMSecsSinceEpoch(s->timeMs)
                              .toString(str("yyyy-MM-dd HH:mm:ss.zzz")),
-                         value(s->light, ""), value(s->temperature, " \u00b0C"),
+                         value(s->light, " of 255"), value(s->temperature, " \u00b0C"),
                          value(s->humidity, " %"), value(s->pressure, " hPa")));
         });
     });
+}
+
+void HistoryWindow::clearReadout()
+{
+    ++m_readoutGeneration;
+    if (m_markerMs) {
+        m_markerMs.reset();
+        for (HistoryChartView *view : m_views)
+            view->viewport()->update();
+    }
+    // A message of an export stays until the next one.
+    if (m_readoutShowsValues)
+        m_readout->setText(ReadoutHint);
+    m_readoutShowsValues = false;
 }
 
 QString HistoryWindow::readoutText() const
@@ -614,45 +779,114 @@ QString HistoryWindow::noticeText() const
     return m_notice->text();
 }
 
-void HistoryWindow::exportCsv(const QString &fileName)
+void HistoryWindow::exportCsv(const QString &name)
 {
+    const QString fileName = withSuffix(name, str("csv"));
     if (!m_clockId) {
         QMetaObject::invokeMethod(this, [this] { Q_EMIT exported(false); }, Qt::QueuedConnection);
         return;
     }
     const qint64 clock = *m_clockId, from = m_fromMs, to = m_toMs;
     HistoryReader *reader = m_reader;
+    m_cancelExport = false;
+    m_exporting = true;
+    m_exportCsvButton->setEnabled(false); // one export at a time: one flag cancels it
+    m_cancelExportButton->show();
+    m_readoutShowsValues = false;
+    m_readout->setText(str("Exporting to %1...").arg(fileName));
     // The export runs on the reader thread; the window goes on meanwhile. The answer comes
-    // back to the window, which outlives the thread (its destructor waits for it).
+    // back to the window, which outlives the thread (its destructor cancels the export and
+    // waits for the thread).
     QMetaObject::invokeMethod(m_reader, [this, reader, clock, from, to, fileName] {
-        const qint64 rows = reader->exportCsv(clock, from, to, fileName);
+        const qint64 rows = reader->exportCsv(clock, from, to, fileName, m_cancelExport);
         QMetaObject::invokeMethod(this, [this, rows, fileName] {
+            m_exporting = false;
+            m_exportCsvButton->setEnabled(true);
+            m_cancelExportButton->hide();
+            m_readoutShowsValues = false;
             m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
-                                         : str("The export to %1 failed.").arg(fileName));
+                               : rows == HistoryReader::Cancelled
+                                   ? str("The export to %1 was cancelled.").arg(fileName)
+                                   : str("The export to %1 failed.").arg(fileName));
             Q_EMIT exported(rows >= 0);
         });
     });
 }
 
-bool HistoryWindow::exportPng(const QString &fileName)
+void HistoryWindow::cancelExport()
 {
-    return m_chartArea->grab().save(fileName, "PNG");
+    if (m_exporting)
+        m_cancelExport = true;
+}
+
+void HistoryWindow::closeEvent(QCloseEvent *event)
+{
+    // Closed, the window shows no answer: an export under way stops and leaves no file.
+    cancelExport();
+    QWidget::closeEvent(event);
+}
+
+bool HistoryWindow::exportPng(const QString &name)
+{
+    const QString fileName = withSuffix(name, str("png"));
+    const QString caption =
+        exportCaption(clockIdentity(), m_fromMs, m_toMs, QTimeZone::systemTimeZone());
+    const QPixmap charts = m_chartArea->grab();
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() + 8;
+    QImage image(charts.width(), charts.height() + line, QImage::Format_RGB32);
+    image.setDevicePixelRatio(charts.devicePixelRatio());
+    image.fill(palette().color(QPalette::Window));
+    {
+        QPainter painter(&image);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(6, 0, int(charts.width() / charts.devicePixelRatio()) - 12, line),
+                         Qt::AlignVCenter | Qt::AlignLeft, caption);
+        painter.drawPixmap(0, line, charts);
+    }
+    image.setText(str("Description"), caption);
+    return image.save(fileName, "PNG");
+}
+
+QString HistoryWindow::defaultFileName(const QString &suffix) const
+{
+    return defaultExportName(clockIdentity(), m_fromMs, m_toMs, QTimeZone::systemTimeZone(),
+                             suffix);
+}
+
+ClockIdentity HistoryWindow::clockIdentity() const
+{
+    for (const ClockRow &c : m_clockRows)
+        if (m_clockId && c.id == *m_clockId)
+            return c.identity;
+    return {};
 }
 
 void HistoryWindow::exportCsvClicked()
 {
-    const QString file = QFileDialog::getSaveFileName(this, str("Export CSV"), QString(),
-                                                      str("CSV files (*.csv)"));
-    if (!file.isEmpty())
-        exportCsv(file);
+    const QString file = QFileDialog::getSaveFileName(
+        this, str("Export CSV (times in UTC)"), m_exportDir + u'/' + defaultFileName(str("csv")),
+        str("CSV files (*.csv)"));
+    if (file.isEmpty())
+        return;
+    m_exportDir = QFileInfo(file).absolutePath();
+    exportCsv(file);
 }
 
 void HistoryWindow::exportPngClicked()
 {
-    const QString file = QFileDialog::getSaveFileName(this, str("Export PNG"), QString(),
-                                                      str("PNG images (*.png)"));
-    if (!file.isEmpty() && !exportPng(file))
-        m_readout->setText(str("The image could not be written to %1.").arg(file));
+    const QString file = QFileDialog::getSaveFileName(
+        this, str("Export PNG"), m_exportDir + u'/' + defaultFileName(str("png")),
+        str("PNG images (*.png)"));
+    if (file.isEmpty())
+        return;
+    m_exportDir = QFileInfo(file).absolutePath();
+    if (!exportPng(file)) {
+        m_readoutShowsValues = false;
+        m_readout->setText(
+            str("The image could not be written to %1.").arg(withSuffix(file, str("png"))));
+    }
 }
 
 } // namespace zorvex

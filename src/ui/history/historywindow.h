@@ -23,6 +23,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QThread;
@@ -53,15 +54,31 @@ public:
     qint64 toMs() const { return m_toMs; }
     std::optional<qint64> clockId() const { return m_clockId; }
 
-    // Writes the range shown as CSV (every stored row, no reduction) on the reader thread and
-    // returns at once; exported() follows, and the readout tells the rows written or the error.
+    // Writes the range shown as CSV (every stored row, no reduction; ".csv" added to a name
+    // without an extension) on the reader thread and returns at once; exported() follows,
+    // and the readout tells the rows written, the error or that it was cancelled.
     void exportCsv(const QString &fileName);
-    // The four charts as one PNG image.
+    // Stops the export under way at its next batch (the reader checks between batches of
+    // about a megabyte) and removes what it wrote; exported(false) follows. Closing the window
+    // does the same.
+    void cancelExport();
+    bool exporting() const { return m_exporting; }
+    // The four charts as one PNG image (".png" added to a name without an extension), under a
+    // line naming the clock, the range and the time zone, which the image's "Description"
+    // text holds too.
     bool exportPng(const QString &fileName);
+    // What the export dialogs offer: the clock and the range, in local time.
+    QString defaultFileName(const QString &suffix) const;
 
     // The readout for the pointer at a time (as moving over a chart gives it), and its text.
+    // The charts mark that time until the pointer leaves them or the range changes, which
+    // clear the readout too.
     void readoutAt(qint64 timeMs);
+    void clearReadout();
     QString readoutText() const;
+    std::optional<qint64> markerMs() const { return m_markerMs; }
+    // "Times in local time, CET (UTC+01:00); ..." under the charts.
+    QString timeZoneText() const;
     // The message over the charts ("No measurements recorded yet." and the like), or empty.
     QString noticeText() const;
 
@@ -81,6 +98,9 @@ Q_SIGNALS:
     // The answer to exportCsv(): false on an error (or with no clock to export).
     void exported(bool ok);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     friend class HistoryChartView;
     void requestLoad();
@@ -88,7 +108,10 @@ private:
                 std::optional<qint64> clockId, const QList<ClockRow> &clocks);
     void applySeries();
     void setAxes();
+    void alignPlots();
     void followCommit(qint64 clockId);
+    void moveRange(Range range, bool keepReadout);
+    ClockIdentity clockIdentity() const;
     void exportCsvClicked();
     void exportPngClicked();
     void chartPainted();
@@ -110,12 +133,25 @@ private:
     quint64 m_appliedGeneration = 0;
     qsizetype m_loadsAnswered = 0;
     bool m_paintPending = false;
+    bool m_exporting = false;
+    // Set to stop the export under way; read by the reader between batches.
+    std::atomic<bool> m_cancelExport = false;
     ChartSeries m_shown;
+    QList<ClockRow> m_clockRows;
+    std::optional<qint64> m_markerMs;
+    bool m_readoutShowsValues = false; // not a message of an export
+    // Of the last readout asked for: an answer for an older one (the pointer moved on, or
+    // left) is dropped. Read by the reader thread too.
+    std::atomic<quint64> m_readoutGeneration = 0;
+    QString m_exportDir;
 
     QComboBox *m_clocks = nullptr;
     QButtonGroup *m_rangeButtons = nullptr;
     QLabel *m_readout = nullptr;
+    QAbstractButton *m_exportCsvButton = nullptr;
+    QAbstractButton *m_cancelExportButton = nullptr;
     QLabel *m_notice = nullptr;
+    QLabel *m_zone = nullptr;
     QWidget *m_chartArea = nullptr;
     std::array<HistoryChartView *, SensorCount> m_views{};
 };
