@@ -247,13 +247,16 @@ void Session::lineDecoded(QChar letter, const QString &line)
     if (streaming || !m_seen.contains(groupOf(letter))
         || (waitsForRows && (letter == u'K' || letter == u'L' || letter == u'U' || letter == u'Z')))
         m_silence.start();
+    bool refused = false; // a line the decoder refuses: an answer that brought nothing
     switch (letter.unicode()) {
     case u'P': s.device = DecodeDeviceReply(line); break;
     case u'V': s.version = DecodeVersionReply(line); break;
     case u'O': {
         IdentReply ident = DecodeIdentReply(line);
-        if (!ident.AlarmCount)
-            return;
+        if (!ident.AlarmCount) {
+            refused = true;
+            break;
+        }
         s.ident = ident;
         // The read of all alarms, as the panel starts it on every identification.
         m_link->queueCommands(ident.commands);
@@ -262,15 +265,19 @@ void Session::lineDecoded(QChar letter, const QString &line)
     case u'U': case u'Z': ++s.endOfReads; break;
     case u'B': case u'D': {
         const DateReply r = DecodeDateReply(line);
-        if (!r.date)
-            return;
+        if (!r.date) {
+            refused = true;
+            break;
+        }
         s.date = r;
         break;
     }
     case u'C': case u'S': case u'T': {
         const TimeReply r = DecodeTimeReply(line);
-        if (!r.time)
-            return;
+        if (!r.time) {
+            refused = true;
+            break;
+        }
         s.time = r;
         m_timeDecodedAtMs = m_computerTime->utcNowMs();
         break;
@@ -291,8 +298,10 @@ void Session::lineDecoded(QChar letter, const QString &line)
     case u'_': s.offsets = DecodeOffsetReply(line); break;
     case u'K': case u'L': {
         const AlarmReply r = DecodeAlarmReply(line);
-        if (!r.inTable())
-            return;
+        if (!r.inTable()) {
+            refused = true;
+            break;
+        }
         s.alarms[*r.row] = r.appliedTo(s.alarms[*r.row]);
         if (letter == u'L')
             s.alarmRead[*r.row] = true;
@@ -300,10 +309,18 @@ void Session::lineDecoded(QChar letter, const QString &line)
     }
     default: break;
     }
+    const QChar group = groupOf(letter);
+    m_seen.insert(group);
+    if (refused) {
+        m_refused.insert(group, line);
+        progress();
+        return;
+    }
+    m_refused.remove(group);
+    m_read.insert(group);
     if (letter == u'Z' || letter == u'U')
         m_link->setInitialRead(false);
     feedRecorder(letter);
-    m_seen.insert(groupOf(letter));
     if (m_options.command == QLatin1String("params load") && m_stage == 1)
         m_stage = 2; // the answer to the file's last line
     progress();
@@ -420,6 +437,20 @@ void Session::afterTick()
     progress();
 }
 
+void Session::forget(std::initializer_list<QChar> groups)
+{
+    for (const QChar group : groups) {
+        m_seen.remove(group);
+        m_read.remove(group);
+        m_refused.remove(group);
+    }
+}
+
+QString Session::portName() const
+{
+    return m_options.port.value_or(QStringLiteral("the port"));
+}
+
 bool Session::rereadComplete() const
 {
     // Every reply letter is its command's first character minus 0x20.
@@ -441,7 +472,7 @@ void Session::progress()
             finish(ExitDone);
         }
     } else if (command == QLatin1String("time get")) {
-        if (m_seen.contains(u'D') && m_seen.contains(u'T') && s.date.date && s.time.time) {
+        if (m_read.contains(u'D') && m_read.contains(u'T')) {
             if (m_options.json) {
                 QJsonObject o;
                 o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
@@ -454,14 +485,12 @@ void Session::progress()
             finish(ExitDone);
         }
     } else if (command == QLatin1String("time set")) {
-        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_seen.contains(u'T')
-            && s.time.time) {
+        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_read.contains(u'T')) {
             // The answer to "s": the date and time read after it are the check.
             m_stage = 1;
             m_sinceSet.start();
-            m_seen.remove(u'D');
-            m_seen.remove(u'T');
-        } else if (m_stage == 1 && m_seen.contains(u'D') && m_seen.contains(u'T')) {
+            forget({u'D', u'T'});
+        } else if (m_stage == 1 && m_read.contains(u'D') && m_read.contains(u'T')) {
             const qint64 expectedMs = wallMs(m_options.setTime.date(), m_options.setTime.time())
                                       + m_sinceSet.elapsed();
             const qint64 clockMs = readBackMs(*s.date.date, *s.time.time, expectedMs);
@@ -486,12 +515,11 @@ void Session::progress()
                                               m_options.setTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         }
     } else if (command == QLatin1String("time sync")) {
-        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_seen.contains(u'T') && s.time.time) {
+        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_read.contains(u'T')) {
             // The answer to "s": the date and time read after it are the check.
             m_stage = 1;
-            m_seen.remove(u'D');
-            m_seen.remove(u'T');
-        } else if (m_stage == 1 && m_seen.contains(u'D') && m_seen.contains(u'T')) {
+            forget({u'D', u'T'});
+        } else if (m_stage == 1 && m_read.contains(u'D') && m_read.contains(u'T')) {
             // The clock tells whole seconds: when its time line was decoded, the clock stood
             // between that second and the next, so the clock's time minus the computer's lies
             // in [offset, offset + 1000 ms) (later by the reply's own way down the line).
@@ -807,9 +835,17 @@ void Session::silence()
     if (m_holdTick && std::any_of(m_sent.cbegin(), m_sent.cend(),
                                   [](const auto &sent) { return !sent.second.isEmpty(); }))
         return finish(ExitDone);
-    finish(ExitNoAnswer, QStringLiteral("the clock did not answer within %1 s on %2")
-                             .arg(m_options.timeoutSeconds)
-                             .arg(m_options.port.value_or(QStringLiteral("the port"))));
+    QString message = QStringLiteral("the clock did not answer within %1 s on %2")
+                          .arg(m_options.timeoutSeconds)
+                          .arg(portName());
+    if (!m_refused.isEmpty()) {
+        QStringList lines;
+        for (const QString &line : std::as_const(m_refused))
+            lines.append(escapeTraffic(line.toLatin1()));
+        message += QStringLiteral("; lines it sent that cannot be read: %1")
+                       .arg(lines.join(QStringLiteral(", ")));
+    }
+    finish(ExitNoAnswer, message);
 }
 
 void Session::interrupt()

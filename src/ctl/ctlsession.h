@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -101,6 +102,8 @@ private:
     void finish(int status, const QString &message = QString());
     void silence();
     bool rereadComplete() const;
+    void forget(std::initializer_list<QChar> groups);
+    QString portName() const;
     QJsonObject infoJson() const;
     void printInfo();
     void printMeasurement();
@@ -119,7 +122,11 @@ private:
     QTimer m_silence;
     QTimer m_quiet;
     ClockState m_state;
-    QSet<QChar> m_seen; // reply letters since the stage began
+    // Reply groups since the stage began: answered (a line the decoder refused counts), read
+    // (decoded), and the last refused line of a group answered with nothing else since.
+    QSet<QChar> m_seen;
+    QSet<QChar> m_read;
+    QMap<QChar, QString> m_refused;
     bool m_done = false;
     int m_stage = 0;
     bool m_csvHeader = false;

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void sendWithoutReply();
     void sendPrintsALineTheDecodersRefuse();
     void oneShotCommandEndsWhenACommandIsNeverAnswered();
+    void oneShotCommandEndsWhenAReplyIsRefused_data();
+    void oneShotCommandEndsWhenAReplyIsRefused();
     void alarmsLoadOfAClockWithMoreRowsThanTheTable();
     void monitorPrintsEveryLineWithItsTime();
     void monitorJsonLines();
@@ -883,6 +885,54 @@ void TestCtl::oneShotCommandEndsWhenACommandIsNeverAnswered()
     const Run r = run(clock, options({"--port", "ttyS9", "info"}));
     QCOMPARE(r.status, int(ExitNoAnswer));
     QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: the clock did not answer within 1 s on ttyS9\n")),
+             qPrintable(r.err));
+}
+
+// A clock whose date (or time) reply the decoder refuses: the refused line is an answer that
+// brought nothing, so the poll's next refused reply does not start the timeout again. The
+// commands that need the value end after the timeout, naming the line; the others do without.
+void TestCtl::oneShotCommandEndsWhenAReplyIsRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::newRow("time get, date") << QStringList{"time", "get"} << QByteArray("d")
+                                    << QByteArray("D0000000000") << int(ExitNoAnswer);
+    QTest::newRow("time get, time") << QStringList{"time", "get"} << QByteArray("t")
+                                    << QByteArray("T99x") << int(ExitNoAnswer);
+    QTest::newRow("time sync") << QStringList{"time", "sync"} << QByteArray("d")
+                               << QByteArray("D0000000000") << int(ExitNoAnswer);
+    QTest::newRow("time set") << QStringList{"time", "set", "2025-01-02", "03:04:05"}
+                              << QByteArray("d") << QByteArray("D0000000000") << int(ExitNoAnswer);
+    QTest::newRow("info") << QStringList{"info"} << QByteArray("d") << QByteArray("D0000000000")
+                          << int(ExitDone);
+    QTest::newRow("params save") << QStringList{"params", "save", "x.par"} << QByteArray("d")
+                                 << QByteArray("D0000000000") << int(ExitDone);
+}
+
+void TestCtl::oneShotCommandEndsWhenAReplyIsRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QTemporaryDir dir;
+    for (QString &a : args)
+        if (a.endsWith(str(".par")))
+            a = dir.filePath(a);
+    FakeClock clock;
+    clock.answerHook = [&](const QByteArray &c) { return c == command ? reply : QByteArray(); };
+    const Run r = run(clock, options(QStringList{"--port", "ttyS9"} + args));
+    QFETCH(int, status);
+    QCOMPARE(r.status, status);
+    QVERIFY(!clock.connected());
+    if (status == int(ExitDone)) {
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        return;
+    }
+    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: the clock did not answer within 1 s on ttyS9; "
+                                "lines it sent that cannot be read: %1\n")
+                                .arg(QString::fromLatin1(reply))),
              qPrintable(r.err));
 }
 
