@@ -669,6 +669,8 @@ void Session::printMeasurement()
               << "  air pressure " << text(opt(m.airPressure)) << '\n';
     }
     m_out.flush();
+    if (outputClosed())
+        return;
     if (!m_options.follow)
         m_stage = 1;
 }
@@ -690,6 +692,7 @@ void Session::printTraffic(const TrafficEntry &entry)
         m_out << trafficLine(entry) << '\n';
     }
     m_out.flush();
+    outputClosed();
 }
 
 QString Session::clockDateTimeText() const
@@ -848,13 +851,30 @@ void Session::silence()
     finish(ExitNoAnswer, message);
 }
 
+bool Session::runsUntilInterrupted() const
+{
+    return (m_options.command == QLatin1String("measure") && (m_options.follow || m_options.record))
+           || m_options.command == QLatin1String("monitor");
+}
+
 void Session::interrupt()
 {
-    if ((m_options.command == QLatin1String("measure") && (m_options.follow || m_options.record))
-        || m_options.command == QLatin1String("monitor"))
+    if (runsUntilInterrupted())
         finish(ExitDone);
     else
         finish(ExitNoAnswer, QStringLiteral("interrupted"));
+}
+
+bool Session::outputClosed()
+{
+    if (m_out.status() == QTextStream::Ok)
+        return false;
+    // The reader has gone (measure --follow | head): a logger ends as an interrupt ends it.
+    if (runsUntilInterrupted())
+        finish(ExitDone);
+    else
+        finish(ExitFile, QStringLiteral("standard output cannot be written"));
+    return true;
 }
 
 void Session::finish(int status, const QString &message)
@@ -896,9 +916,14 @@ void Session::finish(int status, const QString &message)
         if (m_recorder->isUnavailable() && status == ExitDone)
             status = ExitFile;
     }
-    if (!message.isEmpty())
-        m_err << "zorvex-clock-ctl: " << message << '\n';
     m_out.flush();
+    QString text = message;
+    if (m_out.status() != QTextStream::Ok && status == ExitDone && !runsUntilInterrupted()) {
+        status = ExitFile;
+        text = QStringLiteral("standard output cannot be written");
+    }
+    if (!text.isEmpty())
+        m_err << "zorvex-clock-ctl: " << text << '\n';
     m_err.flush();
     if (m_port->connected())
         m_port->close();

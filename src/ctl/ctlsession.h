@@ -101,6 +101,9 @@ private:
     void progress();
     void finish(int status, const QString &message = QString());
     void silence();
+    bool runsUntilInterrupted() const;
+    // After a write: true, and the command ended, when the output can no longer be written.
+    bool outputClosed();
     bool rereadComplete() const;
     void forget(std::initializer_list<QChar> groups);
     QString portName() const;

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void sendPrintsTheReply();
     void measureFollow();
     void measureFollowRecord();
+    void measureFollowRecordIntoAClosedPipe();
     void monitorShowsWhatTheClockReceived();
     void silentClock();
     void clockFallsSilentWhileFollowing();
@@ -373,6 +374,39 @@ void TestE2eCtl::measureFollowRecord()
         if (i > 0)
             QVERIFY(samples[i].timeMs > samples[i - 1].timeMs);
     }
+}
+
+// measure --follow --record | head -n 2: when the reader has gone the logger ends with exit
+// status 0, not killed by SIGPIPE, and what it read is committed with its rollups.
+void TestE2eCtl::measureFollowRecordIntoAClosedPipe()
+{
+    SimClock sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QTemporaryDir data;
+    const QString db = data.filePath(str("history.sqlite"));
+    // head ends after two lines (the header and the first reading); the program's status is
+    // the pipeline's, 141 when SIGPIPE ends it.
+    QProcess p;
+    p.start(str("bash"), QStringList{str("-c"), str("\"$0\" \"$@\" | head -n 2; exit ${PIPESTATUS[0]}"),
+                                     str(ZORVEX_CTL_PATH)}
+                             + at(sim, {"--csv", "measure", "--follow", "--record", "--database", db}));
+    QVERIFY(p.waitForStarted());
+    // The next reading, the one that finds the pipe closed, comes after the first read's
+    // alarm rows.
+    QVERIFY(p.waitForFinished(40000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(p.readAllStandardError().isEmpty(), "stderr not empty");
+    QCOMPARE(p.readAllStandardOutput().count('\n'), 2);
+
+    HistoryStore store;
+    QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
+    const QList<ClockRow> clocks = store.clocks();
+    QCOMPARE(clocks.size(), 1);
+    constexpr qint64 all = std::numeric_limits<qint64>::max();
+    QVERIFY(!store.samples(clocks[0].id, 0, all).isEmpty());
+    QVERIFY(!store.ranges(clocks[0].id, Resolution::Minute, 0, all).isEmpty());
+    QVERIFY(!store.ranges(clocks[0].id, Resolution::Hour, 0, all).isEmpty());
 }
 
 // monitor against the simulated clock, its replies cut into pieces with a CR inside: every

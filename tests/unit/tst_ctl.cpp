@@ -6,6 +6,7 @@
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
 #include "ctl/ports.h"
+#include "ctl/signalrelay.h"
 #include "clock/computertime.h"
 #include "clock/identity.h"
 #include "files/alarmfile.h"
@@ -26,7 +27,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zorvex;
 using namespace zorvex::ctl;
@@ -92,6 +98,27 @@ QByteArray fileBytes(const QString &path)
     return f.readAll();
 }
 
+// An output whose reader has gone (a closed pipe): every write from the first line on fails.
+class ClosedAfterFirstLine : public QIODevice
+{
+public:
+    ClosedAfterFirstLine() { open(QIODevice::WriteOnly); }
+    QByteArray written;
+    int failures = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (written.contains('\n')) {
+            ++failures;
+            return -1;
+        }
+        written.append(data, size);
+        return size;
+    }
+};
+
 } // namespace
 
 class TestCtl : public QObject
@@ -124,6 +151,9 @@ private Q_SLOTS:
     void measureFollowEndsCleanlyOnInterrupt();
     void interruptEnds_data();
     void interruptEnds();
+    void signalReachesTheLoopAndKeepsErrno();
+    void secondSignalEndsAtOnce();
+    void closedOutputEndsTheLogger();
     void measureRecordStoresUnderTheClock_data();
     void measureRecordStoresUnderTheClock();
     void sendWritesTheRawBytesAndPrintsReplies();
@@ -676,6 +706,91 @@ void TestCtl::interruptEnds()
     if (status != int(ExitDone))
         QCOMPARE(errText, str("zorvex-clock-ctl: interrupted\n"));
     QVERIFY(!clock.connected());
+}
+
+// The handler only writes a byte for the event loop; when even that fails, errno is what the
+// interrupted code had.
+void TestCtl::signalReachesTheLoopAndKeepsErrno()
+{
+    int reached = 0;
+    {
+        SignalRelay relay;
+        QVERIFY(relay.isInstalled());
+        QObject::connect(&relay, &SignalRelay::signalled, &relay, [&] { ++reached; });
+        ::raise(SIGTERM);
+        QTRY_COMPARE_WITH_TIMEOUT(reached, 1, 5000);
+    }
+    SignalRelay relay;
+    // The handler's write fails: its end of the socket pair now reads /dev/null.
+    const int readOnly = ::open("/dev/null", O_RDONLY);
+    QVERIFY(readOnly >= 0);
+    QVERIFY(::dup2(readOnly, relay.handlerDescriptor()) >= 0);
+    ::close(readOnly);
+    errno = EDOM;
+    ::raise(SIGINT);
+    const int after = errno;
+    QCOMPARE(after, EDOM);
+}
+
+// A second SIGINT while the program is still ending (a flush that waits, a port that does not
+// close) ends it at once, by that signal.
+void TestCtl::secondSignalEndsAtOnce()
+{
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The event loop never runs here: the first signal waits in the socket pair.
+        SignalRelay relay;
+        ::raise(SIGINT);
+        ::raise(SIGINT);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), qPrintable(str("the child exited with status %1").arg(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), SIGINT);
+}
+
+// measure --follow --record | head: once the output cannot be written the logger ends as an
+// interrupt would, the last rows and the rollups of their minute and hour committed.
+void TestCtl::closedOutputEndsTheLogger()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(str("history.sqlite"));
+    FakeClock clock;
+    int light = 0;
+    clock.answerHook = [&light](const QByteArray &c) {
+        return c == "|" ? "\\" + QByteArray::number(++light % 200, 16).rightJustified(2, '0') + "152d03f5"
+                        : QByteArray();
+    };
+    ClosedAfterFirstLine device;
+    QString errText;
+    QTextStream out(&device), err(&errText);
+    Session session(&clock, options({"measure", "--follow", "--record", "--database", db}), out, err);
+    session.setTickInterval(5);
+    int ended = -1;
+    QEventLoop loop;
+    QObject::connect(&session, &Session::finished, &loop, [&](int s) {
+        ended = s;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); });
+    session.start();
+    loop.exec();
+    err.flush();
+    QCOMPARE(ended, int(ExitDone));
+    QVERIFY2(errText.isEmpty(), qPrintable(errText));
+    QVERIFY(!clock.connected());
+    QCOMPARE(device.written.count('\n'), 1);
+
+    HistoryStore store;
+    QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
+    const QList<ClockRow> clocks = store.clocks();
+    QCOMPARE(clocks.size(), 1);
+    const QList<SensorSample> samples = store.samples(clocks[0].id, 0, std::numeric_limits<qint64>::max());
+    QVERIFY(!samples.isEmpty());
+    for (const Resolution resolution : {Resolution::Minute, Resolution::Hour})
+        QVERIFY(!store.ranges(clocks[0].id, resolution, 0, std::numeric_limits<qint64>::max()).isEmpty());
 }
 
 void TestCtl::measureRecordStoresUnderTheClock_data()
