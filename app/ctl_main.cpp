@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <unistd.h>
+
 
 int main(int argc, char *argv[])
 {
@@ -46,6 +48,7 @@ int main(int argc, char *argv[])
     port.setSettings(*choice.settings);
     Session session(&port, options, out, err);
     session.setPortSettings(*choice.settings);
+    session.setProgressShown(::isatty(STDERR_FILENO) == 1);
 
     // SIGINT and SIGTERM reach the event loop through a socket pair.
     SignalRelay relay;

@@ -318,9 +318,12 @@ void Session::lineDecoded(QChar letter, const QString &line)
     }
     m_refused.remove(group);
     m_read.insert(group);
+    if (letter == u'L' && s.endOfReads == 0)
+        ++m_alarmRepliesRead;
     if (letter == u'Z' || letter == u'U')
         m_link->setInitialRead(false);
     feedRecorder(letter);
+    showReading();
     if (m_options.command == QLatin1String("params load") && m_stage == 1)
         m_stage = 2; // the answer to the file's last line
     progress();
@@ -650,6 +653,7 @@ void Session::progress()
 
 void Session::printMeasurement()
 {
+    clearReading();
     const MeasurementReply &m = m_state.measurement;
     const QString now = localIso(QDateTime::currentMSecsSinceEpoch(), Qt::ISODate);
     if (m_options.json) {
@@ -851,6 +855,39 @@ void Session::silence()
     finish(ExitNoAnswer, message);
 }
 
+// The first read takes some 10 s with its alarm rows (41 commands, one a tick): a command that
+// waits for it, and measure --follow whose second reading comes after it, says how far it is.
+void Session::showReading()
+{
+    const QString &command = m_options.command;
+    if (!m_progressShown || m_done
+        || !(command.startsWith(QLatin1String("alarms")) || command == QLatin1String("measure")))
+        return;
+    QString text;
+    if (m_state.endOfReads == 0) {
+        text = QStringLiteral("reading the clock");
+        if (m_state.ident.AlarmCount)
+            text += QStringLiteral(": alarm %1 of %2").arg(m_alarmRepliesRead).arg(*m_state.ident.AlarmCount);
+    }
+    if (text == m_readingText)
+        return;
+    if (text.isEmpty())
+        return clearReading();
+    // Written over the line before, its rest blanked.
+    m_err << '\r' << text.leftJustified(m_readingText.size()) << '\r' << text;
+    m_err.flush();
+    m_readingText = text;
+}
+
+void Session::clearReading()
+{
+    if (m_readingText.isEmpty())
+        return;
+    m_err << '\r' << QString(m_readingText.size(), QLatin1Char(' ')) << '\r';
+    m_err.flush();
+    m_readingText.clear();
+}
+
 bool Session::runsUntilInterrupted() const
 {
     return (m_options.command == QLatin1String("measure") && (m_options.follow || m_options.record))
@@ -882,6 +919,7 @@ void Session::finish(int status, const QString &message)
     if (m_done)
         return;
     m_done = true;
+    clearReading();
     m_tick.stop();
     m_silence.stop();
     m_quiet.stop();

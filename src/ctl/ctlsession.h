@@ -76,6 +76,9 @@ public:
     void setTickInterval(int ms);
     // The port's settings, for the line time of a command carrying the computer's time.
     void setPortSettings(const PortSettings &settings) { m_portSettings = settings; }
+    // Shows how far the first read has come on err, a line rewritten in place, for the
+    // commands that wait for it (for a terminal only: main sets it when stderr is one).
+    void setProgressShown(bool shown) { m_progressShown = shown; }
     // time sync: the computer's clock (the system's unless a test gives its own).
     void setComputerTime(std::shared_ptr<ComputerTime> computerTime);
 
@@ -102,6 +105,8 @@ private:
     void finish(int status, const QString &message = QString());
     void silence();
     bool runsUntilInterrupted() const;
+    void showReading();
+    void clearReading();
     // After a write: true, and the command ended, when the output can no longer be written.
     bool outputClosed();
     bool rereadComplete() const;
@@ -133,6 +138,9 @@ private:
     bool m_done = false;
     int m_stage = 0;
     bool m_csvHeader = false;
+    bool m_progressShown = false;
+    QString m_readingText; // the progress line on err now, empty when none
+    int m_alarmRepliesRead = 0; // 'L' replies of the first read
 
     // send: the commands not yet written, the one written last with its replies.
     QStringList m_ownCommands; // in the order queued, still to be written

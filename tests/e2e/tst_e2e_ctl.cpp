@@ -24,7 +24,9 @@
 
 #include <csignal>
 #include <limits>
+#include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <unistd.h>
 
 using namespace zorvex;
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void measureFollow();
     void measureFollowRecord();
     void measureFollowRecordIntoAClosedPipe();
+    void progressOnATerminal();
     void monitorShowsWhatTheClockReceived();
     void silentClock();
     void clockFallsSilentWhileFollowing();
@@ -407,6 +410,42 @@ void TestE2eCtl::measureFollowRecordIntoAClosedPipe()
     QVERIFY(!store.samples(clocks[0].id, 0, all).isEmpty());
     QVERIFY(!store.ranges(clocks[0].id, Resolution::Minute, 0, all).isEmpty());
     QVERIFY(!store.ranges(clocks[0].id, Resolution::Hour, 0, all).isEmpty());
+}
+
+// A command that waits for the first read says how far it has come on standard error when
+// that is a terminal, so that measure --follow does not look hung while the alarm rows are
+// read; standard output (a pipe here) carries only the readings.
+void TestE2eCtl::progressOnATerminal()
+{
+    SimClock sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    int master = -1, slave = -1;
+    QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QProcess p;
+    p.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    p.start(str(ZORVEX_CTL_PATH), at(sim, {"--csv", "measure", "--follow"}));
+    QVERIFY(p.waitForStarted());
+    ::close(slave);
+    QByteArray terminal;
+    QByteArray out;
+    QDeadlineTimer deadline(40000);
+    while (!terminal.contains("reading the clock: alarm 12 of 40") && !deadline.hasExpired()
+           && p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            terminal.append(buffer, n);
+    }
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(10000));
+    ::close(master);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(terminal.contains("reading the clock: alarm 12 of 40"), terminal.constData());
+    out += p.readAllStandardOutput();
+    QVERIFY2(!out.contains("reading"), out.constData());
+    QVERIFY(out.startsWith("time,light,temperature,humidity,"));
 }
 
 // monitor against the simulated clock, its replies cut into pieces with a CR inside: every

@@ -151,6 +151,7 @@ private Q_SLOTS:
     void measureFollowEndsCleanlyOnInterrupt();
     void interruptEnds_data();
     void interruptEnds();
+    void progressWhileTheFirstReadGoesOn();
     void signalReachesTheLoopAndKeepsErrno();
     void secondSignalEndsAtOnce();
     void closedOutputEndsTheLogger();
@@ -706,6 +707,38 @@ void TestCtl::interruptEnds()
     if (status != int(ExitDone))
         QCOMPARE(errText, str("zorvex-clock-ctl: interrupted\n"));
     QVERIFY(!clock.connected());
+}
+
+// alarms save on a terminal: one line on standard error, rewritten as the alarm rows come,
+// blanked when the read has ended; standard output as without it.
+void TestCtl::progressWhileTheFirstReadGoesOn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("clock.alm"));
+    FakeClock clock;
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    Session session(&clock, options({"alarms", "save", path}), out, err);
+    session.setTickInterval(5);
+    session.setProgressShown(true);
+    int ended = -1;
+    QEventLoop loop;
+    QObject::connect(&session, &Session::finished, &loop, [&](int s) {
+        ended = s;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); });
+    session.start();
+    loop.exec();
+    err.flush();
+    out.flush();
+    QCOMPARE(ended, int(ExitDone));
+    QCOMPARE(outText, str("40 alarm rows saved to %1\n").arg(path));
+    QVERIFY2(errText.contains(str("\rreading the clock: alarm 12 of 40")), qPrintable(errText));
+    QVERIFY2(errText.contains(str("\rreading the clock: alarm 40 of 40")), qPrintable(errText));
+    // Left blank: the last thing written is the line of blanks and a carriage return.
+    static const QRegularExpression blanked(str("\r {33}\r$"));
+    QVERIFY2(blanked.match(errText).hasMatch(), qPrintable(errText.right(60)));
 }
 
 // The handler only writes a byte for the event loop; when even that fails, errno is what the
