@@ -14,6 +14,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -162,11 +163,12 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
         if (answering)
             m_answeringNow = true;
     });
+    // The port's own words, after its name as a file's reason follows the file's.
     connect(m_link, &ClockLink::writeFailed, this, [this](const QString &text) {
-        finish(ExitNoAnswer, text);
+        finish(ExitNoAnswer, portName() + QStringLiteral(": ") + text);
     });
     connect(m_port, &ClockPort::failed, this, [this](const QString &text) {
-        finish(ExitNoAnswer, text);
+        finish(ExitNoAnswer, portName() + QStringLiteral(": ") + text);
     });
     if (options.record) {
         m_recorder = new HistoryRecorder(
@@ -389,7 +391,7 @@ void Session::start()
     }
 
     if (!m_port->open()) {
-        QString message = m_port->errorText();
+        QString message = portName() + QStringLiteral(": ") + m_port->errorText();
         if (!m_port->errorDetail().isEmpty())
             message += QLatin1Char('\n') + m_port->errorDetail();
         return later(ExitPort, message);
@@ -513,8 +515,8 @@ void Session::progress()
             if (ok)
                 finish(ExitDone);
             else
-                finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to %2")
-                                         .arg(reading,
+                finish(ExitNoAnswer, QStringLiteral("the clock on %1 reads %2 after it was set to %3")
+                                         .arg(portName(), reading,
                                               m_options.setTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         }
     } else if (command == QLatin1String("time sync")) {
@@ -543,12 +545,16 @@ void Session::progress()
                 m_out << reading << '\n'
                       << QStringLiteral("clock minus computer: between %1 ms and %2 ms\n")
                              .arg(offset).arg(offset + 1000);
+                // The verdict in words: the larger end of the same bound.
+                if (ok)
+                    m_out << QStringLiteral("set; the clock is within %1 ms of the computer\n")
+                                 .arg(std::max(std::abs(offset), std::abs(offset + 1000)));
             }
             if (ok)
                 finish(ExitDone);
             else
-                finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to the computer's time")
-                                         .arg(reading));
+                finish(ExitNoAnswer, QStringLiteral("the clock on %1 reads %2 after it was set to the computer's time")
+                                         .arg(portName(), reading));
         }
     } else if (command == QLatin1String("alarms save")) {
         if (s.endOfReads >= 1 && s.ident.AlarmCount) {
@@ -611,8 +617,8 @@ void Session::progress()
             if (differ.isEmpty())
                 finish(ExitDone);
             else
-                finish(ExitNoAnswer, QStringLiteral("alarm rows that differ after the load: %1")
-                                         .arg(differ.join(QStringLiteral(", "))));
+                finish(ExitNoAnswer, QStringLiteral("alarm rows on %1 that differ after the load: %2")
+                                         .arg(portName(), differ.join(QStringLiteral(", "))));
         }
     } else if (command == QLatin1String("params save")) {
         if (rereadComplete()) {
@@ -945,8 +951,8 @@ void Session::finish(int status, const QString &message)
                   << '\n';
         if (status == ExitDone && !unanswered.isEmpty()) {
             status = ExitNoAnswer;
-            m_err << "zorvex-clock-ctl: no reply to " << unanswered.join(QStringLiteral(", "))
-                  << '\n';
+            m_err << "zorvex-clock-ctl: no reply on " << portName() << " to "
+                  << unanswered.join(QStringLiteral(", ")) << '\n';
         }
     }
     if (m_recorder) {

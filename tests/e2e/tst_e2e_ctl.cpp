@@ -521,7 +521,8 @@ void TestE2eCtl::busyAndMissingPort()
         QVERIFY2(holder.open(), qPrintable(holder.errorText()));
         const Result r = ctl(at(sim, {"info"}));
         QCOMPARE(r.exitCode, 3);
-        QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: ")),
+        QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: %1: Unable to open com port (win error code: ")
+                                      .arg(sim.portPath())),
                  qPrintable(r.err));
         QVERIFY2(r.err.contains(str("Another program holds this port (the panel, or a logger)")),
                  qPrintable(r.err));
@@ -529,7 +530,8 @@ void TestE2eCtl::busyAndMissingPort()
     }
     const Result r = ctl({"--port", "/dev/zorvex-no-such-port", "info"});
     QCOMPARE(r.exitCode, 3);
-    QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: 2)\n")),
+    QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: /dev/zorvex-no-such-port: Unable to open com port "
+                                  "(win error code: 2)\n")),
              qPrintable(r.err));
     // The advice is for the command line, not the panel's menu.
     QVERIFY2(r.err.contains(str("zorvex-clock-ctl ports lists the ports present")), qPrintable(r.err));
@@ -555,7 +557,8 @@ void TestE2eCtl::portNotAllowed()
     QVERIFY(p.waitForFinished(30000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QCOMPARE(p.exitCode(), 3);
-    QVERIFY2(err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: 13)\n")),
+    QVERIFY2(err.startsWith(str("zorvex-clock-ctl: %1: Unable to open com port (win error code: 13)\n")
+                                .arg(device)),
              qPrintable(err));
     QVERIFY2(err.contains(str("dialout")), qPrintable(err));
 }

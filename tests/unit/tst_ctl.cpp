@@ -443,10 +443,10 @@ void TestCtl::timeSetFailsWhenTheClockKeepsItsTime()
         return c.startsWith('s') ? QByteArray("S093015") : QByteArray();
     };
     clock.time = "093015";
-    const Run r = run(clock, options({"time", "set", "2025-01-02", "03:04:05"}));
+    const Run r = run(clock, options({"--port", "ttyS9", "time", "set", "2025-01-02", "03:04:05"}));
     QCOMPARE(r.status, int(ExitNoAnswer));
-    QCOMPARE(r.err, str("zorvex-clock-ctl: the clock reads 2025-01-02 09:30:15 after it was set "
-                        "to 2025-01-02 03:04:05\n"));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: the clock on ttyS9 reads 2025-01-02 09:30:15 after it "
+                        "was set to 2025-01-02 03:04:05\n"));
 }
 
 void TestCtl::timeSyncWritesTheComputersTimeOnTheMovedTick()
@@ -464,6 +464,13 @@ void TestCtl::timeSyncWritesTheComputersTimeOnTheMovedTick()
     // second (a tick at the session's own pace would carry 09:30:14).
     QCOMPARE(r.writes.mid(0, 2), (QList<QByteArray>{"b2009051707", "s093015"}));
     QVERIFY2(r.out.startsWith(str("2009-05-17 09:30:15\nclock minus computer: between ")), qPrintable(r.out));
+    // Then the verdict in words, from the same bound: the larger of its two ends.
+    static const QRegularExpression bound(
+        str("\nclock minus computer: between (-?\\d+) ms and (-?\\d+) ms\nset; the clock is "
+            "within (\\d+) ms of the computer\n$"));
+    const QRegularExpressionMatch m = bound.match(r.out);
+    QVERIFY2(m.hasMatch(), qPrintable(r.out));
+    QCOMPARE(m.captured(3).toInt(), std::max(std::abs(m.captured(1).toInt()), std::abs(m.captured(2).toInt())));
 }
 
 // The date and the time are read in replies of their own: when the clock passes midnight
@@ -578,9 +585,9 @@ void TestCtl::alarmsLoadNamesTheRowsThatDiffer()
     f.close();
     FakeClock clock;
     clock.losesRow = 6;
-    const Run r = run(clock, options({"alarms", "load", path}));
+    const Run r = run(clock, options({"--port", "ttyS9", "alarms", "load", path}));
     QCOMPARE(r.status, int(ExitNoAnswer));
-    QCOMPARE(r.err, str("zorvex-clock-ctl: alarm rows that differ after the load: 06\n"));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: alarm rows on ttyS9 that differ after the load: 06\n"));
 
     FakeClock json;
     json.losesRow = 5;
@@ -899,10 +906,10 @@ void TestCtl::sendWritesTheRawBytesAndPrintsReplies()
 void TestCtl::sendWithoutReply()
 {
     FakeClock clock;
-    const Run r = run(clock, options({"send", "p", "\\e"}));
+    const Run r = run(clock, options({"--port", "ttyS9", "send", "p", "\\e"}));
     QCOMPARE(r.status, int(ExitNoAnswer));
     QCOMPARE(r.out, str("PZorvex test clock\n"));
-    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: no reply to \\x1b\n")), qPrintable(r.err));
+    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: no reply on ttyS9 to \\x1b\n")), qPrintable(r.err));
 }
 
 // monitor: one line per command written and per line received, in the traffic monitor's file
@@ -1128,9 +1135,9 @@ void TestCtl::portThatDoesNotOpen()
 {
     FakeClock clock;
     clock.setFailOpen(true);
-    const Run r = run(clock, options({"info"}));
+    const Run r = run(clock, options({"--port", "ttyS9", "info"}));
     QCOMPARE(r.status, int(ExitPort));
-    QCOMPARE(r.err, str("zorvex-clock-ctl: Unable to open com port (win error code: 2)\n"));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: ttyS9: Unable to open com port (win error code: 2)\n"));
 }
 
 void TestCtl::fileProblems_data()
@@ -1167,9 +1174,9 @@ void TestCtl::writeFailure()
 {
     FakeClock clock;
     clock.setFailWrite(true);
-    const Run r = run(clock, options({"info"}));
+    const Run r = run(clock, options({"--port", "ttyS9", "info"}));
     QCOMPARE(r.status, int(ExitNoAnswer));
-    QCOMPARE(r.err, str("zorvex-clock-ctl: WriteFile function failed (win error code: 5)\n"));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: ttyS9: WriteFile function failed (win error code: 5)\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCtl)
