@@ -77,6 +77,13 @@ QString wallText(qint64 ms)
 QJsonValue opt(const std::optional<int> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
 QJsonValue opt(const std::optional<bool> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
 QJsonValue opt(const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
+// A number the clock sends as digits (the weekday, in hexadecimal the RC5 address), as a number.
+QJsonValue number(const std::optional<QString> &v, int base = 10)
+{
+    bool ok = false;
+    const int n = v ? v->toInt(&ok, base) : 0;
+    return ok ? QJsonValue(n) : QJsonValue();
+}
 
 // The four measurements under the names the manual page gives (info and measure).
 QJsonObject measurementJson(const MeasurementReply &m)
@@ -85,7 +92,7 @@ QJsonObject measurementJson(const MeasurementReply &m)
     o[QLatin1String("light")] = opt(m.light);
     o[QLatin1String("temperature")] = opt(m.temperature);
     o[QLatin1String("humidity")] = opt(m.humidity);
-    o[QLatin1String("air_pressure")] = opt(m.airPressure);
+    o[QLatin1String("pressure")] = opt(m.airPressure);
     return o;
 }
 QString text(const QJsonValue &v)
@@ -381,6 +388,7 @@ void Session::start()
         if (load.lines.isEmpty())
             return later(ExitFile, QStringLiteral("%1: no parameters in the file").arg(file));
         own = load.lines;
+        m_loadedLines = load.lines;
     } else if (command == QLatin1String("send")) {
         for (const QString &a : std::as_const(m_options.args))
             own.append(*unescapeCommand(a));
@@ -426,6 +434,16 @@ void Session::afterTick()
                                                                   : m_link->tickInterval();
     if (m_tick.interval() != next)
         m_tick.start(next);
+    // Waiting for a moved tick (up to a second for time sync's "s") is the program's own wait,
+    // not the clock's silence: the timeout counts again from the command written then.
+    const bool moved = m_link->tickInterval() != ClockLink::kTickMs;
+    if (moved && m_silence.isActive()) {
+        m_silence.stop();
+        m_silenceHeld = true;
+    } else if (!moved && m_silenceHeld) {
+        m_silence.start();
+        m_silenceHeld = false;
+    }
     const qsizetype added = m_answeringNow ? ClockLink::rereadList().size() : 0;
     const bool took = before + added - m_link->commands().size() == 1;
     if (took && m_ownWritten < m_ownTotal) {
@@ -481,7 +499,7 @@ void Session::progress()
             if (m_options.json) {
                 QJsonObject o;
                 o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
-                o[QLatin1String("weekday")] = opt(s.date.weekday);
+                o[QLatin1String("weekday")] = number(s.date.weekday);
                 o[QLatin1String("time")] = s.time.time->toString(QStringLiteral("HH:mm:ss"));
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
@@ -643,7 +661,7 @@ void Session::progress()
             if (m_options.json) {
                 QJsonObject o;
                 o[QLatin1String("file")] = file;
-                o[QLatin1String("lines")] = m_ownTotal;
+                o[QLatin1String("lines")] = QJsonArray::fromStringList(m_loadedLines);
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
                 m_out << QStringLiteral("%1 parameter lines sent from %2\n").arg(m_ownTotal).arg(file);
@@ -668,7 +686,7 @@ void Session::printMeasurement()
         m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
     } else if (m_options.csv) {
         if (!m_csvHeader)
-            m_out << "time,light,temperature,humidity,air_pressure\n";
+            m_out << "time,light,temperature,humidity,pressure\n";
         m_csvHeader = true;
         auto n = [](const std::optional<int> &v) { return v ? QString::number(*v) : QString(); };
         m_out << now << ',' << n(m.light) << ',' << n(m.temperature) << ',' << n(m.humidity)
@@ -721,24 +739,24 @@ QJsonObject Session::infoJson() const
     o[QLatin1String("device")] = s.device;
     o[QLatin1String("version")] = s.version;
     o[QLatin1String("alarm_count")] = opt(s.ident.AlarmCount);
-    o[QLatin1String("rc5_address")] = opt(s.ident.SelfAddressEdit);
+    o[QLatin1String("rc5_address")] = number(s.ident.SelfAddressEdit, 16);
     o[QLatin1String("chip")] = s.ident.DeviceEditAppend ? QJsonValue(s.ident.DeviceEditAppend->trimmed())
                                                         : QJsonValue();
     o[QLatin1String("date")] = s.date.date ? QJsonValue(s.date.date->toString(Qt::ISODate)) : QJsonValue();
-    o[QLatin1String("weekday")] = opt(s.date.weekday);
+    o[QLatin1String("weekday")] = number(s.date.weekday);
     o[QLatin1String("time")] = s.time.time ? QJsonValue(s.time.time->toString(QStringLiteral("HH:mm:ss")))
                                            : QJsonValue();
     QJsonObject mode;
     mode[QLatin1String("byte")] = opt(s.mode.modeByte);
-    mode[QLatin1String("AST")] = opt(s.mode.ASTCheckBox);
-    mode[QLatin1String("WUR")] = opt(s.mode.WURCheckBox);
-    mode[QLatin1String("NCD")] = opt(s.mode.NCDCheckBox);
+    mode[QLatin1String("ast")] = opt(s.mode.ASTCheckBox);
+    mode[QLatin1String("wur")] = opt(s.mode.WURCheckBox);
+    mode[QLatin1String("ncd")] = opt(s.mode.NCDCheckBox);
     mode[QLatin1String("hour_sound")] = opt(s.mode.HourSoundCheckBox);
     mode[QLatin1String("sound_mode")] = opt(s.mode.SoundModeCheckBox);
     mode[QLatin1String("dcf77_sync")] = opt(s.mode.DCF77SyncCheckBox);
     mode[QLatin1String("reinit")] = opt(s.mode.ReInitCheckBox);
     o[QLatin1String("mode")] = mode;
-    o[QLatin1String("standby_time")] = opt(s.standby.ASTSpinEdit);
+    o[QLatin1String("standby_time_s")] = opt(s.standby.ASTSpinEdit);
     QJsonObject sound;
     sound[QLatin1String("from")] = opt(s.soundHours.FromSpinEdit);
     sound[QLatin1String("to")] = opt(s.soundHours.ToSpinEdit);
@@ -750,21 +768,21 @@ QJsonObject Session::infoJson() const
     pulse[QLatin1String("current_period")] = opt(s.pwm.CurrentPeriodSpinEdit);
     o[QLatin1String("pulse")] = pulse;
     QJsonObject rotor;
-    rotor[QLatin1String("state")] = opt(s.rotor.stateByte);
+    rotor[QLatin1String("byte")] = opt(s.rotor.stateByte);
     rotor[QLatin1String("standby")] = opt(s.rotor.StandByCheckBox);
     rotor[QLatin1String("sleep")] = opt(s.rotor.SleepCheckBox);
     rotor[QLatin1String("coil")] = opt(s.rotor.CoilCheckBox);
     rotor[QLatin1String("index")] = opt(s.rotor.IndexCheckBox);
     rotor[QLatin1String("deep_sleep")] = opt(s.rotor.DeapSleepCheckBox);
     rotor[QLatin1String("invalid_time")] = opt(s.rotor.InvalidTimeCheckBox);
-    rotor[QLatin1String("remaining_time")] = opt(s.rotor.remainingTime);
+    rotor[QLatin1String("remaining_s")] = opt(s.rotor.remainingTime);
     rotor[QLatin1String("mode_text")] = opt(s.rotor.rotorModeText);
     o[QLatin1String("rotor")] = rotor;
     QJsonObject relay;
     relay[QLatin1String("on")] = opt(s.relay.RelaisLED);
-    relay[QLatin1String("remaining_minutes")] = opt(s.relay.remainingMinutes);
+    relay[QLatin1String("remaining_min")] = opt(s.relay.remainingMinutes);
     o[QLatin1String("relay")] = relay;
-    o[QLatin1String("ir_on_time")] = opt(s.irOnTime.RelOnIrSpinEdit);
+    o[QLatin1String("ir_on_time_min")] = opt(s.irOnTime.RelOnIrSpinEdit);
     o[QLatin1String("measurements")] = measurementJson(s.measurement);
     QJsonObject off;
     off[QLatin1String("temperature")] = opt(s.offsets.TempOffsetSpinEdit);

@@ -138,6 +138,7 @@ private:
     bool m_done = false;
     int m_stage = 0;
     bool m_csvHeader = false;
+    bool m_silenceHeld = false; // the timeout stopped while a moved tick is awaited
     bool m_progressShown = false;
     QString m_readingText; // the progress line on err now, empty when none
     int m_alarmRepliesRead = 0; // 'L' replies of the first read
@@ -150,7 +151,7 @@ private:
     bool m_holdTick = false; // send: the last command is out, its replies are awaited
     QList<QPair<QString, QStringList>> m_sent; // send: each command written with its replies
 
-    // alarms load: the file's accepted lines.
+    // alarms load and params load: the file's accepted lines.
     QStringList m_loadedLines;
     QElapsedTimer m_sinceSet;
 

@@ -171,11 +171,11 @@ void TestE2eCtl::infoJson()
         o.value("date").toString() + QLatin1Char('T') + o.value("time").toString(), Qt::ISODate);
     QVERIFY2(qAbs(before.secsTo(clock)) <= 10, qPrintable(clock.toString(Qt::ISODate)));
     QCOMPARE(o.value("mode").toObject().value("byte").toInt(), 0x49);
-    QCOMPARE(o.value("standby_time").toInt(), 300);
+    QCOMPARE(o.value("standby_time_s").toInt(), 300);
     QFETCH(int, temperature);
     const int t = o.value("measurements").toObject().value("temperature").toInt(-1000);
     QVERIFY2(t >= temperature - 4 && t <= temperature + 4, qPrintable(QString::number(t)));
-    QVERIFY(o.value("measurements").toObject().value("air_pressure").toInt() > 900);
+    QVERIFY(o.value("measurements").toObject().value("pressure").toInt() > 900);
     QVERIFY(sim.loggedCommands().contains("w80"));
 }
 
@@ -211,7 +211,7 @@ void TestE2eCtl::timeSetThenGet()
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QCOMPARE(o.value("date").toString(), str("2031-03-04"));
-    QCOMPARE(o.value("weekday").toString(), str("2"));
+    QCOMPARE(o.value("weekday").toInt(), 2);
     const QTime t = QTime::fromString(o.value("time").toString(), str("HH:mm:ss"));
     QVERIFY2(t >= QTime(5, 6, 7) && t <= QTime(5, 6, 40), qPrintable(t.toString()));
 }
@@ -315,7 +315,7 @@ void TestE2eCtl::measureFollow()
     QCOMPARE(p.exitCode(), 0);
     for (const QString &line : std::as_const(lines)) {
         const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-        QVERIFY2(o.value("air_pressure").toInt() > 900, qPrintable(line));
+        QVERIFY2(o.value("pressure").toInt() > 900, qPrintable(line));
         QVERIFY(o.contains(str("light")));
     }
     // SIGTERM ends it the same way.
@@ -326,7 +326,7 @@ void TestE2eCtl::measureFollow()
     ::kill(pid_t(q.processId()), SIGTERM);
     QVERIFY(q.waitForFinished(5000));
     QCOMPARE(q.exitCode(), 0);
-    QVERIFY(q.readAllStandardOutput().startsWith("time,light,temperature,humidity,air_pressure\n"));
+    QVERIFY(q.readAllStandardOutput().startsWith("time,light,temperature,humidity,pressure\n"));
 }
 
 // A headless logger: measure --follow --record until SIGINT, twice, into the panel's own

@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -369,33 +370,48 @@ void TestCtl::infoReadsAsThePanel()
     QCOMPARE(o.value("device").toString(), str("PZorvex test clock"));
     QCOMPARE(o.value("version").toString(), str("V1.23 test"));
     QCOMPARE(o.value("alarm_count").toInt(), 40);
-    QCOMPARE(o.value("rc5_address").toString(), str("1d"));
+    QCOMPARE(o.value("rc5_address").toInt(), 0x1d);
     QCOMPARE(o.value("chip").toString(), str("16F88"));
     QCOMPARE(o.value("date").toString(), str("2009-05-17"));
-    QCOMPARE(o.value("weekday").toString(), str("7"));
+    QCOMPARE(o.value("weekday").toInt(), 7);
     QCOMPARE(o.value("time").toString(), str("09:30:15"));
+    QCOMPARE(o.value("mode").toObject().value("ast").toBool(), true);
     QCOMPARE(o.value("mode").toObject().value("byte").toInt(), 0x49);
     QCOMPARE(o.value("mode").toObject().value("dcf77_sync").toBool(), true);
-    QCOMPARE(o.value("standby_time").toInt(), 300);
+    QCOMPARE(o.value("standby_time_s").toInt(), 300);
     QCOMPARE(o.value("sound_hours").toObject().value("from").toInt(), 7);
     QCOMPARE(o.value("sound_hours").toObject().value("to").toInt(), 22);
     QCOMPARE(o.value("pulse").toObject().value("run").toInt(), 0x28);
     QCOMPARE(o.value("pulse").toObject().value("sleep").toInt(), 0x0c);
-    QCOMPARE(o.value("rotor").toObject().value("state").toInt(), 0x8c);
-    QCOMPARE(o.value("rotor").toObject().value("remaining_time").toInt(), 0x126);
+    QCOMPARE(o.value("rotor").toObject().value("byte").toInt(), 0x8c);
+    QCOMPARE(o.value("rotor").toObject().value("remaining_s").toInt(), 0x126);
     QCOMPARE(o.value("relay").toObject().value("on").toBool(), true);
-    QCOMPARE(o.value("relay").toObject().value("remaining_minutes").toInt(), 5);
-    QCOMPARE(o.value("ir_on_time").toInt(), 15);
+    QCOMPARE(o.value("relay").toObject().value("remaining_min").toInt(), 5);
+    QCOMPARE(o.value("ir_on_time_min").toInt(), 15);
     const QJsonObject m = o.value("measurements").toObject();
     QCOMPARE(m.value("light").toInt(), 130);
     QCOMPARE(m.value("temperature").toInt(), 21);
     QCOMPARE(m.value("humidity").toInt(), 45);
-    QCOMPARE(m.value("air_pressure").toInt(), 1013);
+    QCOMPARE(m.value("pressure").toInt(), 1013);
     const QJsonObject off = o.value("offsets").toObject();
     QCOMPARE(off.value("temperature").toInt(), -3);
     QCOMPARE(off.value("humidity").toInt(), 1);
     QCOMPARE(off.value("pressure").toInt(), 2);
     QCOMPARE(r.out.count(QLatin1Char('\n')), 1); // one document
+    // One style of name throughout, and a number never in a string.
+    static const QRegularExpression snake(str("^[a-z][a-z0-9]*(_[a-z0-9]+)*$"));
+    std::function<void(const QJsonObject &, const QString &)> walk = [&](const QJsonObject &object,
+                                                                          const QString &path) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString name = path + it.key();
+            QVERIFY2(snake.match(it.key()).hasMatch(), qPrintable(name));
+            QVERIFY2(!(it->isString() && QRegularExpression(str("^-?[0-9]+$")).match(it->toString()).hasMatch()),
+                     qPrintable(name + str(" holds a number as text")));
+            if (it->isObject())
+                walk(it->toObject(), name + u'.');
+        }
+    };
+    walk(o, QString());
 
     // The text for people carries the same.
     FakeClock again;
@@ -423,7 +439,7 @@ void TestCtl::timeGet()
     QVERIFY(!r.writes.contains("z0190"));
     FakeClock c2;
     r = run(c2, options({"--json", "time", "get"}));
-    QCOMPARE(r.out, str(R"({"date":"2009-05-17","time":"09:30:15","weekday":"7"})" "\n"));
+    QCOMPARE(r.out, str(R"({"date":"2009-05-17","time":"09:30:15","weekday":7})" "\n"));
 }
 
 void TestCtl::timeSetWritesDateThenTimeAndChecks()
@@ -621,6 +637,12 @@ void TestCtl::paramsLoadSendsTheLines()
     QCOMPARE(r.status, int(ExitDone));
     QCOMPARE(r.writes.mid(0, 4), (QList<QByteArray>{"g09", "i0258", "q0621", "m20310a31"}));
     QCOMPARE(r.out, str("4 parameter lines sent from %1\n").arg(path));
+    // JSON: the lines sent, as params save gives the lines written.
+    FakeClock c2;
+    const Run j = run(c2, options({"--json", "params", "load", path}));
+    QCOMPARE(j.status, int(ExitDone));
+    const QJsonObject o = QJsonDocument::fromJson(j.out.toUtf8()).object();
+    QCOMPARE(o.value("lines").toArray(), (QJsonArray{str("g09"), str("i0258"), str("q0621"), str("m20310a31")}));
 }
 
 void TestCtl::measureOnceAndCsv()
@@ -630,7 +652,7 @@ void TestCtl::measureOnceAndCsv()
     QCOMPARE(r.status, int(ExitDone));
     QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QCOMPARE(o.value("light").toInt(), 130);
-    QCOMPARE(o.value("air_pressure").toInt(), 1013);
+    QCOMPARE(o.value("pressure").toInt(), 1013);
     // The computer's local time with its offset from UTC: one moment wherever it is read.
     const QString time = o.value("time").toString();
     QVERIFY(QDateTime::fromString(time, Qt::ISODate).isValid());
@@ -642,7 +664,7 @@ void TestCtl::measureOnceAndCsv()
     r = run(c2, options({"measure", "--csv"}));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], str("time,light,temperature,humidity,air_pressure"));
+    QCOMPARE(lines[0], str("time,light,temperature,humidity,pressure"));
     QVERIFY(lines[1].endsWith(str(",130,21,45,1013")));
 }
 
