@@ -156,6 +156,7 @@ private Q_SLOTS:
     void signalReachesTheLoopAndKeepsErrno();
     void secondSignalEndsAtOnce();
     void closedOutputEndsTheLogger();
+    void closedOutputFailsAOneShotCommand();
     void measureRecordStoresUnderTheClock_data();
     void measureRecordStoresUnderTheClock();
     void sendWritesTheRawBytesAndPrintsReplies();
@@ -316,13 +317,18 @@ void TestCtl::exampleUnitsRunCommandLinesThatParse()
         QFile file(examples.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QStringList words;
-        for (const QByteArray &line : file.readAll().split('\n'))
+        const QByteArray text = file.readAll();
+        for (const QByteArray &line : text.split('\n'))
             if (line.startsWith("ExecStart=/usr/bin/zorvex-clock-ctl "))
                 words = QString::fromUtf8(line.mid(36)).split(u' ', Qt::SkipEmptyParts);
         QVERIFY2(!words.isEmpty(), qPrintable(name + str(" runs no zorvex-clock-ctl")));
         const ParseResult r = parseArguments(words);
         QVERIFY2(r.options, qPrintable(name + str(": ") + r.error));
         QVERIFY2(r.options->port, qPrintable(name + str(" names no port")));
+        // systemd gives a oneshot unit no start timeout: a run that never ended would hold
+        // the port for good.
+        if (text.contains("\nType=oneshot\n"))
+            QVERIFY2(text.contains("\nTimeoutStartSec="), qPrintable(name + str(" has no start timeout")));
     }
 }
 
@@ -853,6 +859,31 @@ void TestCtl::closedOutputEndsTheLogger()
     QVERIFY(!samples.isEmpty());
     for (const Resolution resolution : {Resolution::Minute, Resolution::Hour})
         QVERIFY(!store.ranges(clocks[0].id, resolution, 0, std::numeric_limits<qint64>::max()).isEmpty());
+}
+
+// A one-shot command whose result cannot be written has not done its work: exit status 4.
+void TestCtl::closedOutputFailsAOneShotCommand()
+{
+    ClosedAfterFirstLine device;
+    device.written = "(the reader has gone)\n";
+    QString errText;
+    QTextStream out(&device), err(&errText);
+    FakeClock clock;
+    Session session(&clock, options({"time", "get"}), out, err);
+    session.setTickInterval(5);
+    int ended = -1;
+    QEventLoop loop;
+    QObject::connect(&session, &Session::finished, &loop, [&](int s) {
+        ended = s;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); });
+    session.start();
+    loop.exec();
+    err.flush();
+    QCOMPARE(ended, int(ExitFile));
+    QCOMPARE(errText, str("zorvex-clock-ctl: standard output cannot be written\n"));
+    QVERIFY(device.failures > 0);
 }
 
 void TestCtl::measureRecordStoresUnderTheClock_data()
