@@ -320,6 +320,9 @@ void Session::lineDecoded(QChar letter, const QString &line)
     }
     const QChar group = groupOf(letter);
     m_seen.insert(group);
+    if (letter == u'L' && s.endOfReads == 0)
+        ++m_alarmRepliesRead; // a row past the table's 40 too
+    showReading();
     if (refused) {
         m_refused.insert(group, line);
         progress();
@@ -327,12 +330,9 @@ void Session::lineDecoded(QChar letter, const QString &line)
     }
     m_refused.remove(group);
     m_read.insert(group);
-    if (letter == u'L' && s.endOfReads == 0)
-        ++m_alarmRepliesRead;
     if (letter == u'Z' || letter == u'U')
         m_link->setInitialRead(false);
     feedRecorder(letter);
-    showReading();
     if (m_options.command == QLatin1String("params load") && m_stage == 1)
         m_stage = 2; // the answer to the file's last line
     progress();

@@ -152,6 +152,7 @@ private Q_SLOTS:
     void measureFollowEndsCleanlyOnInterrupt();
     void interruptEnds_data();
     void interruptEnds();
+    void progressWhileTheFirstReadGoesOn_data();
     void progressWhileTheFirstReadGoesOn();
     void signalReachesTheLoopAndKeepsErrno();
     void secondSignalEndsAtOnce();
@@ -746,11 +747,20 @@ void TestCtl::interruptEnds()
 
 // alarms save on a terminal: one line on standard error, rewritten as the alarm rows come,
 // blanked when the read has ended; standard output as without it.
+void TestCtl::progressWhileTheFirstReadGoesOn_data()
+{
+    QTest::addColumn<int>("alarms");
+    QTest::newRow("40 alarms") << 40;
+    QTest::newRow("50 alarms, 10 past the table") << 50;
+}
+
 void TestCtl::progressWhileTheFirstReadGoesOn()
 {
+    QFETCH(int, alarms);
     QTemporaryDir dir;
     const QString path = dir.filePath(str("clock.alm"));
     FakeClock clock;
+    clock.alarmCount = alarms;
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
     Session session(&clock, options({"alarms", "save", path}), out, err);
@@ -769,8 +779,8 @@ void TestCtl::progressWhileTheFirstReadGoesOn()
     out.flush();
     QCOMPARE(ended, int(ExitDone));
     QCOMPARE(outText, str("40 alarm rows saved to %1\n").arg(path));
-    QVERIFY2(errText.contains(str("\rreading the clock: alarm 12 of 40")), qPrintable(errText));
-    QVERIFY2(errText.contains(str("\rreading the clock: alarm 40 of 40")), qPrintable(errText));
+    QVERIFY2(errText.contains(str("\rreading the clock: alarm 12 of %1").arg(alarms)), qPrintable(errText));
+    QVERIFY2(errText.contains(str("\rreading the clock: alarm %1 of %1").arg(alarms)), qPrintable(errText));
     // Left blank: the last thing written is the line of blanks and a carriage return.
     static const QRegularExpression blanked(str("\r {33}\r$"));
     QVERIFY2(blanked.match(errText).hasMatch(), qPrintable(errText.right(60)));
