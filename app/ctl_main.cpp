@@ -3,29 +3,15 @@
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
 #include "ctl/ports.h"
+#include "ctl/signalrelay.h"
 #include "link/comport.h"
 #include "link/settingsfile.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 
-#include <csignal>
-#include <cstdio>
-#include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -62,21 +48,11 @@ int main(int argc, char *argv[])
     port.setSettings(*choice.settings);
     Session session(&port, options, out, err);
     session.setPortSettings(*choice.settings);
+    session.setProgressShown(::isatty(STDERR_FILENO) == 1);
 
     // SIGINT and SIGTERM reach the event loop through a socket pair.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &session, [&session] {
-            char c;
-            [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
-            session.interrupt();
-        });
-        struct sigaction action = {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-    }
+    SignalRelay relay;
+    QObject::connect(&relay, &SignalRelay::signalled, &session, &Session::interrupt);
     QObject::connect(&session, &Session::finished, &app, [](int status) {
         QCoreApplication::exit(status);
     });

@@ -10,8 +10,10 @@
 #             content rating, the launchable, both programs and the screenshot, and the
 #             newest release in it and in the changelog is the project's version
 #   manpages  man renders each page without a warning at 80 columns, and the simulator's page
-#             has every option that zorvex-clock-sim --help lists, the command-line
-#             program's page every option and command of zorvex-clock-ctl --help
+#             has every option that zorvex-clock-sim --help lists and the same signals, the
+#             command-line program's page every option and command of zorvex-clock-ctl
+#             --help; both --help texts fit 80 columns; the panel's page names the other two
+#             under SEE ALSO and describes its sensor history and traffic monitor windows
 #   units     systemd-analyze verify accepts each example unit as a user unit, with nothing
 #             to say (its /usr/bin/zorvex-clock-ctl pointed at the one installed here)
 #   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
@@ -103,6 +105,25 @@ manpages)
   while read -r command; do
     grep -qE "^ +$command( |\$)" "$work/ctl.txt" || fail "zorvex-clock-ctl(1) does not describe $command"
   done <<< "$commands"
+  for program in zorvex-clock-sim zorvex-clock-ctl; do
+    wide="$("$work/root/usr/bin/$program" --help | awk 'length($0) > 80')"
+    [[ -z "$wide" ]] || { echo "$wide"; fail "$program --help has lines wider than 80 columns"; }
+  done
+  # The signals the simulator's help names are those its page's SIGNALS section names.
+  signals_of() { grep -oE 'SIG[A-Z0-9]+' | LC_ALL=C sort -u | tr '\n' ' '; }
+  help_signals="$("$work/root/usr/bin/zorvex-clock-sim" --help | signals_of)"
+  page_signals="$(sed -n '/^SIGNALS/,/^[A-Z]/p' "$work/sim.txt" | sed 1d | signals_of)"
+  [[ "$help_signals" == "$page_signals" ]] \
+    || fail "zorvex-clock-sim --help names $help_signals, its page's SIGNALS $page_signals"
+  LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$work/root/usr/share/man/man1/zorvex-clock.1.gz" \
+    2>/dev/null | col -b > "$work/panel.txt"
+  see_also="$(sed -n '/^SEE ALSO/,/^[A-Z]/p' "$work/panel.txt")"
+  for page in 'zorvex-clock-ctl(1)' 'zorvex-clock-sim(1)'; do
+    grep -qF "$page" <<< "$see_also" || fail "zorvex-clock(1) does not name $page under SEE ALSO"
+  done
+  for window in 'Sensor history' 'Traffic monitor'; do
+    grep -qi "$window" "$work/panel.txt" || fail "zorvex-clock(1) does not describe the $window window"
+  done
   ;;
 units)
   install_tree

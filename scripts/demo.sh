@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the panel and the simulated clock, starts the simulator and opens the panel in a demo
-# working directory whose ZorvexClock.ini names the simulator's port. Press "Open" to connect.
+# Builds the panel, the command-line program and the simulated clock, starts the simulator and
+# opens the panel in a demo working directory whose ZorvexClock.ini names the simulator's port.
+# Press "Open" to connect.
 # Closing the panel stops the simulator (which removes its port link); so does interrupting or
 # terminating this script, which then closes the panel too. Works from any current directory.
 set -euo pipefail
@@ -9,7 +10,8 @@ cd "$here"
 bash scripts/deps.sh build
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target zorvex-clock zorvex-clock-sim zorvex-history-seed
+cmake --build --preset release -j "$(nproc)" --target zorvex-clock zorvex-clock-ctl zorvex-clock-sim \
+  zorvex-history-seed
 
 demo="$here/build/demo"
 tty="$demo/zorvex-sim.tty"
@@ -57,6 +59,8 @@ if [[ ! -e "$history" ]]; then
   echo "demo: seeded a week of sensor history into $history"
 fi
 echo "demo: simulated clock on $tty; press Open in the panel to connect."
+echo "demo: the command line, while the panel has the port closed:" \
+  "(cd $demo && $here/build/release/zorvex-clock-ctl info)"
 
 cd "$demo"
 # In the background so that a signal to this script is handled at once (bash defers its traps

@@ -35,8 +35,8 @@ bool parseNumber(const QString &text, int min, int max, int *value)
 
 QString usageLine()
 {
-    return QStringLiteral("usage: zorvex-clock-ctl [--port NAME] [--baud N] [--timeout SEC] "
-                          "[--json] COMMAND [ARGS]");
+    return QStringLiteral("usage: zorvex-clock-ctl [--port NAME] [--baud N] [--timeout SEC] [--json]\n"
+                          "                        COMMAND [ARGS]");
 }
 
 QString usageText()
@@ -44,31 +44,34 @@ QString usageText()
     return usageLine() + QStringLiteral(R"(
 
 Commands:
-  ports                      the serial ports present
-  info                       identification, date and time, settings and measurements
-  time get                   the clock's date and time
-  time sync                  sets the clock to the computer's date and time, reads them back
-                             and prints the clock's offset from the computer as a bound
+  ports                 the serial ports present
+  info                  identification, date and time, settings, measurements
+  time get              the clock's date and time
+  time sync             sets the clock to the computer's date and time, reads
+                        them back and prints the clock's offset as a bound
   time set YYYY-MM-DD HH:MM:SS
-                             sets the clock's date and time, then reads them back
-  alarms save FILE           writes the clock's alarms to an alarm file
-  alarms load FILE           sends an alarm file to the clock and reads every row back
-  params save FILE           writes the clock's parameters to a parameters file
-  params load FILE           sends a parameters file to the clock
+                        sets the clock's date and time, then reads them back
+  alarms save FILE      writes the clock's alarms to an alarm file
+  alarms load FILE      sends an alarm file to the clock, reads every row back
+  params save FILE      writes the clock's parameters to a parameters file
+  params load FILE      sends a parameters file to the clock
   measure [--follow] [--csv] [--record] [--database FILE]
-                             the measurements once, or one line per reply until
-                             interrupted; --record stores them in the sensor history
-                             (FILE, by default the panel's history.sqlite)
-  send TEXT...               raw commands (C-style escapes), printing each reply
-  monitor                    every command written and line received, with its time, as
-                             the panel's traffic monitor saves them, until interrupted
+                        the measurements once, or one line per reply until
+                        interrupted; --record stores them in the sensor
+                        history (FILE, by default the panel's history.sqlite)
+  send TEXT...          raw commands (C-style escapes), printing each reply
+  monitor               every command written and line received, with its
+                        time, as the traffic monitor saves them, until
+                        interrupted
 
 Options:
-  --port NAME    the clock's port (COM1, ttyUSB0, /dev/serial/by-id/...); without it the
-                 port and its settings come from ZorvexClock.ini in the working directory
+  --port NAME    the clock's port (COM1, ttyUSB0, /dev/serial/by-id/...);
+                 without it the port and its settings come from
+                 ZorvexClock.ini in the working directory
   --baud N       the rate in bits per second
   --timeout SEC  how long the clock may stay silent (default 5)
-  --json         one JSON document per command (JSON Lines with --follow and monitor)
+  --json         one JSON document per command (JSON Lines with --follow and
+                 monitor)
   --help         this text
 )");
 }

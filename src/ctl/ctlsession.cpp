@@ -14,6 +14,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -76,6 +77,13 @@ QString wallText(qint64 ms)
 QJsonValue opt(const std::optional<int> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
 QJsonValue opt(const std::optional<bool> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
 QJsonValue opt(const std::optional<QString> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
+// A number the clock sends as digits (the weekday, in hexadecimal the RC5 address), as a number.
+QJsonValue number(const std::optional<QString> &v, int base = 10)
+{
+    bool ok = false;
+    const int n = v ? v->toInt(&ok, base) : 0;
+    return ok ? QJsonValue(n) : QJsonValue();
+}
 
 // The four measurements under the names the manual page gives (info and measure).
 QJsonObject measurementJson(const MeasurementReply &m)
@@ -84,7 +92,7 @@ QJsonObject measurementJson(const MeasurementReply &m)
     o[QLatin1String("light")] = opt(m.light);
     o[QLatin1String("temperature")] = opt(m.temperature);
     o[QLatin1String("humidity")] = opt(m.humidity);
-    o[QLatin1String("air_pressure")] = opt(m.airPressure);
+    o[QLatin1String("pressure")] = opt(m.airPressure);
     return o;
 }
 QString text(const QJsonValue &v)
@@ -162,11 +170,12 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
         if (answering)
             m_answeringNow = true;
     });
+    // The port's own words, after its name as a file's reason follows the file's.
     connect(m_link, &ClockLink::writeFailed, this, [this](const QString &text) {
-        finish(ExitNoAnswer, text);
+        finish(ExitNoAnswer, portName() + QStringLiteral(": ") + text);
     });
     connect(m_port, &ClockPort::failed, this, [this](const QString &text) {
-        finish(ExitNoAnswer, text);
+        finish(ExitNoAnswer, portName() + QStringLiteral(": ") + text);
     });
     if (options.record) {
         m_recorder = new HistoryRecorder(
@@ -251,13 +260,16 @@ void Session::lineDecoded(QChar letter, const QString &line)
     if (streaming || !m_seen.contains(groupOf(letter))
         || (waitsForRows && (letter == u'K' || letter == u'L' || letter == u'U' || letter == u'Z')))
         m_silence.start();
+    bool refused = false; // a line the decoder refuses: an answer that brought nothing
     switch (letter.unicode()) {
     case u'P': s.device = DecodeDeviceReply(line); break;
     case u'V': s.version = DecodeVersionReply(line); break;
     case u'O': {
         IdentReply ident = DecodeIdentReply(line);
-        if (!ident.AlarmCount)
-            return;
+        if (!ident.AlarmCount) {
+            refused = true;
+            break;
+        }
         s.ident = ident;
         // The read of all alarms, as the panel starts it on every identification.
         m_link->queueCommands(ident.commands);
@@ -266,15 +278,19 @@ void Session::lineDecoded(QChar letter, const QString &line)
     case u'U': case u'Z': ++s.endOfReads; break;
     case u'B': case u'D': {
         const DateReply r = DecodeDateReply(line);
-        if (!r.date)
-            return;
+        if (!r.date) {
+            refused = true;
+            break;
+        }
         s.date = r;
         break;
     }
     case u'C': case u'S': case u'T': {
         const TimeReply r = DecodeTimeReply(line);
-        if (!r.time)
-            return;
+        if (!r.time) {
+            refused = true;
+            break;
+        }
         s.time = r;
         m_timeDecodedAtMs = m_computerTime->utcNowMs();
         break;
@@ -295,8 +311,10 @@ void Session::lineDecoded(QChar letter, const QString &line)
     case u'_': s.offsets = DecodeOffsetReply(line); break;
     case u'K': case u'L': {
         const AlarmReply r = DecodeAlarmReply(line);
-        if (!r.inTable())
-            return;
+        if (!r.inTable()) {
+            refused = true;
+            break;
+        }
         s.alarms[*r.row] = r.appliedTo(s.alarms[*r.row]);
         if (letter == u'L')
             s.alarmRead[*r.row] = true;
@@ -304,10 +322,21 @@ void Session::lineDecoded(QChar letter, const QString &line)
     }
     default: break;
     }
+    const QChar group = groupOf(letter);
+    m_seen.insert(group);
+    if (letter == u'L' && s.endOfReads == 0)
+        ++m_alarmRepliesRead; // a row past the table's 40 too
+    showReading();
+    if (refused) {
+        m_refused.insert(group, line);
+        progress();
+        return;
+    }
+    m_refused.remove(group);
+    m_read.insert(group);
     if (letter == u'Z' || letter == u'U')
         m_link->setInitialRead(false);
     feedRecorder(letter);
-    m_seen.insert(groupOf(letter));
     if (m_options.command == QLatin1String("params load") && m_stage == 1)
         m_stage = 2; // the answer to the file's last line
     progress();
@@ -363,6 +392,7 @@ void Session::start()
         if (load.lines.isEmpty())
             return later(ExitFile, QStringLiteral("%1: no parameters in the file").arg(file));
         own = load.lines;
+        m_loadedLines = load.lines;
     } else if (command == QLatin1String("send")) {
         for (const QString &a : std::as_const(m_options.args))
             own.append(*unescapeCommand(a));
@@ -373,7 +403,7 @@ void Session::start()
     }
 
     if (!m_port->open()) {
-        QString message = m_port->errorText();
+        QString message = portName() + QStringLiteral(": ") + m_port->errorText();
         if (!m_port->errorDetail().isEmpty())
             message += QLatin1Char('\n') + m_port->errorDetail();
         return later(ExitPort, message);
@@ -408,6 +438,16 @@ void Session::afterTick()
                                                                   : m_link->tickInterval();
     if (m_tick.interval() != next)
         m_tick.start(next);
+    // Waiting for a moved tick (up to a second for time sync's "s") is the program's own wait,
+    // not the clock's silence: the timeout counts again from the command written then.
+    const bool moved = m_link->tickInterval() != ClockLink::kTickMs;
+    if (moved && m_silence.isActive()) {
+        m_silence.stop();
+        m_silenceHeld = true;
+    } else if (!moved && m_silenceHeld) {
+        m_silence.start();
+        m_silenceHeld = false;
+    }
     const qsizetype added = m_answeringNow ? ClockLink::rereadList().size() : 0;
     const bool took = before + added - m_link->commands().size() == 1;
     if (took && m_ownWritten < m_ownTotal) {
@@ -422,6 +462,20 @@ void Session::afterTick()
             m_stage = 1; // the next reply answers the last line of the file
     }
     progress();
+}
+
+void Session::forget(std::initializer_list<QChar> groups)
+{
+    for (const QChar group : groups) {
+        m_seen.remove(group);
+        m_read.remove(group);
+        m_refused.remove(group);
+    }
+}
+
+QString Session::portName() const
+{
+    return m_options.port.value_or(QStringLiteral("the port"));
 }
 
 bool Session::rereadComplete() const
@@ -445,11 +499,11 @@ void Session::progress()
             finish(ExitDone);
         }
     } else if (command == QLatin1String("time get")) {
-        if (m_seen.contains(u'D') && m_seen.contains(u'T') && s.date.date && s.time.time) {
+        if (m_read.contains(u'D') && m_read.contains(u'T')) {
             if (m_options.json) {
                 QJsonObject o;
                 o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
-                o[QLatin1String("weekday")] = opt(s.date.weekday);
+                o[QLatin1String("weekday")] = number(s.date.weekday);
                 o[QLatin1String("time")] = s.time.time->toString(QStringLiteral("HH:mm:ss"));
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
@@ -458,14 +512,12 @@ void Session::progress()
             finish(ExitDone);
         }
     } else if (command == QLatin1String("time set")) {
-        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_seen.contains(u'T')
-            && s.time.time) {
+        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_read.contains(u'T')) {
             // The answer to "s": the date and time read after it are the check.
             m_stage = 1;
             m_sinceSet.start();
-            m_seen.remove(u'D');
-            m_seen.remove(u'T');
-        } else if (m_stage == 1 && m_seen.contains(u'D') && m_seen.contains(u'T')) {
+            forget({u'D', u'T'});
+        } else if (m_stage == 1 && m_read.contains(u'D') && m_read.contains(u'T')) {
             const qint64 expectedMs = wallMs(m_options.setTime.date(), m_options.setTime.time())
                                       + m_sinceSet.elapsed();
             const qint64 clockMs = readBackMs(*s.date.date, *s.time.time, expectedMs);
@@ -485,17 +537,16 @@ void Session::progress()
             if (ok)
                 finish(ExitDone);
             else
-                finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to %2")
-                                         .arg(reading,
+                finish(ExitNoAnswer, QStringLiteral("the clock on %1 reads %2 after it was set to %3")
+                                         .arg(portName(), reading,
                                               m_options.setTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         }
     } else if (command == QLatin1String("time sync")) {
-        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_seen.contains(u'T') && s.time.time) {
+        if (m_stage == 0 && m_ownWritten == m_ownTotal && m_read.contains(u'T')) {
             // The answer to "s": the date and time read after it are the check.
             m_stage = 1;
-            m_seen.remove(u'D');
-            m_seen.remove(u'T');
-        } else if (m_stage == 1 && m_seen.contains(u'D') && m_seen.contains(u'T')) {
+            forget({u'D', u'T'});
+        } else if (m_stage == 1 && m_read.contains(u'D') && m_read.contains(u'T')) {
             // The clock tells whole seconds: when its time line was decoded, the clock stood
             // between that second and the next, so the clock's time minus the computer's lies
             // in [offset, offset + 1000 ms) (later by the reply's own way down the line).
@@ -516,12 +567,16 @@ void Session::progress()
                 m_out << reading << '\n'
                       << QStringLiteral("clock minus computer: between %1 ms and %2 ms\n")
                              .arg(offset).arg(offset + 1000);
+                // The verdict in words: the larger end of the same bound.
+                if (ok)
+                    m_out << QStringLiteral("set; the clock is within %1 ms of the computer\n")
+                                 .arg(std::max(std::abs(offset), std::abs(offset + 1000)));
             }
             if (ok)
                 finish(ExitDone);
             else
-                finish(ExitNoAnswer, QStringLiteral("the clock reads %1 after it was set to the computer's time")
-                                         .arg(reading));
+                finish(ExitNoAnswer, QStringLiteral("the clock on %1 reads %2 after it was set to the computer's time")
+                                         .arg(portName(), reading));
         }
     } else if (command == QLatin1String("alarms save")) {
         if (s.endOfReads >= 1 && s.ident.AlarmCount) {
@@ -584,8 +639,8 @@ void Session::progress()
             if (differ.isEmpty())
                 finish(ExitDone);
             else
-                finish(ExitNoAnswer, QStringLiteral("alarm rows that differ after the load: %1")
-                                         .arg(differ.join(QStringLiteral(", "))));
+                finish(ExitNoAnswer, QStringLiteral("alarm rows on %1 that differ after the load: %2")
+                                         .arg(portName(), differ.join(QStringLiteral(", "))));
         }
     } else if (command == QLatin1String("params save")) {
         if (rereadComplete()) {
@@ -610,7 +665,7 @@ void Session::progress()
             if (m_options.json) {
                 QJsonObject o;
                 o[QLatin1String("file")] = file;
-                o[QLatin1String("lines")] = m_ownTotal;
+                o[QLatin1String("lines")] = QJsonArray::fromStringList(m_loadedLines);
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
                 m_out << QStringLiteral("%1 parameter lines sent from %2\n").arg(m_ownTotal).arg(file);
@@ -626,6 +681,7 @@ void Session::progress()
 
 void Session::printMeasurement()
 {
+    clearReading();
     const MeasurementReply &m = m_state.measurement;
     const QString now = localIso(QDateTime::currentMSecsSinceEpoch(), Qt::ISODate);
     if (m_options.json) {
@@ -634,7 +690,7 @@ void Session::printMeasurement()
         m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
     } else if (m_options.csv) {
         if (!m_csvHeader)
-            m_out << "time,light,temperature,humidity,air_pressure\n";
+            m_out << "time,light,temperature,humidity,pressure\n";
         m_csvHeader = true;
         auto n = [](const std::optional<int> &v) { return v ? QString::number(*v) : QString(); };
         m_out << now << ',' << n(m.light) << ',' << n(m.temperature) << ',' << n(m.humidity)
@@ -645,6 +701,8 @@ void Session::printMeasurement()
               << "  air pressure " << text(opt(m.airPressure)) << '\n';
     }
     m_out.flush();
+    if (outputClosed())
+        return;
     if (!m_options.follow)
         m_stage = 1;
 }
@@ -666,6 +724,7 @@ void Session::printTraffic(const TrafficEntry &entry)
         m_out << trafficLine(entry) << '\n';
     }
     m_out.flush();
+    outputClosed();
 }
 
 QString Session::clockDateTimeText() const
@@ -684,24 +743,24 @@ QJsonObject Session::infoJson() const
     o[QLatin1String("device")] = s.device;
     o[QLatin1String("version")] = s.version;
     o[QLatin1String("alarm_count")] = opt(s.ident.AlarmCount);
-    o[QLatin1String("rc5_address")] = opt(s.ident.SelfAddressEdit);
+    o[QLatin1String("rc5_address")] = number(s.ident.SelfAddressEdit, 16);
     o[QLatin1String("chip")] = s.ident.DeviceEditAppend ? QJsonValue(s.ident.DeviceEditAppend->trimmed())
                                                         : QJsonValue();
     o[QLatin1String("date")] = s.date.date ? QJsonValue(s.date.date->toString(Qt::ISODate)) : QJsonValue();
-    o[QLatin1String("weekday")] = opt(s.date.weekday);
+    o[QLatin1String("weekday")] = number(s.date.weekday);
     o[QLatin1String("time")] = s.time.time ? QJsonValue(s.time.time->toString(QStringLiteral("HH:mm:ss")))
                                            : QJsonValue();
     QJsonObject mode;
     mode[QLatin1String("byte")] = opt(s.mode.modeByte);
-    mode[QLatin1String("AST")] = opt(s.mode.ASTCheckBox);
-    mode[QLatin1String("WUR")] = opt(s.mode.WURCheckBox);
-    mode[QLatin1String("NCD")] = opt(s.mode.NCDCheckBox);
+    mode[QLatin1String("ast")] = opt(s.mode.ASTCheckBox);
+    mode[QLatin1String("wur")] = opt(s.mode.WURCheckBox);
+    mode[QLatin1String("ncd")] = opt(s.mode.NCDCheckBox);
     mode[QLatin1String("hour_sound")] = opt(s.mode.HourSoundCheckBox);
     mode[QLatin1String("sound_mode")] = opt(s.mode.SoundModeCheckBox);
     mode[QLatin1String("dcf77_sync")] = opt(s.mode.DCF77SyncCheckBox);
     mode[QLatin1String("reinit")] = opt(s.mode.ReInitCheckBox);
     o[QLatin1String("mode")] = mode;
-    o[QLatin1String("standby_time")] = opt(s.standby.ASTSpinEdit);
+    o[QLatin1String("standby_time_s")] = opt(s.standby.ASTSpinEdit);
     QJsonObject sound;
     sound[QLatin1String("from")] = opt(s.soundHours.FromSpinEdit);
     sound[QLatin1String("to")] = opt(s.soundHours.ToSpinEdit);
@@ -713,21 +772,21 @@ QJsonObject Session::infoJson() const
     pulse[QLatin1String("current_period")] = opt(s.pwm.CurrentPeriodSpinEdit);
     o[QLatin1String("pulse")] = pulse;
     QJsonObject rotor;
-    rotor[QLatin1String("state")] = opt(s.rotor.stateByte);
+    rotor[QLatin1String("byte")] = opt(s.rotor.stateByte);
     rotor[QLatin1String("standby")] = opt(s.rotor.StandByCheckBox);
     rotor[QLatin1String("sleep")] = opt(s.rotor.SleepCheckBox);
     rotor[QLatin1String("coil")] = opt(s.rotor.CoilCheckBox);
     rotor[QLatin1String("index")] = opt(s.rotor.IndexCheckBox);
     rotor[QLatin1String("deep_sleep")] = opt(s.rotor.DeapSleepCheckBox);
     rotor[QLatin1String("invalid_time")] = opt(s.rotor.InvalidTimeCheckBox);
-    rotor[QLatin1String("remaining_time")] = opt(s.rotor.remainingTime);
+    rotor[QLatin1String("remaining_s")] = opt(s.rotor.remainingTime);
     rotor[QLatin1String("mode_text")] = opt(s.rotor.rotorModeText);
     o[QLatin1String("rotor")] = rotor;
     QJsonObject relay;
     relay[QLatin1String("on")] = opt(s.relay.RelaisLED);
-    relay[QLatin1String("remaining_minutes")] = opt(s.relay.remainingMinutes);
+    relay[QLatin1String("remaining_min")] = opt(s.relay.remainingMinutes);
     o[QLatin1String("relay")] = relay;
-    o[QLatin1String("ir_on_time")] = opt(s.irOnTime.RelOnIrSpinEdit);
+    o[QLatin1String("ir_on_time_min")] = opt(s.irOnTime.RelOnIrSpinEdit);
     o[QLatin1String("measurements")] = measurementJson(s.measurement);
     QJsonObject off;
     off[QLatin1String("temperature")] = opt(s.offsets.TempOffsetSpinEdit);
@@ -811,18 +870,76 @@ void Session::silence()
     if (m_holdTick && std::any_of(m_sent.cbegin(), m_sent.cend(),
                                   [](const auto &sent) { return !sent.second.isEmpty(); }))
         return finish(ExitDone);
-    finish(ExitNoAnswer, QStringLiteral("the clock did not answer within %1 s on %2")
-                             .arg(m_options.timeoutSeconds)
-                             .arg(m_options.port.value_or(QStringLiteral("the port"))));
+    QString message = QStringLiteral("the clock did not answer within %1 s on %2")
+                          .arg(m_options.timeoutSeconds)
+                          .arg(portName());
+    if (!m_refused.isEmpty()) {
+        QStringList lines;
+        for (const QString &line : std::as_const(m_refused))
+            lines.append(escapeTraffic(line.toLatin1()));
+        message += QStringLiteral("; lines it sent that cannot be read: %1")
+                       .arg(lines.join(QStringLiteral(", ")));
+    }
+    finish(ExitNoAnswer, message);
+}
+
+// The first read takes some 10 s with its alarm rows (41 commands, one a tick): a command that
+// waits for it, and measure --follow whose second reading comes after it, says how far it is.
+void Session::showReading()
+{
+    const QString &command = m_options.command;
+    if (!m_progressShown || m_done
+        || !(command.startsWith(QLatin1String("alarms")) || command == QLatin1String("measure")))
+        return;
+    QString text;
+    if (m_state.endOfReads == 0) {
+        text = QStringLiteral("reading the clock");
+        if (m_state.ident.AlarmCount)
+            text += QStringLiteral(": alarm %1 of %2").arg(m_alarmRepliesRead).arg(*m_state.ident.AlarmCount);
+    }
+    if (text == m_readingText)
+        return;
+    if (text.isEmpty())
+        return clearReading();
+    // Written over the line before, its rest blanked.
+    m_err << '\r' << text.leftJustified(m_readingText.size()) << '\r' << text;
+    m_err.flush();
+    m_readingText = text;
+}
+
+void Session::clearReading()
+{
+    if (m_readingText.isEmpty())
+        return;
+    m_err << '\r' << QString(m_readingText.size(), QLatin1Char(' ')) << '\r';
+    m_err.flush();
+    m_readingText.clear();
+}
+
+bool Session::runsUntilInterrupted() const
+{
+    return (m_options.command == QLatin1String("measure") && (m_options.follow || m_options.record))
+           || m_options.command == QLatin1String("monitor");
 }
 
 void Session::interrupt()
 {
-    if ((m_options.command == QLatin1String("measure") && (m_options.follow || m_options.record))
-        || m_options.command == QLatin1String("monitor"))
+    if (runsUntilInterrupted())
         finish(ExitDone);
     else
         finish(ExitNoAnswer, QStringLiteral("interrupted"));
+}
+
+bool Session::outputClosed()
+{
+    if (m_out.status() == QTextStream::Ok)
+        return false;
+    // The reader has gone (measure --follow | head): a logger ends as an interrupt ends it.
+    if (runsUntilInterrupted())
+        finish(ExitDone);
+    else
+        finish(ExitFile, QStringLiteral("standard output cannot be written"));
+    return true;
 }
 
 void Session::finish(int status, const QString &message)
@@ -830,6 +947,7 @@ void Session::finish(int status, const QString &message)
     if (m_done)
         return;
     m_done = true;
+    clearReading();
     m_tick.stop();
     m_silence.stop();
     m_quiet.stop();
@@ -855,8 +973,8 @@ void Session::finish(int status, const QString &message)
                   << '\n';
         if (status == ExitDone && !unanswered.isEmpty()) {
             status = ExitNoAnswer;
-            m_err << "zorvex-clock-ctl: no reply to " << unanswered.join(QStringLiteral(", "))
-                  << '\n';
+            m_err << "zorvex-clock-ctl: no reply on " << portName() << " to "
+                  << unanswered.join(QStringLiteral(", ")) << '\n';
         }
     }
     if (m_recorder) {
@@ -883,9 +1001,14 @@ void Session::finish(int status, const QString &message)
         if ((m_recorder->isUnavailable() || !unstored.isEmpty()) && status == ExitDone)
             status = ExitFile;
     }
-    if (!message.isEmpty())
-        m_err << "zorvex-clock-ctl: " << message << '\n';
     m_out.flush();
+    QString text = message;
+    if (m_out.status() != QTextStream::Ok && status == ExitDone && !runsUntilInterrupted()) {
+        status = ExitFile;
+        text = QStringLiteral("standard output cannot be written");
+    }
+    if (!text.isEmpty())
+        m_err << "zorvex-clock-ctl: " << text << '\n';
     m_err.flush();
     if (m_port->connected())
         m_port->close();

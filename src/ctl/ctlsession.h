@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -75,6 +76,9 @@ public:
     void setTickInterval(int ms);
     // The port's settings, for the line time of a command carrying the computer's time.
     void setPortSettings(const PortSettings &settings) { m_portSettings = settings; }
+    // Shows how far the first read has come on err, a line rewritten in place, for the
+    // commands that wait for it (for a terminal only: main sets it when stderr is one).
+    void setProgressShown(bool shown) { m_progressShown = shown; }
     // time sync: the computer's clock (the system's unless a test gives its own).
     void setComputerTime(std::shared_ptr<ComputerTime> computerTime);
 
@@ -100,7 +104,14 @@ private:
     void progress();
     void finish(int status, const QString &message = QString());
     void silence();
+    bool runsUntilInterrupted() const;
+    void showReading();
+    void clearReading();
+    // After a write: true, and the command ended, when the output can no longer be written.
+    bool outputClosed();
     bool rereadComplete() const;
+    void forget(std::initializer_list<QChar> groups);
+    QString portName() const;
     QJsonObject infoJson() const;
     void printInfo();
     void printMeasurement();
@@ -119,10 +130,18 @@ private:
     QTimer m_silence;
     QTimer m_quiet;
     ClockState m_state;
-    QSet<QChar> m_seen; // reply letters since the stage began
+    // Reply groups since the stage began: answered (a line the decoder refused counts), read
+    // (decoded), and the last refused line of a group answered with nothing else since.
+    QSet<QChar> m_seen;
+    QSet<QChar> m_read;
+    QMap<QChar, QString> m_refused;
     bool m_done = false;
     int m_stage = 0;
     bool m_csvHeader = false;
+    bool m_silenceHeld = false; // the timeout stopped while a moved tick is awaited
+    bool m_progressShown = false;
+    QString m_readingText; // the progress line on err now, empty when none
+    int m_alarmRepliesRead = 0; // 'L' replies of the first read
 
     // send: the commands not yet written, the one written last with its replies.
     QStringList m_ownCommands; // in the order queued, still to be written
@@ -132,7 +151,7 @@ private:
     bool m_holdTick = false; // send: the last command is out, its replies are awaited
     QList<QPair<QString, QStringList>> m_sent; // send: each command written with its replies
 
-    // alarms load: the file's accepted lines.
+    // alarms load and params load: the file's accepted lines.
     QStringList m_loadedLines;
     QElapsedTimer m_sinceSet;
 

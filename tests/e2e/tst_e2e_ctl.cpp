@@ -24,7 +24,9 @@
 
 #include <csignal>
 #include <limits>
+#include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <unistd.h>
 
 using namespace zorvex;
@@ -104,6 +106,8 @@ private Q_SLOTS:
     void sendPrintsTheReply();
     void measureFollow();
     void measureFollowRecord();
+    void measureFollowRecordIntoAClosedPipe();
+    void progressOnATerminal();
     void monitorShowsWhatTheClockReceived();
     void silentClock();
     void clockFallsSilentWhileFollowing();
@@ -167,11 +171,11 @@ void TestE2eCtl::infoJson()
         o.value("date").toString() + QLatin1Char('T') + o.value("time").toString(), Qt::ISODate);
     QVERIFY2(qAbs(before.secsTo(clock)) <= 10, qPrintable(clock.toString(Qt::ISODate)));
     QCOMPARE(o.value("mode").toObject().value("byte").toInt(), 0x49);
-    QCOMPARE(o.value("standby_time").toInt(), 300);
+    QCOMPARE(o.value("standby_time_s").toInt(), 300);
     QFETCH(int, temperature);
     const int t = o.value("measurements").toObject().value("temperature").toInt(-1000);
     QVERIFY2(t >= temperature - 4 && t <= temperature + 4, qPrintable(QString::number(t)));
-    QVERIFY(o.value("measurements").toObject().value("air_pressure").toInt() > 900);
+    QVERIFY(o.value("measurements").toObject().value("pressure").toInt() > 900);
     QVERIFY(sim.loggedCommands().contains("w80"));
 }
 
@@ -207,7 +211,7 @@ void TestE2eCtl::timeSetThenGet()
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QCOMPARE(o.value("date").toString(), str("2031-03-04"));
-    QCOMPARE(o.value("weekday").toString(), str("2"));
+    QCOMPARE(o.value("weekday").toInt(), 2);
     const QTime t = QTime::fromString(o.value("time").toString(), str("HH:mm:ss"));
     QVERIFY2(t >= QTime(5, 6, 7) && t <= QTime(5, 6, 40), qPrintable(t.toString()));
 }
@@ -311,7 +315,7 @@ void TestE2eCtl::measureFollow()
     QCOMPARE(p.exitCode(), 0);
     for (const QString &line : std::as_const(lines)) {
         const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-        QVERIFY2(o.value("air_pressure").toInt() > 900, qPrintable(line));
+        QVERIFY2(o.value("pressure").toInt() > 900, qPrintable(line));
         QVERIFY(o.contains(str("light")));
     }
     // SIGTERM ends it the same way.
@@ -322,7 +326,7 @@ void TestE2eCtl::measureFollow()
     ::kill(pid_t(q.processId()), SIGTERM);
     QVERIFY(q.waitForFinished(5000));
     QCOMPARE(q.exitCode(), 0);
-    QVERIFY(q.readAllStandardOutput().startsWith("time,light,temperature,humidity,air_pressure\n"));
+    QVERIFY(q.readAllStandardOutput().startsWith("time,light,temperature,humidity,pressure\n"));
 }
 
 // A headless logger: measure --follow --record until SIGINT, twice, into the panel's own
@@ -373,6 +377,75 @@ void TestE2eCtl::measureFollowRecord()
         if (i > 0)
             QVERIFY(samples[i].timeMs > samples[i - 1].timeMs);
     }
+}
+
+// measure --follow --record | head -n 2: when the reader has gone the logger ends with exit
+// status 0, not killed by SIGPIPE, and what it read is committed with its rollups.
+void TestE2eCtl::measureFollowRecordIntoAClosedPipe()
+{
+    SimClock sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QTemporaryDir data;
+    const QString db = data.filePath(str("history.sqlite"));
+    // head ends after two lines (the header and the first reading); the program's status is
+    // the pipeline's, 141 when SIGPIPE ends it.
+    QProcess p;
+    p.start(str("bash"), QStringList{str("-c"), str("\"$0\" \"$@\" | head -n 2; exit ${PIPESTATUS[0]}"),
+                                     str(ZORVEX_CTL_PATH)}
+                             + at(sim, {"--csv", "measure", "--follow", "--record", "--database", db}));
+    QVERIFY(p.waitForStarted());
+    // The next reading, the one that finds the pipe closed, comes after the first read's
+    // alarm rows.
+    QVERIFY(p.waitForFinished(40000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(p.readAllStandardError().isEmpty(), "stderr not empty");
+    QCOMPARE(p.readAllStandardOutput().count('\n'), 2);
+
+    HistoryStore store;
+    QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
+    const QList<ClockRow> clocks = store.clocks();
+    QCOMPARE(clocks.size(), 1);
+    constexpr qint64 all = std::numeric_limits<qint64>::max();
+    QVERIFY(!store.samples(clocks[0].id, 0, all).isEmpty());
+    QVERIFY(!store.ranges(clocks[0].id, Resolution::Minute, 0, all).isEmpty());
+    QVERIFY(!store.ranges(clocks[0].id, Resolution::Hour, 0, all).isEmpty());
+}
+
+// A command that waits for the first read says how far it has come on standard error when
+// that is a terminal, so that measure --follow does not look hung while the alarm rows are
+// read; standard output (a pipe here) carries only the readings.
+void TestE2eCtl::progressOnATerminal()
+{
+    SimClock sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    int master = -1, slave = -1;
+    QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QProcess p;
+    p.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    p.start(str(ZORVEX_CTL_PATH), at(sim, {"--csv", "measure", "--follow"}));
+    QVERIFY(p.waitForStarted());
+    ::close(slave);
+    QByteArray terminal;
+    QByteArray out;
+    QDeadlineTimer deadline(40000);
+    while (!terminal.contains("reading the clock: alarm 12 of 40") && !deadline.hasExpired()
+           && p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            terminal.append(buffer, n);
+    }
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(10000));
+    ::close(master);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(terminal.contains("reading the clock: alarm 12 of 40"), terminal.constData());
+    out += p.readAllStandardOutput();
+    QVERIFY2(!out.contains("reading"), out.constData());
+    QVERIFY(out.startsWith("time,light,temperature,humidity,"));
 }
 
 // monitor against the simulated clock, its replies cut into pieces with a CR inside: every
@@ -452,7 +525,8 @@ void TestE2eCtl::busyAndMissingPort()
         QVERIFY2(holder.open(), qPrintable(holder.errorText()));
         const Result r = ctl(at(sim, {"info"}));
         QCOMPARE(r.exitCode, 3);
-        QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: ")),
+        QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: %1: Unable to open com port (win error code: ")
+                                      .arg(sim.portPath())),
                  qPrintable(r.err));
         QVERIFY2(r.err.contains(str("Another program holds this port (the panel, or a logger)")),
                  qPrintable(r.err));
@@ -460,7 +534,8 @@ void TestE2eCtl::busyAndMissingPort()
     }
     const Result r = ctl({"--port", "/dev/zorvex-no-such-port", "info"});
     QCOMPARE(r.exitCode, 3);
-    QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: 2)\n")),
+    QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: /dev/zorvex-no-such-port: Unable to open com port "
+                                  "(win error code: 2)\n")),
              qPrintable(r.err));
     // The advice is for the command line, not the panel's menu.
     QVERIFY2(r.err.contains(str("zorvex-clock-ctl ports lists the ports present")), qPrintable(r.err));
@@ -486,7 +561,8 @@ void TestE2eCtl::portNotAllowed()
     QVERIFY(p.waitForFinished(30000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QCOMPARE(p.exitCode(), 3);
-    QVERIFY2(err.startsWith(str("zorvex-clock-ctl: Unable to open com port (win error code: 13)\n")),
+    QVERIFY2(err.startsWith(str("zorvex-clock-ctl: %1: Unable to open com port (win error code: 13)\n")
+                                .arg(device)),
              qPrintable(err));
     QVERIFY2(err.contains(str("dialout")), qPrintable(err));
 }

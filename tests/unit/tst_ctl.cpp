@@ -6,6 +6,7 @@
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
 #include "ctl/ports.h"
+#include "ctl/signalrelay.h"
 #include "clock/computertime.h"
 #include "clock/identity.h"
 #include "files/alarmfile.h"
@@ -26,7 +27,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zorvex;
 using namespace zorvex::ctl;
@@ -92,6 +99,27 @@ QByteArray fileBytes(const QString &path)
     return f.readAll();
 }
 
+// An output whose reader has gone (a closed pipe): every write from the first line on fails.
+class ClosedAfterFirstLine : public QIODevice
+{
+public:
+    ClosedAfterFirstLine() { open(QIODevice::WriteOnly); }
+    QByteArray written;
+    int failures = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (written.contains('\n')) {
+            ++failures;
+            return -1;
+        }
+        written.append(data, size);
+        return size;
+    }
+};
+
 } // namespace
 
 class TestCtl : public QObject
@@ -124,12 +152,20 @@ private Q_SLOTS:
     void measureFollowEndsCleanlyOnInterrupt();
     void interruptEnds_data();
     void interruptEnds();
+    void progressWhileTheFirstReadGoesOn_data();
+    void progressWhileTheFirstReadGoesOn();
+    void signalReachesTheLoopAndKeepsErrno();
+    void secondSignalEndsAtOnce();
+    void closedOutputEndsTheLogger();
+    void closedOutputFailsAOneShotCommand();
     void measureRecordStoresUnderTheClock_data();
     void measureRecordStoresUnderTheClock();
     void sendWritesTheRawBytesAndPrintsReplies();
     void sendWithoutReply();
     void sendPrintsALineTheDecodersRefuse();
     void oneShotCommandEndsWhenACommandIsNeverAnswered();
+    void oneShotCommandEndsWhenAReplyIsRefused_data();
+    void oneShotCommandEndsWhenAReplyIsRefused();
     void alarmsLoadOfAClockWithMoreRowsThanTheTable();
     void monitorPrintsEveryLineWithItsTime();
     void monitorJsonLines();
@@ -282,13 +318,18 @@ void TestCtl::exampleUnitsRunCommandLinesThatParse()
         QFile file(examples.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QStringList words;
-        for (const QByteArray &line : file.readAll().split('\n'))
+        const QByteArray text = file.readAll();
+        for (const QByteArray &line : text.split('\n'))
             if (line.startsWith("ExecStart=/usr/bin/zorvex-clock-ctl "))
                 words = QString::fromUtf8(line.mid(36)).split(u' ', Qt::SkipEmptyParts);
         QVERIFY2(!words.isEmpty(), qPrintable(name + str(" runs no zorvex-clock-ctl")));
         const ParseResult r = parseArguments(words);
         QVERIFY2(r.options, qPrintable(name + str(": ") + r.error));
         QVERIFY2(r.options->port, qPrintable(name + str(" names no port")));
+        // systemd gives a oneshot unit no start timeout: a run that never ended would hold
+        // the port for good.
+        if (text.contains("\nType=oneshot\n"))
+            QVERIFY2(text.contains("\nTimeoutStartSec="), qPrintable(name + str(" has no start timeout")));
     }
 }
 
@@ -336,33 +377,48 @@ void TestCtl::infoReadsAsThePanel()
     QCOMPARE(o.value("device").toString(), str("PZorvex test clock"));
     QCOMPARE(o.value("version").toString(), str("V1.23 test"));
     QCOMPARE(o.value("alarm_count").toInt(), 40);
-    QCOMPARE(o.value("rc5_address").toString(), str("1d"));
+    QCOMPARE(o.value("rc5_address").toInt(), 0x1d);
     QCOMPARE(o.value("chip").toString(), str("16F88"));
     QCOMPARE(o.value("date").toString(), str("2009-05-17"));
-    QCOMPARE(o.value("weekday").toString(), str("7"));
+    QCOMPARE(o.value("weekday").toInt(), 7);
     QCOMPARE(o.value("time").toString(), str("09:30:15"));
+    QCOMPARE(o.value("mode").toObject().value("ast").toBool(), true);
     QCOMPARE(o.value("mode").toObject().value("byte").toInt(), 0x49);
     QCOMPARE(o.value("mode").toObject().value("dcf77_sync").toBool(), true);
-    QCOMPARE(o.value("standby_time").toInt(), 300);
+    QCOMPARE(o.value("standby_time_s").toInt(), 300);
     QCOMPARE(o.value("sound_hours").toObject().value("from").toInt(), 7);
     QCOMPARE(o.value("sound_hours").toObject().value("to").toInt(), 22);
     QCOMPARE(o.value("pulse").toObject().value("run").toInt(), 0x28);
     QCOMPARE(o.value("pulse").toObject().value("sleep").toInt(), 0x0c);
-    QCOMPARE(o.value("rotor").toObject().value("state").toInt(), 0x8c);
-    QCOMPARE(o.value("rotor").toObject().value("remaining_time").toInt(), 0x126);
+    QCOMPARE(o.value("rotor").toObject().value("byte").toInt(), 0x8c);
+    QCOMPARE(o.value("rotor").toObject().value("remaining_s").toInt(), 0x126);
     QCOMPARE(o.value("relay").toObject().value("on").toBool(), true);
-    QCOMPARE(o.value("relay").toObject().value("remaining_minutes").toInt(), 5);
-    QCOMPARE(o.value("ir_on_time").toInt(), 15);
+    QCOMPARE(o.value("relay").toObject().value("remaining_min").toInt(), 5);
+    QCOMPARE(o.value("ir_on_time_min").toInt(), 15);
     const QJsonObject m = o.value("measurements").toObject();
     QCOMPARE(m.value("light").toInt(), 130);
     QCOMPARE(m.value("temperature").toInt(), 21);
     QCOMPARE(m.value("humidity").toInt(), 45);
-    QCOMPARE(m.value("air_pressure").toInt(), 1013);
+    QCOMPARE(m.value("pressure").toInt(), 1013);
     const QJsonObject off = o.value("offsets").toObject();
     QCOMPARE(off.value("temperature").toInt(), -3);
     QCOMPARE(off.value("humidity").toInt(), 1);
     QCOMPARE(off.value("pressure").toInt(), 2);
     QCOMPARE(r.out.count(QLatin1Char('\n')), 1); // one document
+    // One style of name throughout, and a number never in a string.
+    static const QRegularExpression snake(str("^[a-z][a-z0-9]*(_[a-z0-9]+)*$"));
+    std::function<void(const QJsonObject &, const QString &)> walk = [&](const QJsonObject &object,
+                                                                          const QString &path) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString name = path + it.key();
+            QVERIFY2(snake.match(it.key()).hasMatch(), qPrintable(name));
+            QVERIFY2(!(it->isString() && QRegularExpression(str("^-?[0-9]+$")).match(it->toString()).hasMatch()),
+                     qPrintable(name + str(" holds a number as text")));
+            if (it->isObject())
+                walk(it->toObject(), name + u'.');
+        }
+    };
+    walk(o, QString());
 
     // The text for people carries the same.
     FakeClock again;
@@ -390,7 +446,7 @@ void TestCtl::timeGet()
     QVERIFY(!r.writes.contains("z0190"));
     FakeClock c2;
     r = run(c2, options({"--json", "time", "get"}));
-    QCOMPARE(r.out, str(R"({"date":"2009-05-17","time":"09:30:15","weekday":"7"})" "\n"));
+    QCOMPARE(r.out, str(R"({"date":"2009-05-17","time":"09:30:15","weekday":7})" "\n"));
 }
 
 void TestCtl::timeSetWritesDateThenTimeAndChecks()
@@ -410,10 +466,10 @@ void TestCtl::timeSetFailsWhenTheClockKeepsItsTime()
         return c.startsWith('s') ? QByteArray("S093015") : QByteArray();
     };
     clock.time = "093015";
-    const Run r = run(clock, options({"time", "set", "2025-01-02", "03:04:05"}));
+    const Run r = run(clock, options({"--port", "ttyS9", "time", "set", "2025-01-02", "03:04:05"}));
     QCOMPARE(r.status, int(ExitNoAnswer));
-    QCOMPARE(r.err, str("zorvex-clock-ctl: the clock reads 2025-01-02 09:30:15 after it was set "
-                        "to 2025-01-02 03:04:05\n"));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: the clock on ttyS9 reads 2025-01-02 09:30:15 after it "
+                        "was set to 2025-01-02 03:04:05\n"));
 }
 
 void TestCtl::timeSyncWritesTheComputersTimeOnTheMovedTick()
@@ -431,6 +487,13 @@ void TestCtl::timeSyncWritesTheComputersTimeOnTheMovedTick()
     // second (a tick at the session's own pace would carry 09:30:14).
     QCOMPARE(r.writes.mid(0, 2), (QList<QByteArray>{"b2009051707", "s093015"}));
     QVERIFY2(r.out.startsWith(str("2009-05-17 09:30:15\nclock minus computer: between ")), qPrintable(r.out));
+    // Then the verdict in words, from the same bound: the larger of its two ends.
+    static const QRegularExpression bound(
+        str("\nclock minus computer: between (-?\\d+) ms and (-?\\d+) ms\nset; the clock is "
+            "within (\\d+) ms of the computer\n$"));
+    const QRegularExpressionMatch m = bound.match(r.out);
+    QVERIFY2(m.hasMatch(), qPrintable(r.out));
+    QCOMPARE(m.captured(3).toInt(), std::max(std::abs(m.captured(1).toInt()), std::abs(m.captured(2).toInt())));
 }
 
 // The date and the time are read in replies of their own: when the clock passes midnight
@@ -545,9 +608,9 @@ void TestCtl::alarmsLoadNamesTheRowsThatDiffer()
     f.close();
     FakeClock clock;
     clock.losesRow = 6;
-    const Run r = run(clock, options({"alarms", "load", path}));
+    const Run r = run(clock, options({"--port", "ttyS9", "alarms", "load", path}));
     QCOMPARE(r.status, int(ExitNoAnswer));
-    QCOMPARE(r.err, str("zorvex-clock-ctl: alarm rows that differ after the load: 06\n"));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: alarm rows on ttyS9 that differ after the load: 06\n"));
 
     FakeClock json;
     json.losesRow = 5;
@@ -581,6 +644,12 @@ void TestCtl::paramsLoadSendsTheLines()
     QCOMPARE(r.status, int(ExitDone));
     QCOMPARE(r.writes.mid(0, 4), (QList<QByteArray>{"g09", "i0258", "q0621", "m20310a31"}));
     QCOMPARE(r.out, str("4 parameter lines sent from %1\n").arg(path));
+    // JSON: the lines sent, as params save gives the lines written.
+    FakeClock c2;
+    const Run j = run(c2, options({"--json", "params", "load", path}));
+    QCOMPARE(j.status, int(ExitDone));
+    const QJsonObject o = QJsonDocument::fromJson(j.out.toUtf8()).object();
+    QCOMPARE(o.value("lines").toArray(), (QJsonArray{str("g09"), str("i0258"), str("q0621"), str("m20310a31")}));
 }
 
 void TestCtl::measureOnceAndCsv()
@@ -590,7 +659,7 @@ void TestCtl::measureOnceAndCsv()
     QCOMPARE(r.status, int(ExitDone));
     QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QCOMPARE(o.value("light").toInt(), 130);
-    QCOMPARE(o.value("air_pressure").toInt(), 1013);
+    QCOMPARE(o.value("pressure").toInt(), 1013);
     // The computer's local time with its offset from UTC: one moment wherever it is read.
     const QString time = o.value("time").toString();
     QVERIFY(QDateTime::fromString(time, Qt::ISODate).isValid());
@@ -602,7 +671,7 @@ void TestCtl::measureOnceAndCsv()
     r = run(c2, options({"measure", "--csv"}));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], str("time,light,temperature,humidity,air_pressure"));
+    QCOMPARE(lines[0], str("time,light,temperature,humidity,pressure"));
     QVERIFY(lines[1].endsWith(str(",130,21,45,1013")));
 }
 
@@ -674,6 +743,157 @@ void TestCtl::interruptEnds()
     if (status != int(ExitDone))
         QCOMPARE(errText, str("zorvex-clock-ctl: interrupted\n"));
     QVERIFY(!clock.connected());
+}
+
+// alarms save on a terminal: one line on standard error, rewritten as the alarm rows come,
+// blanked when the read has ended; standard output as without it.
+void TestCtl::progressWhileTheFirstReadGoesOn_data()
+{
+    QTest::addColumn<int>("alarms");
+    QTest::newRow("40 alarms") << 40;
+    QTest::newRow("50 alarms, 10 past the table") << 50;
+}
+
+void TestCtl::progressWhileTheFirstReadGoesOn()
+{
+    QFETCH(int, alarms);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("clock.alm"));
+    FakeClock clock;
+    clock.alarmCount = alarms;
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    Session session(&clock, options({"alarms", "save", path}), out, err);
+    session.setTickInterval(5);
+    session.setProgressShown(true);
+    int ended = -1;
+    QEventLoop loop;
+    QObject::connect(&session, &Session::finished, &loop, [&](int s) {
+        ended = s;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); });
+    session.start();
+    loop.exec();
+    err.flush();
+    out.flush();
+    QCOMPARE(ended, int(ExitDone));
+    QCOMPARE(outText, str("40 alarm rows saved to %1\n").arg(path));
+    QVERIFY2(errText.contains(str("\rreading the clock: alarm 12 of %1").arg(alarms)), qPrintable(errText));
+    QVERIFY2(errText.contains(str("\rreading the clock: alarm %1 of %1").arg(alarms)), qPrintable(errText));
+    // Left blank: the last thing written is the line of blanks and a carriage return.
+    static const QRegularExpression blanked(str("\r {33}\r$"));
+    QVERIFY2(blanked.match(errText).hasMatch(), qPrintable(errText.right(60)));
+}
+
+// The handler only writes a byte for the event loop; when even that fails, errno is what the
+// interrupted code had.
+void TestCtl::signalReachesTheLoopAndKeepsErrno()
+{
+    int reached = 0;
+    {
+        SignalRelay relay;
+        QVERIFY(relay.isInstalled());
+        QObject::connect(&relay, &SignalRelay::signalled, &relay, [&] { ++reached; });
+        ::raise(SIGTERM);
+        QTRY_COMPARE_WITH_TIMEOUT(reached, 1, 5000);
+    }
+    SignalRelay relay;
+    // The handler's write fails: its end of the socket pair now reads /dev/null.
+    const int readOnly = ::open("/dev/null", O_RDONLY);
+    QVERIFY(readOnly >= 0);
+    QVERIFY(::dup2(readOnly, relay.handlerDescriptor()) >= 0);
+    ::close(readOnly);
+    errno = EDOM;
+    ::raise(SIGINT);
+    const int after = errno;
+    QCOMPARE(after, EDOM);
+}
+
+// A second SIGINT while the program is still ending (a flush that waits, a port that does not
+// close) ends it at once, by that signal.
+void TestCtl::secondSignalEndsAtOnce()
+{
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The event loop never runs here: the first signal waits in the socket pair.
+        SignalRelay relay;
+        ::raise(SIGINT);
+        ::raise(SIGINT);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), qPrintable(str("the child exited with status %1").arg(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), SIGINT);
+}
+
+// measure --follow --record | head: once the output cannot be written the logger ends as an
+// interrupt would, the last rows and the rollups of their minute and hour committed.
+void TestCtl::closedOutputEndsTheLogger()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(str("history.sqlite"));
+    FakeClock clock;
+    int light = 0;
+    clock.answerHook = [&light](const QByteArray &c) {
+        return c == "|" ? "\\" + QByteArray::number(++light % 200, 16).rightJustified(2, '0') + "152d03f5"
+                        : QByteArray();
+    };
+    ClosedAfterFirstLine device;
+    QString errText;
+    QTextStream out(&device), err(&errText);
+    Session session(&clock, options({"measure", "--follow", "--record", "--database", db}), out, err);
+    session.setTickInterval(5);
+    int ended = -1;
+    QEventLoop loop;
+    QObject::connect(&session, &Session::finished, &loop, [&](int s) {
+        ended = s;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); });
+    session.start();
+    loop.exec();
+    err.flush();
+    QCOMPARE(ended, int(ExitDone));
+    QVERIFY2(errText.isEmpty(), qPrintable(errText));
+    QVERIFY(!clock.connected());
+    QCOMPARE(device.written.count('\n'), 1);
+
+    HistoryStore store;
+    QCOMPARE(store.open(db, true).state, HistoryStore::State::ReadOnly);
+    const QList<ClockRow> clocks = store.clocks();
+    QCOMPARE(clocks.size(), 1);
+    const QList<SensorSample> samples = store.samples(clocks[0].id, 0, std::numeric_limits<qint64>::max());
+    QVERIFY(!samples.isEmpty());
+    for (const Resolution resolution : {Resolution::Minute, Resolution::Hour})
+        QVERIFY(!store.ranges(clocks[0].id, resolution, 0, std::numeric_limits<qint64>::max()).isEmpty());
+}
+
+// A one-shot command whose result cannot be written has not done its work: exit status 4.
+void TestCtl::closedOutputFailsAOneShotCommand()
+{
+    ClosedAfterFirstLine device;
+    device.written = "(the reader has gone)\n";
+    QString errText;
+    QTextStream out(&device), err(&errText);
+    FakeClock clock;
+    Session session(&clock, options({"time", "get"}), out, err);
+    session.setTickInterval(5);
+    int ended = -1;
+    QEventLoop loop;
+    QObject::connect(&session, &Session::finished, &loop, [&](int s) {
+        ended = s;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, [&] { loop.quit(); });
+    session.start();
+    loop.exec();
+    err.flush();
+    QCOMPARE(ended, int(ExitFile));
+    QCOMPARE(errText, str("zorvex-clock-ctl: standard output cannot be written\n"));
+    QVERIFY(device.failures > 0);
 }
 
 void TestCtl::measureRecordStoresUnderTheClock_data()
@@ -749,10 +969,10 @@ void TestCtl::sendWritesTheRawBytesAndPrintsReplies()
 void TestCtl::sendWithoutReply()
 {
     FakeClock clock;
-    const Run r = run(clock, options({"send", "p", "\\e"}));
+    const Run r = run(clock, options({"--port", "ttyS9", "send", "p", "\\e"}));
     QCOMPARE(r.status, int(ExitNoAnswer));
     QCOMPARE(r.out, str("PZorvex test clock\n"));
-    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: no reply to \\x1b\n")), qPrintable(r.err));
+    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: no reply on ttyS9 to \\x1b\n")), qPrintable(r.err));
 }
 
 // monitor: one line per command written and per line received, in the traffic monitor's file
@@ -888,6 +1108,54 @@ void TestCtl::oneShotCommandEndsWhenACommandIsNeverAnswered()
              qPrintable(r.err));
 }
 
+// A clock whose date (or time) reply the decoder refuses: the refused line is an answer that
+// brought nothing, so the poll's next refused reply does not start the timeout again. The
+// commands that need the value end after the timeout, naming the line; the others do without.
+void TestCtl::oneShotCommandEndsWhenAReplyIsRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::newRow("time get, date") << QStringList{"time", "get"} << QByteArray("d")
+                                    << QByteArray("D0000000000") << int(ExitNoAnswer);
+    QTest::newRow("time get, time") << QStringList{"time", "get"} << QByteArray("t")
+                                    << QByteArray("T99x") << int(ExitNoAnswer);
+    QTest::newRow("time sync") << QStringList{"time", "sync"} << QByteArray("d")
+                               << QByteArray("D0000000000") << int(ExitNoAnswer);
+    QTest::newRow("time set") << QStringList{"time", "set", "2025-01-02", "03:04:05"}
+                              << QByteArray("d") << QByteArray("D0000000000") << int(ExitNoAnswer);
+    QTest::newRow("info") << QStringList{"info"} << QByteArray("d") << QByteArray("D0000000000")
+                          << int(ExitDone);
+    QTest::newRow("params save") << QStringList{"params", "save", "x.par"} << QByteArray("d")
+                                 << QByteArray("D0000000000") << int(ExitDone);
+}
+
+void TestCtl::oneShotCommandEndsWhenAReplyIsRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QTemporaryDir dir;
+    for (QString &a : args)
+        if (a.endsWith(str(".par")))
+            a = dir.filePath(a);
+    FakeClock clock;
+    clock.answerHook = [&](const QByteArray &c) { return c == command ? reply : QByteArray(); };
+    const Run r = run(clock, options(QStringList{"--port", "ttyS9"} + args));
+    QFETCH(int, status);
+    QCOMPARE(r.status, status);
+    QVERIFY(!clock.connected());
+    if (status == int(ExitDone)) {
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        return;
+    }
+    QVERIFY2(r.err.endsWith(str("zorvex-clock-ctl: the clock did not answer within 1 s on ttyS9; "
+                                "lines it sent that cannot be read: %1\n")
+                                .arg(QString::fromLatin1(reply))),
+             qPrintable(r.err));
+}
+
 // A clock that says it has 50 alarms: the file's rows past the table's 40 are sent, and the
 // check after the load looks only at the rows the table has (as the panel does).
 void TestCtl::alarmsLoadOfAClockWithMoreRowsThanTheTable()
@@ -932,9 +1200,9 @@ void TestCtl::portThatDoesNotOpen()
 {
     FakeClock clock;
     clock.setFailOpen(true);
-    const Run r = run(clock, options({"info"}));
+    const Run r = run(clock, options({"--port", "ttyS9", "info"}));
     QCOMPARE(r.status, int(ExitPort));
-    QCOMPARE(r.err, str("zorvex-clock-ctl: Unable to open com port (win error code: 2)\n"));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: ttyS9: Unable to open com port (win error code: 2)\n"));
 }
 
 void TestCtl::fileProblems_data()
@@ -971,9 +1239,9 @@ void TestCtl::writeFailure()
 {
     FakeClock clock;
     clock.setFailWrite(true);
-    const Run r = run(clock, options({"info"}));
+    const Run r = run(clock, options({"--port", "ttyS9", "info"}));
     QCOMPARE(r.status, int(ExitNoAnswer));
-    QCOMPARE(r.err, str("zorvex-clock-ctl: WriteFile function failed (win error code: 5)\n"));
+    QCOMPARE(r.err, str("zorvex-clock-ctl: ttyS9: WriteFile function failed (win error code: 5)\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCtl)

@@ -119,62 +119,74 @@ QString helpText()
 {
     return QStringLiteral(R"(Usage: zorvex-clock-sim [options] [PATH]
 
-A software model of the Zorvex Clock's base board. It opens a pseudo-terminal, makes PATH
-(default ./zorvex-sim.tty) a symbolic link to it (an older link at PATH is replaced), prints
-PATH on standard output and answers the clock's serial commands there until SIGINT or
-SIGTERM, which remove the link. Point the panel's port at PATH; it may close and reopen the
-port as often as it likes.
+A software model of the Zorvex Clock's base board. It opens a pseudo-terminal,
+makes PATH (default ./zorvex-sim.tty) a symbolic link to it (an older link at
+PATH is replaced), prints PATH on standard output and answers the clock's
+serial commands there until SIGINT, SIGTERM or SIGHUP, which remove the link.
+Point the panel's port at PATH; it may close and reopen the port as often as it
+likes.
 
-Commands are taken from the byte stream by their first character and fixed length; a byte
-that starts no command is skipped, and a command whose bytes stop for 100 ms is given up.
-Each command gets one reply line ended by CR LF. The clock starts with the computer's date
-and time (marked invalid until "s" or "b" sets it, or until the simulated DCF77 receiver
-synchronises 20 s after the DCF77 mode bit is on, which it is at start, and once a minute
-after that), 40 alarms (see --alarms) of which rows 00 to 02 hold examples, the rotor running with auto
-standby after 300 s, and sensors that drift slowly. A row beyond the alarm count reads as an
-empty alarm ("L" + row + "00000000") and a "k" for it stores nothing. The offset command sets
-only the offsets whose selection bits (80 temperature, 40 humidity, 20 pressure) are set.
-When no command has come for 2 s the port counts as closed: replies nobody has read are
-dropped, the exclusive-use mark a killed panel may leave on the port is cleared, and no
+Commands are taken from the byte stream by their first character and fixed
+length; a byte that starts no command is skipped, and a command whose bytes
+stop for 100 ms is given up. Each command gets one reply line ended by CR LF.
+The clock starts with the computer's date and time (marked invalid until "s" or
+"b" sets it, or until the simulated DCF77 receiver synchronises 20 s after the
+DCF77 mode bit is on, which it is at start, and once a minute after that), 40
+alarms (see --alarms) of which rows 00 to 02 hold examples, the rotor running
+with auto standby after 300 s, and sensors that drift slowly. A row beyond the
+alarm count reads as an empty alarm ("L" + row + "00000000") and a "k" for it
+stores nothing. The offset command sets only the offsets whose selection bits
+(80 temperature, 40 humidity, 20 pressure) are set. When no command has come
+for 2 s the port counts as closed: replies nobody has read are dropped, the
+exclusive-use mark a killed panel may leave on the port is cleared, and no
 infrared packets are sent until commands come again.
 
 Options:
   --alarms N        number of alarms the clock holds: 20 or 40 (default 40)
   --chip CODE       chip code in the "O" reply, 00 to 99 (default 88, a 16F88)
-  --no-chip         "O" reply without the chip code (5 characters; the panel then tells
-                    the chip family from the alarm count)
-  --temperature C   temperature the reading drifts around, -40 to 60 degrees Celsius
-                    (default 21); below zero it travels as a two's complement byte
-  --seed N          seed of the sensor drift and the infrared packets (default: the time)
-  --silent          answer nothing; commands are still read, logged and carried out.
-                    SIGUSR1 switches answering off and on at run time, with or without
-                    this option
-  --delay MS        write each reply MS milliseconds (0 to 10000) after its command came
+  --no-chip         "O" reply without the chip code (5 characters; the panel
+                    then tells the chip family from the alarm count)
+  --temperature C   temperature the reading drifts around, -40 to 60 degrees
+                    Celsius (default 21); below zero it travels as a two's
+                    complement byte
+  --seed N          seed of the sensor drift and the infrared packets (default:
+                    the time)
+  --silent          answer nothing; commands are still read, logged and carried
+                    out. SIGUSR1 switches answering off and on at run time,
+                    with or without this option
+  --delay MS        write each reply MS milliseconds (0 to 10000) after its
+                    command came
   --split N         write each line in pieces of N bytes, 5 ms apart
-  --cr-inside       put a carriage return in the middle of each line ("T09\r3015\r\n")
-  --pair            hold each reply back and write it together with the next reply in one
-                    write (a held reply goes out alone after 1 s); the panel then sees
-                    every other command go unanswered within its tick
-  --ir-every SEC    send an "A" line every SEC seconds (1 to 86400), as when a remote
-                    control is pressed: addresses 1d, 00, 05 and 11, random commands,
-                    the toggle bit (0x80) flipping from one packet to the next
-  --garbage         after every third reply, 20 ms later, write a line that is not a reply
-                    (none starts with "@" to "_"): bytes above 0x7F, an empty line, a bare
-                    line feed, digits, lower case, NUL and control bytes, cut UTF-8, a lone
-                    carriage return
-  --log FILE        append one line per received command to FILE: monotonic milliseconds
-                    (CLOCK_MONOTONIC, three decimals), a blank and the command, with
-                    control characters, DEL, bytes above 0x7F and the backslash written
-                    as \xNN ("12345.678 w80"). Skipped bytes and given-up commands get
-                    lines of their own the same way
-  --report-offset   after every "s" command the clock takes, add a log line with the
-                    offset of its clock from the computer's: "12345.685 # offset +0.412 ms
-                    line 7.292 ms", positive when the clock is ahead. The clock's new second
-                    starts when the command's last character arrives: the pseudo-terminal
-                    hands over a write at once, so that is modelled as the moment the
-                    command was read plus the time its characters take on a line at the
-                    terminal's settings (the panel's: 9600 baud 8N1 gives 7.292 ms for
-                    "s093015"), and the clock runs from there
+  --cr-inside       put a carriage return in the middle of each line
+                    ("T09\r3015\r\n")
+  --pair            hold each reply back and write it together with the next
+                    reply in one write (a held reply goes out alone after 1 s);
+                    the panel then sees every other command go unanswered
+                    within its tick
+  --ir-every SEC    send an "A" line every SEC seconds (1 to 86400), as when a
+                    remote control is pressed: addresses 1d, 00, 05 and 11,
+                    random commands, the toggle bit (0x80) flipping from one
+                    packet to the next
+  --garbage         after every third reply, 20 ms later, write a line that is
+                    not a reply (none starts with "@" to "_"): bytes above
+                    0x7F, an empty line, a bare line feed, digits, lower case,
+                    NUL and control bytes, cut UTF-8, a lone carriage return
+  --log FILE        append one line per received command to FILE: monotonic
+                    milliseconds (CLOCK_MONOTONIC, three decimals), a blank and
+                    the command, with control characters, DEL, bytes above 0x7F
+                    and the backslash written as \xNN ("12345.678 w80").
+                    Skipped bytes and given-up commands get lines of their own
+                    the same way
+  --report-offset   after every "s" command the clock takes, add a log line
+                    with the offset of its clock from the computer's:
+                    "12345.685 # offset +0.412 ms line 7.292 ms", positive when
+                    the clock is ahead. The clock's new second starts when the
+                    command's last character arrives: the pseudo-terminal hands
+                    over a write at once, so that is modelled as the moment the
+                    command was read plus the time its characters take on a
+                    line at the terminal's settings (the panel's: 9600 baud 8N1
+                    gives 7.292 ms for "s093015"), and the clock runs from
+                    there
   -h, --help        show this text
 )");
 }
