@@ -2,12 +2,15 @@
 
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
+#include "ctl/historycommand.h"
 #include "ctl/ports.h"
 #include "ctl/signalrelay.h"
 #include "link/comport.h"
 #include "link/settingsfile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -35,6 +38,29 @@ int main(int argc, char *argv[])
     if (options.command == QLatin1String("ports")) {
         printPorts(serialPorts(), options.json, out);
         return ExitDone;
+    }
+    if (options.command.startsWith(QLatin1String("history "))) {
+        // The sensor history, without a port.
+        HistoryRequest request;
+        request.what = options.command == QLatin1String("history clocks") ? HistoryRequest::What::Clocks
+            : options.command == QLatin1String("history export")          ? HistoryRequest::What::Export
+                                                                           : HistoryRequest::What::Summary;
+        request.database = options.database;
+        request.from = options.from;
+        request.to = options.to;
+        request.clock = options.clock;
+        request.json = options.json;
+        request.csv = options.csv;
+        request.byDay = options.by == QLatin1String("day");
+        QFile output;
+        output.open(stdout, QIODevice::WriteOnly);
+        const int status = runHistory(
+            request, [&output](const QByteArray &bytes) { return output.write(bytes) == bytes.size(); },
+            [&err](const QString &text) { err << "zorvex-clock-ctl: " << text << '\n'; },
+            QDateTime::currentMSecsSinceEpoch());
+        if (!output.flush() && status == ExitDone)
+            return ExitFile;
+        return status;
     }
     const PortChoice choice = choosePort(options, workingDirectorySettingsPath());
     if (!choice.settings) {

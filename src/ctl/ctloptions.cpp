@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace zorvex::ctl {
 
 namespace {
@@ -19,6 +21,7 @@ constexpr CommandShape kCommands[] = {
     {"ports", 0},       {"info", 0},        {"time get", 0},    {"time sync", 0}, {"time set", 2},
     {"alarms save", 1}, {"alarms load", 1}, {"params save", 1}, {"params load", 1},
     {"measure", 0},     {"send", -1},       {"monitor", 0},
+    {"history clocks", 0}, {"history export", 0}, {"history summary", 0},
 };
 
 bool parseNumber(const QString &text, int min, int max, int *value)
@@ -63,6 +66,16 @@ Commands:
   monitor               every command written and line received, with its
                         time, as the traffic monitor saves them, until
                         interrupted
+  history clocks [--database FILE]
+                        the clocks in the sensor history, with their rows
+  history export [--from TIME] [--to TIME] [--clock ID] [--csv]
+                 [--database FILE]
+                        the measurements in time order (CSV by default)
+  history summary --by hour|day [--from TIME] [--to TIME] [--clock ID]
+                 [--database FILE]
+                        count, min, max and mean of each value per period
+                        (TIME: ISO 8601, local without an offset, or -7d,
+                        -24h, -30m; no port needed)
 
 Options:
   --port NAME    the clock's port (COM1, ttyUSB0, /dev/serial/by-id/...);
@@ -124,6 +137,19 @@ ParseResult parseArguments(const QStringList &arguments)
             options.csv = true;
         } else if (a == QLatin1String("--record")) {
             options.record = true;
+        } else if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
+            if (!value(&v) || v.isEmpty())
+                return fail(QStringLiteral("%1 needs a time").arg(a));
+            (a == QLatin1String("--from") ? options.from : options.to) = v;
+        } else if (a == QLatin1String("--clock")) {
+            int n = 0;
+            if (!value(&v) || !parseNumber(v, 1, std::numeric_limits<int>::max(), &n))
+                return fail(QStringLiteral("--clock needs a clock's id (history clocks lists them)"));
+            options.clock = n;
+        } else if (a == QLatin1String("--by")) {
+            if (!value(&v) || (v != QLatin1String("hour") && v != QLatin1String("day")))
+                return fail(QStringLiteral("--by needs hour or day"));
+            options.by = v;
         } else if (a == QLatin1String("--database")) {
             if (!value(&v) || v.isEmpty())
                 return fail(QStringLiteral("--database needs a file name"));
@@ -149,7 +175,7 @@ ParseResult parseArguments(const QStringList &arguments)
     }
     if (!shape) {
         if (words.size() >= 2 && (words[0] == QLatin1String("time") || words[0] == QLatin1String("alarms")
-                                  || words[0] == QLatin1String("params")))
+                                  || words[0] == QLatin1String("params") || words[0] == QLatin1String("history")))
             return fail(QStringLiteral("unknown command %1 %2").arg(words[0], words[1]));
         return fail(QStringLiteral("unknown command %1").arg(words[0]));
     }
@@ -158,10 +184,21 @@ ParseResult parseArguments(const QStringList &arguments)
         return fail(QStringLiteral("%1: missing argument").arg(options.command));
     if (shape->arguments >= 0 && n > shape->arguments)
         return fail(QStringLiteral("%1: too many arguments").arg(options.command));
-    if ((options.follow || options.csv || options.record) && options.command != QLatin1String("measure"))
-        return fail(QStringLiteral("--follow, --csv and --record are options of measure"));
-    if (!options.database.isEmpty() && !options.record)
-        return fail(QStringLiteral("--database goes with measure --record"));
+    const bool history = options.command.startsWith(QLatin1String("history "));
+    if ((options.follow || options.record) && options.command != QLatin1String("measure"))
+        return fail(QStringLiteral("--follow and --record are options of measure"));
+    if (options.csv && options.command != QLatin1String("measure")
+        && options.command != QLatin1String("history export"))
+        return fail(QStringLiteral("--csv is an option of measure and history export"));
+    if (!options.database.isEmpty() && !options.record && !history)
+        return fail(QStringLiteral("--database goes with measure --record and the history commands"));
+    if ((options.from || options.to || options.clock) && options.command != QLatin1String("history export")
+        && options.command != QLatin1String("history summary"))
+        return fail(QStringLiteral("--from, --to and --clock are options of history export and summary"));
+    if (!options.by.isEmpty() && options.command != QLatin1String("history summary"))
+        return fail(QStringLiteral("--by is an option of history summary"));
+    if (options.command == QLatin1String("history summary") && options.by.isEmpty())
+        return fail(QStringLiteral("history summary: give --by hour or --by day"));
     if (options.csv && options.json)
         return fail(QStringLiteral("--csv and --json exclude each other"));
     if (options.command == QLatin1String("time set")) {

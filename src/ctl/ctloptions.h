@@ -35,6 +35,10 @@ struct Options
     bool record = false; // measure --record: into the sensor history
     QString database;    // --database FILE: the history database (default: the panel's)
     QDateTime setTime;   // time set
+    std::optional<QString> from; // history export/summary --from TIME
+    std::optional<QString> to;   // --to TIME
+    std::optional<qint64> clock; // --clock ID
+    QString by;                  // history summary --by hour|day
 };
 
 struct ParseResult
