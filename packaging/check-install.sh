@@ -97,7 +97,7 @@ manpages)
     2>/dev/null | col -b > "$work/ctl.txt"
   help="$("$work/root/usr/bin/zorvex-clock-ctl" --help)"
   options="$(grep -oE '^  --[a-z-]+' <<< "$help" | grep -oE -- '--[a-z-]+')"
-  commands="$(sed -n '/^Commands:/,/^Options:/p' <<< "$help" | grep -oE '^  [a-z]+( (get|set|save|load))?')"
+  commands="$(sed -n '/^Commands:/,/^Options:/p' <<< "$help" | grep -oE '^  [a-z]+( (get|set|save|load|clocks|export|summary))?')"
   [[ -n "$options" && -n "$commands" ]] || fail "zorvex-clock-ctl --help lists no options or commands"
   for option in $options; do
     grep -qE "^ +$option( |\$)" "$work/ctl.txt" || fail "zorvex-clock-ctl(1) does not describe $option"

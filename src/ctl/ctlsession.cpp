@@ -1,5 +1,7 @@
 #include "ctlsession.h"
 
+#include "history/historyquery.h"
+
 #include "clock/computertime.h"
 #include "clock/numbers.h"
 #include "files/alarmfile.h"
@@ -689,12 +691,14 @@ void Session::printMeasurement()
         o[QLatin1String("time")] = now;
         m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
     } else if (m_options.csv) {
+        // The one CSV dialect of every export (the history window's, history export): a CSV
+        // reader can put their rows together. The time is the computer's with its offset.
         if (!m_csvHeader)
-            m_out << "time,light,temperature,humidity,pressure\n";
+            m_out << history::kCsvHeader;
         m_csvHeader = true;
-        auto n = [](const std::optional<int> &v) { return v ? QString::number(*v) : QString(); };
-        m_out << now << ',' << n(m.light) << ',' << n(m.temperature) << ',' << n(m.humidity)
-              << ',' << n(m.airPressure) << '\n';
+        const SensorSample sample{0, m.light, m.temperature, m.humidity, m.airPressure};
+        m_out << history::csvLine(localIso(QDateTime::currentMSecsSinceEpoch(), Qt::ISODateWithMs),
+                                  sample);
     } else {
         m_out << now << "  light " << text(opt(m.light)) << "  temperature "
               << text(opt(m.temperature)) << "  humidity " << text(opt(m.humidity))

@@ -326,7 +326,7 @@ void TestE2eCtl::measureFollow()
     ::kill(pid_t(q.processId()), SIGTERM);
     QVERIFY(q.waitForFinished(5000));
     QCOMPARE(q.exitCode(), 0);
-    QVERIFY(q.readAllStandardOutput().startsWith("time,light,temperature,humidity,pressure\n"));
+    QVERIFY(q.readAllStandardOutput().startsWith("time,light,temperature_c,humidity_pct,pressure_hpa\r\n"));
 }
 
 // A headless logger: measure --follow --record until SIGINT, twice, into the panel's own

@@ -231,7 +231,17 @@ void TestCtl::badUsage_data()
     QTest::newRow("bad time") << QStringList{"time", "set", "2024-02-30", "10:00:00"}
                               << "time set: give the date and time as YYYY-MM-DD HH:MM:SS";
     QTest::newRow("follow elsewhere") << QStringList{"info", "--follow"}
-                                      << "--follow, --csv and --record are options of measure";
+                                      << "--follow and --record are options of measure";
+    QTest::newRow("csv elsewhere") << QStringList{"info", "--csv"}
+                                   << "--csv is an option of measure and history export";
+    QTest::newRow("history range elsewhere") << QStringList{"info", "--from", "-7d"}
+        << "--from, --to and --clock are options of history export and summary";
+    QTest::newRow("summary without --by") << QStringList{"history", "summary"}
+                                          << "history summary: give --by hour or --by day";
+    QTest::newRow("--by neither") << QStringList{"history", "summary", "--by", "week"}
+                                  << "--by needs hour or day";
+    QTest::newRow("unknown history command") << QStringList{"history", "delete"}
+                                             << "unknown command history delete";
     QTest::newRow("csv and json") << QStringList{"measure", "--csv", "--json"}
                                   << "--csv and --json exclude each other";
     QTest::newRow("send nothing") << QStringList{"send"} << "send: missing argument";
@@ -669,10 +679,16 @@ void TestCtl::measureOnceAndCsv()
 
     FakeClock c2;
     r = run(c2, options({"measure", "--csv"}));
-    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The exports' one dialect: their header, CR LF, the time ISO 8601 with milliseconds and
+    // its offset (a CSV reader puts these rows beside history export's).
+    QVERIFY(r.out.startsWith(str("time,light,temperature_c,humidity_pct,pressure_hpa\r\n")));
+    const QStringList lines = r.out.split(str("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], str("time,light,temperature,humidity,pressure"));
     QVERIFY(lines[1].endsWith(str(",130,21,45,1013")));
+    const QString csvTime = lines[1].section(QLatin1Char(','), 0, 0);
+    QVERIFY2(QRegularExpression(str("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)$"))
+                 .match(csvTime).hasMatch(),
+             qPrintable(csvTime));
 }
 
 void TestCtl::measureFollowEndsCleanlyOnInterrupt()
