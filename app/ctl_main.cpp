@@ -30,6 +30,10 @@ int main(int argc, char *argv[])
         out << usageText();
         return ExitDone;
     }
+    if (parsed.version) {
+        out << "zorvex-clock-ctl " ZORVEX_VERSION "\n";
+        return ExitDone;
+    }
     if (!parsed.options) {
         err << "zorvex-clock-ctl: " << parsed.error << '\n' << usageLine() << '\n';
         return ExitUsage;

@@ -3,7 +3,8 @@
 #   check-install.sh CHECK BUILD_DIR SOURCE_DIR VERSION
 # Each check installs the build into a DESTDIR of its own (prefix /usr, as the package has it)
 # and looks at what landed there:
-#   files     the installed files are exactly those of packaging/install-files.txt
+#   files     the installed files are exactly those of packaging/install-files.txt, and the
+#             programs' --version says their names and the project's version
 #   desktop   desktop-file-validate reports nothing about the desktop entry, and the panel
 #             names it as its desktop file
 #   metainfo  appstreamcli validate --no-net reports no error or warning, the file has the
@@ -50,6 +51,11 @@ files)
   compare_listing "the install" "$work/actual"
   for program in zorvex-clock zorvex-clock-sim; do
     [[ -x "$work/root/usr/bin/$program" ]] || fail "/usr/bin/$program is not executable"
+  done
+  # Each program says its name and the project's version, and opens nothing for it.
+  for program in zorvex-clock-sim zorvex-clock-ctl; do
+    said="$("$work/root/usr/bin/$program" --version)"
+    [[ "$said" == "$program $version" ]] || fail "$program --version says '$said', not '$program $version'"
   done
   ;;
 desktop)

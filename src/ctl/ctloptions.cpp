@@ -86,6 +86,7 @@ Options:
   --json         one JSON document per command (JSON Lines with --follow and
                  monitor)
   --help         this text
+  --version      the program's name and version
 )");
 }
 
@@ -114,6 +115,9 @@ ParseResult parseArguments(const QStringList &arguments)
         QString v;
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             result.help = true;
+            return result;
+        } else if (a == QLatin1String("--version")) {
+            result.version = true;
             return result;
         } else if (a == QLatin1String("--port")) {
             if (!value(&v) || v.isEmpty())

@@ -46,6 +46,7 @@ struct ParseResult
     std::optional<Options> options;
     QString error; // why the command line is bad (options unset)
     bool help = false;
+    bool version = false; // --version
 };
 
 // Reads the arguments after the program's name.

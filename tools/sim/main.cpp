@@ -333,6 +333,10 @@ int main(int argc, char **argv)
         std::fputs(helpText().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs("zorvex-clock-sim " ZORVEX_VERSION "\n", stdout);
+        return 0;
+    }
     if (!options.seedGiven)
         options.model.seed = quint32(monotonicUs() ^ quint64(::getpid()) << 16);
 

@@ -44,6 +44,8 @@ QString parseOptions(const QStringList &arguments, SimOptions &options)
 
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            options.version = true;
         } else if (argument == QLatin1String("--alarms")) {
             int n = 0;
             if (!takeValue() || !readInt(value, 20, 40, n) || (n != 20 && n != 40))
@@ -188,6 +190,7 @@ Options:
                     gives 7.292 ms for "s093015"), and the clock runs from
                     there
   -h, --help        show this text
+  --version         print the program's name and version
 )");
 }
 

@@ -20,6 +20,7 @@ struct SimOptions {
     bool reportOffset = false; // a log line with the clock's offset after every "s" it takes
     bool seedGiven = false;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the arguments (without the program name) into options. Returns an error message, or
