@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev fonts-dejavu-core
-          qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite)
+          qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev)
 # Sensor history: Qt Charts' CMake package needs Qt6OpenGL's, which qt6-charts-dev does not
 # pull in on Debian 12 (libqt6opengl6-dev).
 if [[ "${1:-build}" == test ]]; then

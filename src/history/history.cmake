@@ -5,7 +5,10 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Sql Charts)
 
 zorvex_library(zorvex_history src/history)
 target_include_directories(zorvex_history PUBLIC src)
-target_link_libraries(zorvex_history PUBLIC Qt6::Core Qt6::Sql)
+# SQLite itself for the CSV export's rows (the handle of QSQLITE's connection, the same
+# system library its driver uses): QSqlQuery's QVariant per value was most of the export's time.
+find_package(SQLite3 REQUIRED)
+target_link_libraries(zorvex_history PUBLIC Qt6::Core Qt6::Sql PRIVATE SQLite::SQLite3)
 
 zorvex_library(zorvex_history_ui src/ui/history)
 target_link_libraries(zorvex_history_ui PUBLIC zorvex_ui zorvex_history Qt6::Charts)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -15,8 +16,11 @@
 #include <QVariant>
 
 #include <atomic>
+#include <cstring>
 #include <charconv>
 #include <map>
+
+#include <sqlite3.h>
 
 namespace zorvex {
 
@@ -835,33 +839,83 @@ qint64 HistoryStore::rowCount(qint64 clockId) const
 
 qint64 HistoryStore::exportCsv(qint64 clockId, qint64 fromMs, qint64 toMs, QIODevice *out) const
 {
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(str("SELECT time_ms, light, temperature, humidity, pressure FROM measurements "
-                      "WHERE clock_id = ? AND time_ms >= ? AND time_ms < ? ORDER BY time_ms"));
-    query.addBindValue(clockId);
-    query.addBindValue(fromMs);
-    query.addBindValue(toMs);
-    if (!query.exec())
-        return -1;
+    static constexpr char kSelect[] = "SELECT time_ms, light, temperature, humidity, pressure FROM "
+                                      "measurements WHERE clock_id = ? AND time_ms >= ? AND "
+                                      "time_ms < ? ORDER BY time_ms";
+    // The rows come straight from SQLite when the connection is QSQLITE's over the system's
+    // library (as on Debian): a QVariant per value through QSqlQuery costs more than all the
+    // formatting (1.3 against 4 million rows a second; bench_history_export).
+    sqlite3_stmt *statement = nullptr;
+    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+        if (db && sqlite3_prepare_v2(db, kSelect, -1, &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+        }
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(statement, sqlite3_finalize);
+    std::optional<QSqlQuery> query;
+    if (statement) {
+        sqlite3_bind_int64(statement, 1, clockId);
+        sqlite3_bind_int64(statement, 2, fromMs);
+        sqlite3_bind_int64(statement, 3, toMs);
+    } else {
+        query.emplace(database());
+        query->setForwardOnly(true);
+        query->prepare(QString::fromLatin1(kSelect));
+        query->addBindValue(clockId);
+        query->addBindValue(fromMs);
+        query->addBindValue(toMs);
+        if (!query->exec())
+            return -1;
+    }
+    // One row: its time and the four values (unset for NULL); false at the end or an error.
+    bool failed = false;
+    std::array<std::optional<int>, SensorCount> values;
+    qint64 ms = 0;
+    auto next = [&]() -> bool {
+        if (statement) {
+            const int step = sqlite3_step(statement);
+            if (step != SQLITE_ROW) {
+                failed = step != SQLITE_DONE;
+                return false;
+            }
+            ms = sqlite3_column_int64(statement, 0);
+            for (int i = 0; i < SensorCount; ++i)
+                values[size_t(i)] = sqlite3_column_type(statement, i + 1) == SQLITE_NULL
+                                        ? std::nullopt
+                                        : std::optional<int>(sqlite3_column_int(statement, i + 1));
+            return true;
+        }
+        if (!query->next()) {
+            failed = query->lastError().isValid() && !query->lastError().text().trimmed().isEmpty();
+            return false;
+        }
+        ms = query->value(0).toLongLong();
+        for (int i = 0; i < SensorCount; ++i) {
+            const QVariant v = query->value(i + 1);
+            values[size_t(i)] = v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+        }
+        return true;
+    };
 
-    QByteArray buffer;
-    buffer.reserve(1 << 20);
-    buffer.append("time,light,temperature_c,humidity_pct,pressure_hpa\r\n");
+    // Formatted into a buffer of its own, handed on a megabyte at a time.
+    constexpr qsizetype kBuffer = 1 << 20;
+    constexpr qsizetype kRowMax = 128; // a time and four ints, with room to spare
+    std::unique_ptr<char[]> buffer(new char[kBuffer]);
+    char *p = buffer.get();
+    const char header[] = "time,light,temperature_c,humidity_pct,pressure_hpa\r\n";
+    std::memcpy(p, header, sizeof header - 1);
+    p += sizeof header - 1;
     qint64 rows = 0;
     qint64 cachedDay = std::numeric_limits<qint64>::min();
     char date[16] = {};
-    char number[16];
-    auto appendNumber = [&](int v) {
-        const auto end = std::to_chars(number, number + sizeof number, v).ptr;
-        buffer.append(number, end - number);
+    auto two = [&p](int v) {
+        *p++ = char('0' + v / 10);
+        *p++ = char('0' + v % 10);
     };
-    auto two = [&](int v) {
-        buffer.append(char('0' + v / 10));
-        buffer.append(char('0' + v % 10));
-    };
-    while (query.next()) {
-        const qint64 ms = query.value(0).toLongLong();
+    while (next()) {
         qint64 day = ms / 86'400'000;
         qint64 inDay = ms % 86'400'000;
         if (inDay < 0) {
@@ -874,35 +928,38 @@ qint64 HistoryStore::exportCsv(qint64 clockId, qint64 fromMs, qint64 toMs, QIODe
             std::snprintf(date, sizeof date, "%04d-%02d-%02dT", d.year(), d.month(), d.day());
             cachedDay = day;
         }
-        buffer.append(date, 11);
-        const int s = int(inDay / 1000);
-        two(s / 3600);
-        buffer.append(':');
-        two(s / 60 % 60);
-        buffer.append(':');
-        two(s % 60);
-        buffer.append('.');
+        std::memcpy(p, date, 11);
+        p += 11;
+        const int sec = int(inDay / 1000);
+        two(sec / 3600);
+        *p++ = ':';
+        two(sec / 60 % 60);
+        *p++ = ':';
+        two(sec % 60);
+        *p++ = '.';
         const int milli = int(inDay % 1000);
-        buffer.append(char('0' + milli / 100));
+        *p++ = char('0' + milli / 100);
         two(milli % 100);
-        buffer.append('Z');
-        for (int i = 1; i <= SensorCount; ++i) {
-            buffer.append(',');
-            const QVariant v = query.value(i);
-            if (!v.isNull())
-                appendNumber(v.toInt());
+        *p++ = 'Z';
+        for (const std::optional<int> &v : values) {
+            *p++ = ',';
+            if (v)
+                p = std::to_chars(p, p + 16, *v).ptr;
         }
-        buffer.append("\r\n", 2);
+        *p++ = '\r';
+        *p++ = '\n';
         ++rows;
-        if (buffer.size() > (1 << 20) - 128) {
-            if (out->write(buffer) != buffer.size())
+        if (p - buffer.get() > kBuffer - kRowMax) {
+            const qint64 size = p - buffer.get();
+            if (out->write(buffer.get(), size) != size)
                 return -1;
-            buffer.clear();
+            p = buffer.get();
         }
     }
-    if (!query.lastError().text().trimmed().isEmpty() && query.lastError().isValid())
+    if (failed)
         return -1;
-    if (out->write(buffer) != buffer.size())
+    const qint64 size = p - buffer.get();
+    if (size > 0 && out->write(buffer.get(), size) != size)
         return -1;
     return rows;
 }
