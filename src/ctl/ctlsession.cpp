@@ -1,5 +1,7 @@
 #include "ctlsession.h"
 
+#include "link/telnet.h"
+
 #include "history/historyquery.h"
 
 #include "clock/computertime.h"
@@ -176,8 +178,15 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
     connect(m_link, &ClockLink::writeFailed, this, [this](const QString &text) {
         finish(ExitNoAnswer, portName() + QStringLiteral(": ") + text);
     });
+    connect(m_port, &ClockPort::rxChar, this, [this] { m_received = true; });
     connect(m_port, &ClockPort::failed, this, [this](const QString &text) {
-        finish(ExitNoAnswer, portName() + QStringLiteral(": ") + text);
+        QString message = portName() + QStringLiteral(": ") + text;
+        if (!m_port->errorDetail().isEmpty())
+            message += QLatin1Char('\n') + m_port->errorDetail();
+        // A port served over the network that never came up could not be opened, as a device
+        // that is not there (its connection is made after the open has returned).
+        const bool neverUp = !m_received && isNetworkPortName(portName());
+        finish(neverUp ? ExitPort : ExitNoAnswer, message);
     });
     if (options.record) {
         m_recorder = new HistoryRecorder(

@@ -136,6 +136,7 @@ private:
     QSet<QChar> m_read;
     QMap<QChar, QString> m_refused;
     bool m_done = false;
+    bool m_received = false; // a byte came from the port since the open
     int m_stage = 0;
     bool m_csvHeader = false;
     bool m_silenceHeld = false; // the timeout stopped while a moved tick is awaited

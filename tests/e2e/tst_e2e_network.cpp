@@ -3,6 +3,7 @@
 // network; a server that goes away is a device loss (one box naming the host, the port closed)
 // and "Reconnect automatically" brings the port back when the server is back; a refused
 // connection and a connect that never completes end the same way, the window never held up.
+#include "ctlprocess.h"
 #include "e2e_panel.h"
 #include "ser2net.h"
 #include "simclock.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void readsLosesAndReconnectsOverRfc2217();
     void refusedConnectionIsALoss();
     void connectThatNeverCompletesIsALoss();
+    void commandLineOverTheNetwork();
 };
 
 void TestE2eNetwork::initTestCase()
@@ -161,6 +165,28 @@ void TestE2eNetwork::connectThatNeverCompletesIsALoss()
     for (int fd : fillers)
         ::close(fd);
     ::close(listener);
+}
+
+void TestE2eNetwork::commandLineOverTheNetwork()
+{
+    SimClock sim({QStringLiteral("--alarms"), QStringLiteral("20")});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Ser2net server;
+    QVERIFY2(server.start(QFileInfo(sim.portPath()).canonicalFilePath()), qPrintable(server.output()));
+    const CtlResult info = runCtl({QStringLiteral("--port"), server.name("rfc2217"), QStringLiteral("--json"),
+                                   QStringLiteral("info")});
+    QVERIFY2(info.exitCode == 0, qPrintable(info.err));
+    const QJsonObject o = QJsonDocument::fromJson(info.out.toUtf8()).object();
+    QVERIFY2(o.value(QStringLiteral("version")).toString().contains(QStringLiteral("simulated")), qPrintable(info.out));
+
+    // Nobody at the address: the port could not be opened (exit status 3), the host named with
+    // the system's words.
+    const quint16 closed = Ser2net::freePort();
+    const CtlResult refused = runCtl({QStringLiteral("--port"), QStringLiteral("tcp://127.0.0.1:%1").arg(closed),
+                                      QStringLiteral("info")});
+    QCOMPARE(refused.exitCode, 3);
+    QVERIFY2(refused.err.contains(QStringLiteral("127.0.0.1:%1: Connection refused").arg(closed)),
+             qPrintable(refused.err));
 }
 
 ZORVEX_TEST_MAIN(TestE2eNetwork)
