@@ -196,6 +196,14 @@ void TForm1::createMenus()
     Settings1->addSeparator();
     Savesettings1 = item(Settings1, "Savesettings1", "&Save settings");
 
+    // After the clock's own menus: what the program is.
+    Help1 = bar->addMenu(str("&Help"));
+    Help1->setObjectName(str("Help1"));
+    About1 = item(Help1, "About1", "&About...");
+    AboutQt1 = item(Help1, "AboutQt1", "About &Qt...");
+    form::onTriggered(About1, this, &TForm1::About1Click);
+    connect(AboutQt1, &QAction::triggered, this, [this] { QMessageBox::aboutQt(this); });
+
     form::onTriggered(LoadAlarms, this, &TForm1::LoadAlarmsClick);
     form::onTriggered(SaveAlarms, this, &TForm1::SaveAlarmsClick);
     form::onTriggered(Loadparameters, this, &TForm1::LoadparametersClick);
@@ -648,6 +656,25 @@ void TForm1::Communication1Click(QObject *)
         m_reconnect->resume();
     else if (waiting)
         setStatusText(0, str(kNotConnected));
+}
+
+void TForm1::About1Click(QObject *)
+{
+    QMessageBox box(QMessageBox::NoIcon, str("About Zorvex Clock"), QString(), QMessageBox::Ok, this);
+    box.setObjectName(str("AboutBox"));
+    box.setIconPixmap(windowIcon().pixmap(64, 64));
+    box.setTextFormat(Qt::RichText);
+    box.setText(str("<h3>Zorvex Clock %1</h3>"
+                    "<p>The control panel of the Zorvex rotating-LED clock: its time, alarms, "
+                    "modes, coil drive, relay, infrared and sensors over one serial port, and "
+                    "the sensors' history.</p>"
+                    "<p>Copyright 2026-2027 The Zorvex Clock developers.</p>"
+                    "<p>This program is free software: you can redistribute it and/or modify it "
+                    "under the terms of the GNU General Public License as published by the Free "
+                    "Software Foundation, either version 3 of the License, or (at your option) "
+                    "any later version. It comes with ABSOLUTELY NO WARRANTY.</p>")
+                    .arg(str(ZORVEX_VERSION)));
+    box.exec();
 }
 
 void TForm1::Savesettings1Click(QObject *)

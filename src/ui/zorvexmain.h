@@ -174,6 +174,9 @@ public:
     QMenu *Settings1 = nullptr;
     QAction *Communication1 = nullptr;
     QAction *Savesettings1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *About1 = nullptr;
+    QAction *AboutQt1 = nullptr;
 
     QStatusBar *StatusBar1 = nullptr;
     QPlainTextEdit *CommandMemo = nullptr; // mirrors the link's command queue
@@ -215,6 +218,7 @@ public:
     void Timer1Timer();
     void Communication1Click(QObject *Sender = nullptr);
     void Savesettings1Click(QObject *Sender = nullptr);
+    void About1Click(QObject *sender);
     void TabControl1Change(QObject *Sender = nullptr);
     // The View menu's ten tab items: selects the tab of the item's tag.
     void DateTime1Click(QObject *Sender);

@@ -250,6 +250,7 @@ private Q_SLOTS:
     void panelLabels();
     void tabs();
     void menus();
+    void aboutSaysVersionAndLicence();
     void statusBar();
     void statusTextsFitTheirPanels_data();
     void statusTextsFitTheirPanels();
@@ -720,14 +721,33 @@ void TestWindow::tabs()
     }
 }
 
+void TestWindow::aboutSaysVersionAndLicence()
+{
+    TForm1 &w = f->form();
+    QString text;
+    QTimer::singleShot(0, &w, [&] {
+        auto *box = w.findChild<QMessageBox *>(str("AboutBox"));
+        if (box) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    w.About1->trigger();
+    QVERIFY2(text.contains(str("Zorvex Clock " ZORVEX_VERSION)), qPrintable(text));
+    QVERIFY(text.contains(str("GNU General Public License")));
+    QVERIFY(text.contains(str("version 3 of the License, or (at your option) any later version")));
+}
+
 void TestWindow::menus()
 {
     TForm1 &w = f->form();
     const QList<QAction *> top = w.menuBar()->actions();
-    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.size(), 4);
     QCOMPARE(top[0]->text(), str("&File"));
     QCOMPARE(top[1]->text(), str("&View"));
     QCOMPARE(top[2]->text(), str("&Settings"));
+    // After the designed menus, what the program is.
+    QCOMPARE(top[3]->text(), str("&Help"));
 
     // name, caption, "-" for a separator
     auto itemsOf = [](QMenu *menu) {
@@ -736,6 +756,7 @@ void TestWindow::menus()
             items.append(a->isSeparator() ? str("-") : a->objectName() + str("=") + a->text());
         return items;
     };
+    QCOMPARE(itemsOf(w.Help1), (QStringList{str("About1=&About..."), str("AboutQt1=About &Qt...")}));
     QCOMPARE(itemsOf(w.File1),
              (QStringList{str("LoadAlarms=&Load Alarms"), str("SaveAlarms=&Save Alarms"), str("-"),
                           str("Loadparameters=Load &parameters"),
