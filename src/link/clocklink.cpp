@@ -22,6 +22,7 @@ ClockLink::ClockLink(ClockPort *port, QObject *parent, ReceiveEvent receiveEvent
     connect(port, &ClockPort::beforeClose, this, [this] {
         setAnswering(false);
         m_tickMoved = false;
+        m_clockDayKnown = false; // the next open may find another clock
         m_tickIntervalMs = kTickMs;
     });
     // 9600 baud, 8 data bits, no parity, one stop bit until told otherwise.
@@ -113,12 +114,14 @@ void ClockLink::tick()
     if (setting != ClockSetting::None && m_computerTime) {
         const qint64 written = setting == ClockSetting::Time ? nearestSecond(arrivalMs) : arrivalMs;
         const qint64 day = localDay(written, m_computerTime->localOffsetMs(written));
-        const bool otherDay = m_computerDayKnown && day != m_lastComputerDay;
+        const bool otherDay = m_clockDayKnown && day != m_clockDay;
         if (setting == ClockSetting::Date) {
-            m_lastComputerDay = day;
-            m_computerDayKnown = true;
+            m_clockDay = day;
+            m_clockDayKnown = true;
         } else if (otherDay) {
-            // Midnight passed between the date and the time: the date follows at once.
+            // The clock's date is not the day of the second it now starts (midnight passed
+            // since the date was read or written, or the clock's date is wrong): the date
+            // follows at once.
             m_commands.prepend(m_computerTime->command(ClockSetting::Date, written));
             m_settings.prepend(ClockSetting::Date);
             Q_EMIT queueChanged();
@@ -174,6 +177,14 @@ void ClockLink::queueComputerDate()
 void ClockLink::queueComputerTime()
 {
     queueComputerSetting(ClockSetting::Time);
+}
+
+void ClockLink::clockDateRead(QDate date)
+{
+    if (!date.isValid())
+        return;
+    m_clockDay = QDate(1970, 1, 1).daysTo(date);
+    m_clockDayKnown = true;
 }
 
 void ClockLink::readEnded()

@@ -20,24 +20,61 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <ctime>
+
 using namespace zorvex;
 
 namespace {
 
-// A computer clock that stands still until the test moves it.
+// Sets TZ for the test and restores the environment's after it. POSIX zone strings need no
+// time zone database.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray &zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        ::tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+    ZoneScope(const ZoneScope &) = delete;
+    ZoneScope &operator=(const ZoneScope &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+// A computer clock that stands still until the test moves it. Its local offset is a fixed one,
+// or with inSystemZone the computer's own in the zone TZ names, as the window reads it.
 struct TestClock
 {
     qint64 utcMs = 0;
     int offsetSeconds = 0;
+    bool inSystemZone = false;
 
     std::shared_ptr<ComputerTime> source()
     {
-        return std::make_shared<ClockComputerTime>(
-            ComputerClock([this] { return utcMs; }, [this](qint64) { return offsetSeconds; }));
+        return std::make_shared<ClockComputerTime>(ComputerClock([this] { return utcMs; }, [this](qint64 ms) {
+            return inSystemZone ? ComputerClock::systemOffsetSeconds(ms) : offsetSeconds;
+        }));
     }
     // Sets the clock to a local date and time (with the offset in force).
     void setLocal(QDate date, QTime time, int milliseconds = 0)
     {
+        if (inSystemZone) {
+            utcMs = QDateTime(date, time).toMSecsSinceEpoch() + milliseconds;
+            return;
+        }
         const QDateTime local(date, time, Qt::UTC);
         utcMs = local.toMSecsSinceEpoch() + milliseconds - qint64(offsetSeconds) * 1000;
     }
@@ -96,11 +133,14 @@ private Q_SLOTS:
     void dateCommand();
     void dateThenTimeAcrossMidnight();
     void timeThenDateAcrossMidnight();
+    void timeAloneOfAnotherDayBringsTheDate_data();
+    void timeAloneOfAnotherDayBringsTheDate();
     void setTimeOnConnect();
     void closingForgetsTheMove();
     void linkOptionsKeepOtherSections();
     void windowUncheckedSendsPickers();
     void windowCheckedFollowsComputerAndTimer();
+    void windowDateReplyReachesTheLink();
 };
 
 void TestTimeSync::lineTime_data()
@@ -286,6 +326,65 @@ void TestTimeSync::timeThenDateAcrossMidnight()
     QCOMPARE(rig.timerTick(), QByteArray("d"));
 }
 
+// Send Time alone: when the second it sets falls on another local day than the date the clock
+// was last read with (or given), the date follows at once; else the poll goes on. Each row
+// lives in a zone of its own, so that the local day is not the UTC one.
+void TestTimeSync::timeAloneOfAnotherDayBringsTheDate_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("clockDate"); // the date the clock was read with; none when invalid
+    QTest::addColumn<QDate>("day");       // the computer's local date and time at the click
+    QTest::addColumn<QTime>("clickTime");
+    QTest::addColumn<QList<QByteArray>>("writes"); // from the tick that takes the command on
+    const QByteArray utc("UTC0"), berlin("CET-1CEST,M3.5.0,M10.5.0/3"), newYork("EST5EDT,M3.2.0,M11.1.0"),
+        lordHowe("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+    const QTime lastSecond(23, 59, 59, 300);
+    // The tick at .300 is moved to .993; the date then waits for half a second after midnight.
+    const QList<QByteArray> dateFollows{"", "s000000", "", "b2026122202", "d"};
+    QTest::newRow("UTC: last second") << utc << kDay << kDay << lastSecond << dateFollows;
+    QTest::newRow("Europe/Berlin: last second") << berlin << kDay << kDay << lastSecond << dateFollows;
+    QTest::newRow("America/New_York: last second") << newYork << kDay << kDay << lastSecond << dateFollows;
+    QTest::newRow("Australia/Lord_Howe, summer: last second") << lordHowe << kDay << kDay << lastSecond << dateFollows;
+    QTest::newRow("Australia/Lord_Howe, half hour: last second")
+        << lordHowe << QDate(2026, 7, 13) << QDate(2026, 7, 13) << lastSecond
+        << QList<QByteArray>{"", "s000000", "", "b2026071402", "d"};
+    // 00:00 UTC is 19:00 in New York and 10:30 at Lord Howe: no other day there.
+    QTest::newRow("America/New_York: UTC midnight")
+        << newYork << kDay << kDay << QTime(18, 59, 59, 300) << QList<QByteArray>{"", "s190000", "d"};
+    QTest::newRow("Australia/Lord_Howe, half hour: UTC midnight")
+        << lordHowe << QDate(2026, 7, 13) << QDate(2026, 7, 13) << QTime(10, 29, 59, 300)
+        << QList<QByteArray>{"", "s103000", "d"};
+    QTest::newRow("Europe/Berlin: midday") << berlin << kDay << kDay << QTime(12, 0, 0, 300)
+                                           << QList<QByteArray>{"", "s120001", "d"};
+    // A clock whose date is a day behind takes the computer's date after the time.
+    QTest::newRow("Europe/Berlin: the clock a day behind")
+        << berlin << kDay.addDays(-1) << kDay << QTime(12, 0, 0, 300)
+        << QList<QByteArray>{"", "s120001", "b2026122101", "d"};
+    // Nothing known of the clock's date: the time alone.
+    QTest::newRow("UTC: no date read") << utc << QDate() << kDay << lastSecond
+                                       << QList<QByteArray>{"", "s000000", "d"};
+}
+
+void TestTimeSync::timeAloneOfAnotherDayBringsTheDate()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, clockDate);
+    QFETCH(QDate, day);
+    QFETCH(QTime, clickTime);
+    QFETCH(QList<QByteArray>, writes);
+    const ZoneScope scope(zone);
+    Rig rig;
+    rig.clock.inSystemZone = true;
+    rig.clock.setLocal(day, clickTime);
+    if (clockDate.isValid())
+        rig.link.clockDateRead(clockDate);
+    rig.link.queueComputerTime();
+    QList<QByteArray> written{rig.tickNow()};
+    while (written.size() < writes.size())
+        written << rig.timerTick();
+    QCOMPARE(written, writes);
+}
+
 void TestTimeSync::setTimeOnConnect()
 {
     Rig rig;
@@ -381,6 +480,25 @@ void TestTimeSync::windowCheckedFollowsComputerAndTimer()
     LinkOptions options;
     QVERIFY(loadLinkOptions(options, f.directory() + QStringLiteral("/ZorvexClock.ini")));
     QVERIFY(options.setClockTimeOnConnect);
+}
+
+void TestTimeSync::windowDateReplyReachesTheLink()
+{
+    // The clock read on the 21st, Send Time in its last second: the 22nd follows the time.
+    WindowFixture f;
+    TestClock clock;
+    f->link().setComputerTime(clock.source());
+    clock.setLocal(kDay, QTime(23, 59, 59, 300));
+    f.clickOpen();
+    f.reply("D2026122101");
+    f->SendTimeButton->click();
+    QCOMPARE(f.tick(), QByteArray());
+    clock.utcMs += f->Timer1->interval();
+    QCOMPARE(f.tick(), QByteArray("s000000"));
+    clock.utcMs += f->Timer1->interval();
+    QCOMPARE(f.tick(), QByteArray()); // to half a second after midnight
+    clock.utcMs += f->Timer1->interval();
+    QCOMPARE(f.tick(), QByteArray("b2026122202"));
 }
 
 ZORVEX_TEST_MAIN(TestTimeSync)
