@@ -22,6 +22,7 @@ ClockLink::ClockLink(ClockPort *port, QObject *parent, ReceiveEvent receiveEvent
     connect(port, &ClockPort::beforeClose, this, [this] {
         setAnswering(false);
         m_tickMoved = false;
+        m_replanned = false;
         m_clockDayKnown = false; // the next open may find another clock
         m_tickIntervalMs = kTickMs;
     });
@@ -131,20 +132,31 @@ void ClockLink::tick()
 
 bool ClockLink::moveTickForComputerTime()
 {
-    if (m_tickMoved) {
-        m_tickMoved = false; // this is the moved tick
-        return false;
-    }
+    const bool movedTick = m_tickMoved;
+    m_tickMoved = false;
+    const bool replanned = m_replanned;
+    m_replanned = false;
     if (m_commands.isEmpty() || m_settings.front() == ClockSetting::None || !m_computerTime)
         return false;
+    const ClockSetting setting = m_settings.front();
     const qint64 now = m_computerTime->utcNowMs();
     const qint64 line = m_lineTimeMs(int(m_commands.front().size()));
-    const TimedWrite plan = m_settings.front() == ClockSetting::Time
+    const TimedWrite plan = setting == ClockSetting::Time
                                 ? planTimeWrite(now, line)
                                 : planDateWrite(now, line, m_computerTime->localOffsetMs(now + line));
+    if (movedTick) {
+        // This is the moved tick. It writes unless it fired late or the computer's clock was
+        // stepped since it was planned; then the write is planned again, once.
+        const bool onTime = setting == ClockSetting::Time ? timeWriteOnTime(now, line) : plan.writeAtMs <= now;
+        if (onTime || replanned)
+            return false;
+        m_replanned = true;
+    }
     const qint64 delay = plan.writeAtMs - now;
-    if (delay <= 0)
+    if (delay <= 0) {
+        m_replanned = false;
         return false;
+    }
     m_tickMoved = true;
     m_tickIntervalMs = int(delay);
     return true;

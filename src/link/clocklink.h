@@ -146,6 +146,7 @@ private:
     std::function<qint64(int)> m_lineTimeMs;
     int m_tickIntervalMs = kTickMs;
     bool m_tickMoved = false;
+    bool m_replanned = false; // the moved tick was moved again: it writes whatever it finds
     qint64 m_clockDay = 0; // the clock's date last read or written, days since 1970-01-01
     bool m_clockDayKnown = false;
     bool m_setTimeOnConnect = false;

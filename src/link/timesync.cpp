@@ -28,6 +28,13 @@ TimedWrite planTimeWrite(qint64 tickMs, qint64 lineMs)
     return {boundary - lineMs, boundary};
 }
 
+bool timeWriteOnTime(qint64 nowMs, qint64 lineMs)
+{
+    const qint64 arrival = nowMs + lineMs;
+    const qint64 afterBoundary = arrival - floorDiv(arrival, kMsPerSecond) * kMsPerSecond;
+    return afterBoundary <= kTimeWriteToleranceMs;
+}
+
 TimedWrite planDateWrite(qint64 tickMs, qint64 lineMs, qint64 localOffsetMs)
 {
     const qint64 arrival = tickMs + lineMs;

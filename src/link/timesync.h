@@ -51,6 +51,12 @@ struct TimedWrite
 // second after tickMs. (Local offsets are whole minutes, so the computer's local seconds begin
 // at the UTC ones.)
 TimedWrite planTimeWrite(qint64 tickMs, qint64 lineMs);
+// The moved tick of a "s" command writes when the last character, written now, still arrives
+// on the boundary it was planned for: at most this long after a second boundary. A tick that
+// fired later, or a computer clock stepped meanwhile, plans the write again (once).
+inline constexpr qint64 kTimeWriteToleranceMs = 5;
+// Whether a "s" command written at nowMs arrives on a second boundary as the moved tick meant.
+bool timeWriteOnTime(qint64 nowMs, qint64 lineMs);
 // The write of a "b" command for a tick due at tickMs, the local offset localOffsetMs in
 // force: at once, unless it would arrive within kDateMidnightMarginMs of local midnight; then
 // it arrives kDateMidnightMarginMs after midnight (a move of at most a second).

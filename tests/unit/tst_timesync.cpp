@@ -127,10 +127,15 @@ private Q_SLOTS:
     void lineTime();
     void timeCommandAtBoundary_data();
     void timeCommandAtBoundary();
+    void movedTickCheckedAgain_data();
+    void movedTickCheckedAgain();
     void paceAfterMovedTick();
     void movedTickWritesQueuedCommandsInOrder();
+    void timeAcrossAChangeOfOffset_data();
+    void timeAcrossAChangeOfOffset();
     void dateCommand_data();
     void dateCommand();
+    void movedDateTickCheckedAgain();
     void dateThenTimeAcrossMidnight();
     void timeThenDateAcrossMidnight();
     void timeAloneOfAnotherDayBringsTheDate_data();
@@ -220,6 +225,41 @@ void TestTimeSync::timeCommandAtBoundary()
     QCOMPARE(rig.link.tickInterval(), ClockLink::kTickMs);
 }
 
+// The moved tick looks at the computer's clock again: a tick that fired late, or a computer
+// clock stepped meanwhile (NTP), no longer writes on the boundary, so the write is planned
+// again, once.
+void TestTimeSync::movedTickCheckedAgain_data()
+{
+    QTest::addColumn<int>("shiftMs");      // how much later the moved tick finds the clock
+    QTest::addColumn<int>("movedAgainMs"); // the second move
+    QTest::addColumn<int>("againShiftMs"); // how much later that tick finds it
+    QTest::addColumn<QByteArray>("bytes");
+    // Clicked at 09:30:15.010: the tick is moved by 983 ms to 15.993.
+    QTest::newRow("late 300 ms") << 300 << 700 << 0 << QByteArray("s093017");
+    QTest::newRow("late 501 ms") << 501 << 499 << 0 << QByteArray("s093017");
+    QTest::newRow("clock stepped back 1.234 s") << -1234 << 234 << 0 << QByteArray("s093015");
+    QTest::newRow("clock stepped on 2.5 s") << 2500 << 500 << 0 << QByteArray("s093019");
+    // Planned again once only: the second move writes whatever it finds.
+    QTest::newRow("late twice") << 300 << 700 << 300 << QByteArray("s093017");
+}
+
+void TestTimeSync::movedTickCheckedAgain()
+{
+    QFETCH(int, shiftMs);
+    QFETCH(int, movedAgainMs);
+    QFETCH(int, againShiftMs);
+    QFETCH(QByteArray, bytes);
+    Rig rig;
+    rig.clock.setLocal(kDay, QTime(9, 30, 15, 10));
+    rig.link.queueComputerTime();
+    QCOMPARE(rig.tickNow(), QByteArray());
+    QCOMPARE(rig.link.tickInterval(), 983);
+    QCOMPARE(rig.timerTick(shiftMs), QByteArray());
+    QCOMPARE(rig.link.tickInterval(), movedAgainMs);
+    QCOMPARE(rig.timerTick(againShiftMs), bytes);
+    QCOMPARE(rig.link.tickInterval(), ClockLink::kTickMs);
+}
+
 void TestTimeSync::paceAfterMovedTick()
 {
     Rig rig;
@@ -258,25 +298,85 @@ void TestTimeSync::movedTickWritesQueuedCommandsInOrder()
     QCOMPARE(rig.timerTick(), QByteArray("c"));
 }
 
+// The offset changes between the tick that plans the write and the moved tick that writes:
+// the command carries the local time of its arrival, in the offset then in force.
+void TestTimeSync::timeAcrossAChangeOfOffset_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("click"); // UTC
+    QTest::addColumn<QDate>("localDate");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray berlin("CET-1CEST,M3.5.0,M10.5.0/3"), newYork("EST5EDT,M3.2.0,M11.1.0"),
+        lordHowe("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+    auto utc = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, 59, 300), Qt::UTC);
+    };
+    QTest::newRow("Europe/Berlin, spring: 01:59:59 CET to 03:00:00 CEST")
+        << berlin << utc(2026, 3, 29, 0, 59) << QDate(2026, 3, 29) << QByteArray("s030000");
+    QTest::newRow("Europe/Berlin, autumn: 02:59:59 CEST to 02:00:00 CET")
+        << berlin << utc(2026, 10, 25, 0, 59) << QDate(2026, 10, 25) << QByteArray("s020000");
+    QTest::newRow("America/New_York, spring: 01:59:59 EST to 03:00:00 EDT")
+        << newYork << utc(2026, 3, 8, 6, 59) << QDate(2026, 3, 8) << QByteArray("s030000");
+    QTest::newRow("America/New_York, autumn: 01:59:59 EDT to 01:00:00 EST")
+        << newYork << utc(2026, 11, 1, 5, 59) << QDate(2026, 11, 1) << QByteArray("s010000");
+    QTest::newRow("Australia/Lord_Howe, spring: 01:59:59 +10:30 to 02:30:00 +11")
+        << lordHowe << utc(2026, 10, 3, 15, 29) << QDate(2026, 10, 4) << QByteArray("s023000");
+    QTest::newRow("Australia/Lord_Howe, autumn: 01:59:59 +11 to 01:30:00 +10:30")
+        << lordHowe << utc(2026, 4, 4, 14, 59) << QDate(2026, 4, 5) << QByteArray("s013000");
+}
+
+void TestTimeSync::timeAcrossAChangeOfOffset()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, click);
+    QFETCH(QDate, localDate);
+    QFETCH(QByteArray, bytes);
+    const ZoneScope scope(zone);
+    Rig rig;
+    rig.clock.inSystemZone = true;
+    rig.clock.utcMs = click.toMSecsSinceEpoch();
+    rig.link.clockDateRead(localDate); // the clock's date is the computer's: no date follows
+    rig.link.queueComputerTime();
+    QCOMPARE(rig.tickNow(), QByteArray());
+    QCOMPARE(rig.link.tickInterval(), 693);
+    QCOMPARE(rig.timerTick(), bytes);
+    QCOMPARE(rig.timerTick(), QByteArray("d"));
+}
+
 void TestTimeSync::dateCommand_data()
 {
+    QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QTime>("tickTime");
     QTest::addColumn<int>("movedMs");
     QTest::addColumn<QByteArray>("bytes");
     // "b2026122110" takes 11 ms.
-    QTest::newRow("midday: at once") << QTime(12, 0, 0) << 0 << QByteArray("b2026122101");
-    QTest::newRow("0.6 s before midnight: at once") << QTime(23, 59, 59, 389) << 0 << QByteArray("b2026122101");
-    QTest::newRow("0.5 s before midnight: after it") << QTime(23, 59, 59, 490) << 999 << QByteArray("b2026122202");
-    QTest::newRow("just after midnight: half a second in") << QTime(0, 0, 0, 100) << 389 << QByteArray("b2026122101");
-    QTest::newRow("half a second after midnight: at once") << QTime(0, 0, 0, 489) << 0 << QByteArray("b2026122101");
+    const QByteArray utc("UTC0"), berlin("CET-1CEST,M3.5.0,M10.5.0/3"), newYork("EST5EDT,M3.2.0,M11.1.0"),
+        lordHowe("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+    QTest::newRow("midday: at once") << utc << QTime(12, 0, 0) << 0 << QByteArray("b2026122101");
+    QTest::newRow("0.6 s before midnight: at once") << utc << QTime(23, 59, 59, 389) << 0 << QByteArray("b2026122101");
+    QTest::newRow("0.5 s before midnight: after it") << utc << QTime(23, 59, 59, 490) << 999 << QByteArray("b2026122202");
+    QTest::newRow("just after midnight: half a second in") << utc << QTime(0, 0, 0, 100) << 389 << QByteArray("b2026122101");
+    QTest::newRow("half a second after midnight: at once") << utc << QTime(0, 0, 0, 489) << 0 << QByteArray("b2026122101");
+    // Local midnight, not UTC's.
+    QTest::newRow("Europe/Berlin: 0.5 s before midnight: after it")
+        << berlin << QTime(23, 59, 59, 490) << 999 << QByteArray("b2026122202");
+    QTest::newRow("America/New_York: just after midnight: half a second in")
+        << newYork << QTime(0, 0, 0, 100) << 389 << QByteArray("b2026122101");
+    QTest::newRow("Australia/Lord_Howe: 0.5 s before midnight: after it")
+        << lordHowe << QTime(23, 59, 59, 490) << 999 << QByteArray("b2026122202");
+    QTest::newRow("Europe/Berlin: 0.5 s before UTC midnight: at once")
+        << berlin << QTime(0, 59, 59, 490) << 0 << QByteArray("b2026122101");
 }
 
 void TestTimeSync::dateCommand()
 {
+    QFETCH(QByteArray, zone);
     QFETCH(QTime, tickTime);
     QFETCH(int, movedMs);
     QFETCH(QByteArray, bytes);
+    const ZoneScope scope(zone);
     Rig rig;
+    rig.clock.inSystemZone = true;
     rig.clock.setLocal(kDay, QTime(12, 0, 0));
     rig.link.queueComputerDate();
     rig.clock.setLocal(kDay, tickTime);
@@ -287,6 +387,21 @@ void TestTimeSync::dateCommand()
         QCOMPARE(rig.link.tickInterval(), movedMs);
         QCOMPARE(rig.timerTick(), bytes);
     }
+    QCOMPARE(rig.link.tickInterval(), ClockLink::kTickMs);
+}
+
+void TestTimeSync::movedDateTickCheckedAgain()
+{
+    // Moved to arrive half a second after midnight; the computer's clock is stepped back a
+    // second meanwhile, so the moved tick would write it half a second before: moved again.
+    Rig rig;
+    rig.clock.setLocal(kDay, QTime(23, 59, 59, 490));
+    rig.link.queueComputerDate();
+    QCOMPARE(rig.tickNow(), QByteArray());
+    QCOMPARE(rig.link.tickInterval(), 999);
+    QCOMPARE(rig.timerTick(-1000), QByteArray());
+    QCOMPARE(rig.link.tickInterval(), 1000);
+    QCOMPARE(rig.timerTick(), QByteArray("b2026122202"));
     QCOMPARE(rig.link.tickInterval(), ClockLink::kTickMs);
 }
 
