@@ -19,11 +19,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -47,16 +47,30 @@ QList<double> offsets(const SimClock &sim)
     return result;
 }
 
+// Runs the event loop, as the program's own does, until done() or timeoutMs. QTest::qWait()
+// sleeps up to 10 ms between its passes, and a moved tick due in such a sleep fired that late:
+// the bench's own waiting set the clock behind.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double percentile(QList<double> values, double p)
@@ -102,7 +116,7 @@ int main(int argc, char **argv)
     QList<double> computer, picker;
     for (int i = 0; i < 2 * sends; ++i) {
         // A click at any phase of the second and of the poll cycle.
-        QTest::qWait(900 + int(random.bounded(1000)));
+        runFor(900 + int(random.bounded(1000)));
         const bool fromComputer = i % 2 == 0;
         const qsizetype before = offsets(sim).size();
         if (fromComputer) {

@@ -144,19 +144,16 @@ bool ClockLink::moveTickForComputerTime()
     const TimedWrite plan = setting == ClockSetting::Time
                                 ? planTimeWrite(now, line)
                                 : planDateWrite(now, line, m_computerTime->localOffsetMs(now + line));
-    if (movedTick) {
-        // This is the moved tick. It writes unless it fired late or the computer's clock was
-        // stepped since it was planned; then the write is planned again, once.
-        const bool onTime = setting == ClockSetting::Time ? timeWriteOnTime(now, line) : plan.writeAtMs <= now;
-        if (onTime || replanned)
-            return false;
-        m_replanned = true;
-    }
-    const qint64 delay = plan.writeAtMs - now;
-    if (delay <= 0) {
-        m_replanned = false;
+    // Written now when it arrives on a boundary (a time) or away from midnight (a date). The
+    // moved tick looks again: one that fired late, or found the computer's clock stepped since
+    // its plan, plans the write again, once; the second moved tick writes what it finds.
+    const bool onTime = setting == ClockSetting::Time ? timeWriteOnTime(now, line) : plan.writeAtMs <= now;
+    if (onTime || (movedTick && replanned))
         return false;
-    }
+    const qint64 delay = plan.writeAtMs - now;
+    if (delay <= 0)
+        return false;
+    m_replanned = movedTick;
     m_tickMoved = true;
     m_tickIntervalMs = int(delay);
     return true;

@@ -46,16 +46,24 @@ struct TimedWrite
     qint64 arrivalMs = 0;
 };
 
-// The write of a "s" command for a tick due at tickMs: its arrival is the first whole second
-// at or after tickMs + lineMs, its write lineMs before that. The write is never more than a
-// second after tickMs. (Local offsets are whole minutes, so the computer's local seconds begin
-// at the UTC ones.)
-TimedWrite planTimeWrite(qint64 tickMs, qint64 lineMs);
-// The moved tick of a "s" command writes when the last character, written now, still arrives
-// on the boundary it was planned for: at most this long after a second boundary. A tick that
-// fired later, or a computer clock stepped meanwhile, plans the write again (once).
+// A "s" command is written this much earlier than its line time alone would say: the moved
+// tick fires a little late (Qt's timer and the event loop's pass, median 0.6 ms), the
+// computer's clock is read in whole milliseconds (on average half a millisecond behind), and
+// the line time is rounded (7.29 ms to 7). Aimed so, the last character arrives just after
+// the boundary (bench_timesync: the clock 0.3 ms behind in the median, not 1.5 ms).
+inline constexpr qint64 kTimeWriteLeadMs = 2;
+// The moved tick writes when the last character, written now, arrives on a second boundary as
+// planned: from kTimeWriteLeadMs before it to this long after it. A tick that fired later, or a
+// computer clock stepped meanwhile (NTP), plans the write again, once.
 inline constexpr qint64 kTimeWriteToleranceMs = 5;
-// Whether a "s" command written at nowMs arrives on a second boundary as the moved tick meant.
+
+// The write of a "s" command for a tick due at tickMs: its arrival is the first whole second
+// at or after tickMs + lineMs + kTimeWriteLeadMs, its write lineMs + kTimeWriteLeadMs before
+// that. The write is never more than a second after tickMs. (Local offsets are whole minutes,
+// so the computer's local seconds begin at the UTC ones.)
+TimedWrite planTimeWrite(qint64 tickMs, qint64 lineMs);
+// Whether a "s" command written at nowMs arrives on a second boundary, within the margins
+// above: then it is written at once.
 bool timeWriteOnTime(qint64 nowMs, qint64 lineMs);
 // The write of a "b" command for a tick due at tickMs, the local offset localOffsetMs in
 // force: at once, unless it would arrive within kDateMidnightMarginMs of local midnight; then

@@ -189,15 +189,18 @@ void TestTimeSync::timeCommandAtBoundary_data()
     QTest::addColumn<int>("lateMs");        // how late the moved tick fires
     QTest::addColumn<int>("movedMs");       // how far the tick is moved
     QTest::addColumn<QByteArray>("bytes");
-    // The line takes 7 ms at 9600 8N1: written at .993, the last character arrives at .000.
-    QTest::newRow("just after a boundary") << QTime(9, 30, 15, 10) << 0 << 0 << 983 << QByteArray("s093016");
-    QTest::newRow("just before a boundary") << QTime(9, 30, 15, 990) << 0 << 0 << 3 << QByteArray("s093016");
-    QTest::newRow("on the write moment") << QTime(9, 30, 15, 993) << 0 << 0 << 0 << QByteArray("s093016");
-    QTest::newRow("inside the line time") << QTime(9, 30, 15, 996) << 0 << 0 << 997 << QByteArray("s093017");
-    QTest::newRow("moved tick fires late") << QTime(9, 30, 15, 10) << 0 << 4 << 983 << QByteArray("s093016");
-    QTest::newRow("across midnight") << QTime(23, 59, 59, 500) << 0 << 0 << 493 << QByteArray("s000000");
-    QTest::newRow("local offset") << QTime(23, 59, 59, 500) << 3600 << 0 << 493 << QByteArray("s000000");
-    QTest::newRow("half an hour east") << QTime(12, 0, 0, 0) << 5 * 3600 + 1800 << 0 << 993 << QByteArray("s120001");
+    // The line takes 7 ms at 9600 8N1 and the write leads by 2 ms more: written at .991, the
+    // last character arrives at .000 (the moved tick fires a little late). Written at once
+    // from the write moment until it would arrive 5 ms after the boundary.
+    QTest::newRow("just after a boundary") << QTime(9, 30, 15, 10) << 0 << 0 << 981 << QByteArray("s093016");
+    QTest::newRow("just before the write moment") << QTime(9, 30, 15, 990) << 0 << 0 << 1 << QByteArray("s093016");
+    QTest::newRow("on the write moment") << QTime(9, 30, 15, 991) << 0 << 0 << 0 << QByteArray("s093016");
+    QTest::newRow("arriving 5 ms late") << QTime(9, 30, 15, 998) << 0 << 0 << 0 << QByteArray("s093016");
+    QTest::newRow("arriving 6 ms late: the next second") << QTime(9, 30, 15, 999) << 0 << 0 << 992 << QByteArray("s093017");
+    QTest::newRow("moved tick fires late") << QTime(9, 30, 15, 10) << 0 << 4 << 981 << QByteArray("s093016");
+    QTest::newRow("across midnight") << QTime(23, 59, 59, 500) << 0 << 0 << 491 << QByteArray("s000000");
+    QTest::newRow("local offset") << QTime(23, 59, 59, 500) << 3600 << 0 << 491 << QByteArray("s000000");
+    QTest::newRow("half an hour east") << QTime(12, 0, 0, 0) << 5 * 3600 + 1800 << 0 << 991 << QByteArray("s120001");
 }
 
 void TestTimeSync::timeCommandAtBoundary()
@@ -234,7 +237,7 @@ void TestTimeSync::movedTickCheckedAgain_data()
     QTest::addColumn<int>("movedAgainMs"); // the second move
     QTest::addColumn<int>("againShiftMs"); // how much later that tick finds it
     QTest::addColumn<QByteArray>("bytes");
-    // Clicked at 09:30:15.010: the tick is moved by 983 ms to 15.993.
+    // Clicked at 09:30:15.010: the tick is moved by 981 ms to 15.991.
     QTest::newRow("late 300 ms") << 300 << 700 << 0 << QByteArray("s093017");
     QTest::newRow("late 501 ms") << 501 << 499 << 0 << QByteArray("s093017");
     QTest::newRow("clock stepped back 1.234 s") << -1234 << 234 << 0 << QByteArray("s093015");
@@ -253,7 +256,7 @@ void TestTimeSync::movedTickCheckedAgain()
     rig.clock.setLocal(kDay, QTime(9, 30, 15, 10));
     rig.link.queueComputerTime();
     QCOMPARE(rig.tickNow(), QByteArray());
-    QCOMPARE(rig.link.tickInterval(), 983);
+    QCOMPARE(rig.link.tickInterval(), 981);
     QCOMPARE(rig.timerTick(shiftMs), QByteArray());
     QCOMPARE(rig.link.tickInterval(), movedAgainMs);
     QCOMPARE(rig.timerTick(againShiftMs), bytes);
@@ -266,7 +269,7 @@ void TestTimeSync::paceAfterMovedTick()
     rig.clock.setLocal(kDay, QTime(9, 30, 15, 100));
     rig.link.queueComputerTime();
     QCOMPARE(rig.tickNow(), QByteArray());
-    QCOMPARE(rig.link.tickInterval(), 893);
+    QCOMPARE(rig.link.tickInterval(), 891);
     QCOMPARE(rig.timerTick(), QByteArray("s093016"));
     // The poll goes on at 200 ms from the moved tick, after "s" at "d".
     const qint64 written = rig.clock.utcMs;
@@ -292,8 +295,8 @@ void TestTimeSync::movedTickWritesQueuedCommandsInOrder()
     QCOMPARE(rig.tickNow(), QByteArray("l00"));
     QCOMPARE(rig.timerTick(), QByteArray("l01"));
     QCOMPARE(rig.timerTick(), QByteArray("l02"));
-    QCOMPARE(rig.timerTick(), QByteArray()); // at 15.600: moved to 15.993
-    QCOMPARE(rig.link.tickInterval(), 393);
+    QCOMPARE(rig.timerTick(), QByteArray()); // at 15.600: moved to 15.991
+    QCOMPARE(rig.link.tickInterval(), 391);
     QCOMPARE(rig.timerTick(), QByteArray("s093016"));
     QCOMPARE(rig.timerTick(), QByteArray("c"));
 }
@@ -338,7 +341,7 @@ void TestTimeSync::timeAcrossAChangeOfOffset()
     rig.link.clockDateRead(localDate); // the clock's date is the computer's: no date follows
     rig.link.queueComputerTime();
     QCOMPARE(rig.tickNow(), QByteArray());
-    QCOMPARE(rig.link.tickInterval(), 693);
+    QCOMPARE(rig.link.tickInterval(), 691);
     QCOMPARE(rig.timerTick(), bytes);
     QCOMPARE(rig.timerTick(), QByteArray("d"));
 }
@@ -414,7 +417,7 @@ void TestTimeSync::dateThenTimeAcrossMidnight()
     rig.link.queueComputerDate();
     rig.link.queueComputerTime();
     QCOMPARE(rig.tickNow(), QByteArray("b2026122101"));
-    QCOMPARE(rig.timerTick(), QByteArray()); // 23:59:59.500, moved to .993
+    QCOMPARE(rig.timerTick(), QByteArray()); // 23:59:59.500, moved to .991
     QCOMPARE(rig.timerTick(), QByteArray("s000000"));
     QCOMPARE(rig.link.commands().size(), 1);
     // 00:00:00.193 is within half a second of midnight: moved to arrive at .500.
@@ -454,7 +457,7 @@ void TestTimeSync::timeAloneOfAnotherDayBringsTheDate_data()
     const QByteArray utc("UTC0"), berlin("CET-1CEST,M3.5.0,M10.5.0/3"), newYork("EST5EDT,M3.2.0,M11.1.0"),
         lordHowe("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
     const QTime lastSecond(23, 59, 59, 300);
-    // The tick at .300 is moved to .993; the date then waits for half a second after midnight.
+    // The tick at .300 is moved to .991; the date then waits for half a second after midnight.
     const QList<QByteArray> dateFollows{"", "s000000", "", "b2026122202", "d"};
     QTest::newRow("UTC: last second") << utc << kDay << kDay << lastSecond << dateFollows;
     QTest::newRow("Europe/Berlin: last second") << berlin << kDay << kDay << lastSecond << dateFollows;
@@ -526,7 +529,7 @@ void TestTimeSync::closingForgetsTheMove()
     rig.clock.setLocal(kDay, QTime(9, 30, 15, 100));
     rig.link.queueComputerTime();
     QCOMPARE(rig.tickNow(), QByteArray());
-    QCOMPARE(rig.link.tickInterval(), 893);
+    QCOMPARE(rig.link.tickInterval(), 891);
     rig.port.close();
     QCOMPARE(rig.link.tickInterval(), ClockLink::kTickMs);
     rig.link.clearQueue();
@@ -582,9 +585,9 @@ void TestTimeSync::windowCheckedFollowsComputerAndTimer()
     f->TimePicker->setTime(QTime(1, 2, 3));
     f->SendTimeButton->click();
     QCOMPARE(f.tick(), QByteArray());
-    QCOMPARE(f->Timer1->interval(), 893); // Timer1 follows the moved tick...
+    QCOMPARE(f->Timer1->interval(), 891); // Timer1 follows the moved tick...
     QVERIFY(f->Timer1->isActive());
-    clock.utcMs += 893;
+    clock.utcMs += 891;
     QCOMPARE(f.tick(), QByteArray("s093016"));
     QCOMPARE(f->Timer1->interval(), 200); // ...and then the pace again
     // The "Set clock time on connect" item is off by default and remembered.
