@@ -4,6 +4,7 @@
 #include "clockmodel.h"
 #include "simclock.h"
 #include "simoptions.h"
+#include "zonescope.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -19,33 +20,6 @@
 using namespace zorvex::sim;
 
 namespace {
-
-// Sets TZ for the test (and the simulator it starts) and restores the environment's after it.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const QByteArray &zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
-    ZoneScope(const ZoneScope &) = delete;
-    ZoneScope &operator=(const ZoneScope &) = delete;
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 // The computer's clocks in microseconds.
 qint64 clockUs(clockid_t id)
@@ -103,10 +77,10 @@ void TstSimOffset::reportInTheLog_data()
 {
     // The simulator inherits TZ and reports against the local time it names.
     QTest::addColumn<QByteArray>("zone");
-    QTest::newRow("UTC") << QByteArray("UTC0");
-    QTest::newRow("Europe/Berlin") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3");
-    QTest::newRow("America/New_York") << QByteArray("EST5EDT,M3.2.0,M11.1.0");
-    QTest::newRow("Australia/Lord_Howe") << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+    QTest::newRow("UTC") << zorvex::zone::utc;
+    QTest::newRow("Europe/Berlin") << zorvex::zone::berlin;
+    QTest::newRow("America/New_York") << zorvex::zone::newYork;
+    QTest::newRow("Australia/Lord_Howe") << zorvex::zone::lordHowe;
 }
 
 // A "s" command carrying the local second that has just begun, written right after its
@@ -118,7 +92,7 @@ void TstSimOffset::reportInTheLog_data()
 void TstSimOffset::reportInTheLog()
 {
     QFETCH(QByteArray, zone);
-    const ZoneScope scope(zone);
+    const zorvex::ZoneScope scope(zone);
     zorvex::SimClock sim({QStringLiteral("--report-offset")});
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     const int fd = ::open(QFile::encodeName(sim.portPath()).constData(), O_RDWR | O_NOCTTY);

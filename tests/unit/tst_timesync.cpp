@@ -3,6 +3,7 @@
 // pace after it. The computer's clock is one the test sets; nothing waits for real seconds.
 
 #include "fakeport.h"
+#include "zonescope.h"
 #include "testmain.h"
 #include "windowfixture.h"
 
@@ -20,39 +21,9 @@
 #include <QTimeEdit>
 #include <QTimer>
 
-#include <ctime>
-
 using namespace zorvex;
 
 namespace {
-
-// Sets TZ for the test and restores the environment's after it. POSIX zone strings need no
-// time zone database.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const QByteArray &zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
-    ZoneScope(const ZoneScope &) = delete;
-    ZoneScope &operator=(const ZoneScope &) = delete;
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 // A computer clock that stands still until the test moves it. Its local offset is a fixed one,
 // or with inSystemZone the computer's own in the zone TZ names, as the window reads it.
@@ -309,8 +280,7 @@ void TestTimeSync::timeAcrossAChangeOfOffset_data()
     QTest::addColumn<QDateTime>("click"); // UTC
     QTest::addColumn<QDate>("localDate");
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray berlin("CET-1CEST,M3.5.0,M10.5.0/3"), newYork("EST5EDT,M3.2.0,M11.1.0"),
-        lordHowe("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+    using zone::berlin, zone::newYork, zone::lordHowe;
     auto utc = [](int y, int mo, int d, int h, int mi) {
         return QDateTime(QDate(y, mo, d), QTime(h, mi, 59, 300), Qt::UTC);
     };
@@ -353,8 +323,7 @@ void TestTimeSync::dateCommand_data()
     QTest::addColumn<int>("movedMs");
     QTest::addColumn<QByteArray>("bytes");
     // "b2026122110" takes 11 ms.
-    const QByteArray utc("UTC0"), berlin("CET-1CEST,M3.5.0,M10.5.0/3"), newYork("EST5EDT,M3.2.0,M11.1.0"),
-        lordHowe("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+    using zone::utc, zone::berlin, zone::newYork, zone::lordHowe;
     QTest::newRow("midday: at once") << utc << QTime(12, 0, 0) << 0 << QByteArray("b2026122101");
     QTest::newRow("0.6 s before midnight: at once") << utc << QTime(23, 59, 59, 389) << 0 << QByteArray("b2026122101");
     QTest::newRow("0.5 s before midnight: after it") << utc << QTime(23, 59, 59, 490) << 999 << QByteArray("b2026122202");
@@ -454,8 +423,7 @@ void TestTimeSync::timeAloneOfAnotherDayBringsTheDate_data()
     QTest::addColumn<QDate>("day");       // the computer's local date and time at the click
     QTest::addColumn<QTime>("clickTime");
     QTest::addColumn<QList<QByteArray>>("writes"); // from the tick that takes the command on
-    const QByteArray utc("UTC0"), berlin("CET-1CEST,M3.5.0,M10.5.0/3"), newYork("EST5EDT,M3.2.0,M11.1.0"),
-        lordHowe("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+    using zone::utc, zone::berlin, zone::newYork, zone::lordHowe;
     const QTime lastSecond(23, 59, 59, 300);
     // The tick at .300 is moved to .991; the date then waits for half a second after midnight.
     const QList<QByteArray> dateFollows{"", "s000000", "", "b2026122202", "d"};
