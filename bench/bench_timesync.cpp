@@ -6,8 +6,10 @@
 //    computer's time of the last time reply (refreshed every 1.2 s by the poll), and the
 //    command waits for its tick.
 // The simulator reports each offset (--report-offset): its clock's second starts when the
-// command's last character would arrive on a 9600 baud line. Targets for "computer": median
-// at most 5 ms, p95 at most 15 ms; the picker's is up to about 1,400 ms.
+// command's last character would arrive on a 9600 baud line, counted from the moment its
+// poll() woke for the bytes, against the computer's clock read there (it shares no code with
+// the panel). Targets for "computer": median at most 5 ms, p95 at most 15 ms, signed median
+// within 1 ms either way; the picker's is up to about 1,400 ms.
 //
 // Usage: bench_timesync [sends per way, default 20]
 
@@ -136,6 +138,7 @@ int main(int argc, char **argv)
     std::printf("Send Time against the simulated clock (9600 baud 8N1, pseudo-terminal), %d sends each\n", sends);
     print("computer", computer);
     print("picker", picker);
-    std::printf("targets for computer: median <= 5 ms, p95 <= 15 ms; picker: up to about 1,400 ms\n");
+    std::printf("targets for computer: median <= 5 ms, p95 <= 15 ms, signed median within +-1 ms; "
+                "picker: up to about 1,400 ms\n");
     return 0;
 }
