@@ -8,7 +8,8 @@
 // Setting the clock from the computer's clock. A "s" command sets the clock's seconds to zero
 // of the second it carries at the moment its last character arrives, so the tick that writes
 // it is moved: it writes just before a second boundary of the computer's clock, earlier by the
-// time the characters take on the line, and carries the second that begins at the boundary.
+// time the characters take on the line and a little lead, and carries the second that begins
+// at the boundary. The moved tick looks at the clock again before it writes.
 // A "b" command carries the date of the moment it arrives; one that would arrive within half
 // a second of midnight is moved to half a second after it, so a clock whose time is right
 // takes it on the day it is in.
@@ -47,10 +48,11 @@ struct TimedWrite
 };
 
 // A "s" command is written this much earlier than its line time alone would say: the moved
-// tick fires a little late (Qt's timer and the event loop's pass, median 0.6 ms), the
-// computer's clock is read in whole milliseconds (on average half a millisecond behind), and
-// the line time is rounded (7.29 ms to 7). Aimed so, the last character arrives just after
-// the boundary (bench_timesync: the clock 0.3 ms behind in the median, not 1.5 ms).
+// tick fires a little late (the event loop rounds its wait up to a millisecond, then wakes),
+// the computer's clock is read in whole milliseconds (on average half a millisecond behind),
+// the write goes out from the event loop's next pass, and the line time is rounded down
+// (7.29 ms to 7). Together about 1.5 ms: bench_timesync found the clock that much behind in
+// the median without the lead, 0.1 to 0.25 ms ahead with it (1 ms left it 0.8 ms behind).
 inline constexpr qint64 kTimeWriteLeadMs = 2;
 // The moved tick writes when the last character, written now, arrives on a second boundary as
 // planned: from kTimeWriteLeadMs before it to this long after it. A tick that fired later, or a
