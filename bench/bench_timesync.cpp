@@ -6,8 +6,10 @@
 //    computer's time of the last time reply (refreshed every 1.2 s by the poll), and the
 //    command waits for its tick.
 // The simulator reports each offset (--report-offset): its clock's second starts when the
-// command's last character would arrive on a 9600 baud line. Targets for "computer": median
-// at most 5 ms, p95 at most 15 ms; the picker's is up to about 1,400 ms.
+// command's last character would arrive on a 9600 baud line, counted from the moment its
+// poll() woke for the bytes, against the computer's clock read there (it shares no code with
+// the panel). Targets for "computer": median at most 5 ms, p95 at most 15 ms, signed median
+// within 1 ms either way; the picker's is up to about 1,400 ms.
 //
 // Usage: bench_timesync [sends per way, default 20]
 
@@ -19,11 +21,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -47,16 +49,30 @@ QList<double> offsets(const SimClock &sim)
     return result;
 }
 
+// Runs the event loop, as the program's own does, until done() or timeoutMs. QTest::qWait()
+// sleeps up to 10 ms between its passes, and a moved tick due in such a sleep fired that late:
+// the bench's own waiting set the clock behind.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double percentile(QList<double> values, double p)
@@ -102,7 +118,7 @@ int main(int argc, char **argv)
     QList<double> computer, picker;
     for (int i = 0; i < 2 * sends; ++i) {
         // A click at any phase of the second and of the poll cycle.
-        QTest::qWait(900 + int(random.bounded(1000)));
+        runFor(900 + int(random.bounded(1000)));
         const bool fromComputer = i % 2 == 0;
         const qsizetype before = offsets(sim).size();
         if (fromComputer) {
@@ -122,6 +138,7 @@ int main(int argc, char **argv)
     std::printf("Send Time against the simulated clock (9600 baud 8N1, pseudo-terminal), %d sends each\n", sends);
     print("computer", computer);
     print("picker", picker);
-    std::printf("targets for computer: median <= 5 ms, p95 <= 15 ms; picker: up to about 1,400 ms\n");
+    std::printf("targets for computer: median <= 5 ms, p95 <= 15 ms, signed median within +-1 ms; "
+                "picker: up to about 1,400 ms\n");
     return 0;
 }

@@ -14,7 +14,7 @@ constexpr qint64 kMsPerMinute = 60 * 1000;
 
 ComputerClock::ComputerClock()
     : ComputerClock([] { return QDateTime::currentMSecsSinceEpoch(); },
-                    [](qint64 utcMs) { return QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc(); })
+                    &ComputerClock::systemOffsetSeconds)
 {
 }
 
@@ -22,6 +22,11 @@ ComputerClock::ComputerClock(UtcSource utc, OffsetSource offset)
     : m_utc(std::move(utc))
     , m_offset(std::move(offset))
 {
+}
+
+int ComputerClock::systemOffsetSeconds(qint64 utcMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc();
 }
 
 LocalDateTime ComputerClock::now()

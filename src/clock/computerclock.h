@@ -38,6 +38,10 @@ public:
     qint64 offsetMs(qint64 utcMs);
     LocalDateTime at(qint64 utcMs);
 
+    // The system zone's offset from UTC at a moment, in seconds east (TZ, else /etc/localtime):
+    // the offset source of the system's clock.
+    static int systemOffsetSeconds(qint64 utcMs);
+
 private:
     UtcSource m_utc;
     OffsetSource m_offset;

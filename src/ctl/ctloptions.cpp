@@ -206,9 +206,12 @@ ParseResult parseArguments(const QStringList &arguments)
     if (options.csv && options.json)
         return fail(QStringLiteral("--csv and --json exclude each other"));
     if (options.command == QLatin1String("time set")) {
-        options.setTime = QDateTime::fromString(options.args.join(QLatin1Char(' ')),
-                                                QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!options.setTime.isValid())
+        // The clock knows no time zone: the date and time stand as written, a time the
+        // computer's zone skips or repeats (summer time) included.
+        const QDate date = QDate::fromString(options.args.value(0), QStringLiteral("yyyy-MM-dd"));
+        const QTime time = QTime::fromString(options.args.value(1), QStringLiteral("HH:mm:ss"));
+        options.setTime = QDateTime(date, time, Qt::UTC);
+        if (!date.isValid() || !time.isValid())
             return fail(QStringLiteral("time set: give the date and time as YYYY-MM-DD HH:MM:SS"));
     }
     if (options.command == QLatin1String("send")) {

@@ -34,7 +34,7 @@ struct Options
     bool csv = false;    // measure --csv
     bool record = false; // measure --record: into the sensor history
     QString database;    // --database FILE: the history database (default: the panel's)
-    QDateTime setTime;   // time set
+    QDateTime setTime;   // time set: the date and time as given, in UTC (the clock knows no zone)
     std::optional<QString> from; // history export/summary --from TIME
     std::optional<QString> to;   // --to TIME
     std::optional<qint64> clock; // --clock ID

@@ -533,7 +533,8 @@ void Session::progress()
                                       + m_sinceSet.elapsed();
             const qint64 clockMs = readBackMs(*s.date.date, *s.time.time, expectedMs);
             const qint64 off = clockMs - expectedMs;
-            const bool ok = off >= -2999 && off <= 2999;
+            // More than 2 s away from what was set (and the time since) fails the check.
+            const bool ok = off >= -2000 && off <= 2000;
             const QString reading = wallText(clockMs);
             if (m_options.json) {
                 QJsonObject o;

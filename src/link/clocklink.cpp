@@ -36,6 +36,8 @@ ClockLink::ClockLink(ClockPort *port, QObject *parent, ReceiveEvent receiveEvent
     connect(port, &ClockPort::beforeClose, this, [this] {
         setAnswering(false);
         m_tickMoved = false;
+        m_replanned = false;
+        m_clockDayKnown = false; // the next open may find another clock
         m_tickIntervalMs = kTickMs;
     });
     // 9600 baud, 8 data bits, no parity, one stop bit until told otherwise.
@@ -127,12 +129,14 @@ void ClockLink::tick()
     if (setting != ClockSetting::None && m_computerTime) {
         const qint64 written = setting == ClockSetting::Time ? nearestSecond(arrivalMs) : arrivalMs;
         const qint64 day = localDay(written, m_computerTime->localOffsetMs(written));
-        const bool otherDay = m_computerDayKnown && day != m_lastComputerDay;
+        const bool otherDay = m_clockDayKnown && day != m_clockDay;
         if (setting == ClockSetting::Date) {
-            m_lastComputerDay = day;
-            m_computerDayKnown = true;
+            m_clockDay = day;
+            m_clockDayKnown = true;
         } else if (otherDay) {
-            // Midnight passed between the date and the time: the date follows at once.
+            // The clock's date is not the day of the second it now starts (midnight passed
+            // since the date was read or written, or the clock's date is wrong): the date
+            // follows at once.
             m_commands.prepend(m_computerTime->command(ClockSetting::Date, written));
             m_settings.prepend(ClockSetting::Date);
             Q_EMIT queueChanged();
@@ -142,20 +146,28 @@ void ClockLink::tick()
 
 bool ClockLink::moveTickForComputerTime()
 {
-    if (m_tickMoved) {
-        m_tickMoved = false; // this is the moved tick
-        return false;
-    }
+    const bool movedTick = m_tickMoved;
+    m_tickMoved = false;
+    const bool replanned = m_replanned;
+    m_replanned = false;
     if (m_commands.isEmpty() || m_settings.front() == ClockSetting::None || !m_computerTime)
         return false;
+    const ClockSetting setting = m_settings.front();
     const qint64 now = m_computerTime->utcNowMs();
     const qint64 line = m_lineTimeMs(int(m_commands.front().size()));
-    const TimedWrite plan = m_settings.front() == ClockSetting::Time
+    const TimedWrite plan = setting == ClockSetting::Time
                                 ? planTimeWrite(now, line)
                                 : planDateWrite(now, line, m_computerTime->localOffsetMs(now + line));
+    // Written now when it arrives on a boundary (a time) or away from midnight (a date). The
+    // moved tick looks again: one that fired late, or found the computer's clock stepped since
+    // its plan, plans the write again, once; the second moved tick writes what it finds.
+    const bool onTime = setting == ClockSetting::Time ? timeWriteOnTime(now, line) : plan.writeAtMs <= now;
+    if (onTime || (movedTick && replanned))
+        return false;
     const qint64 delay = plan.writeAtMs - now;
     if (delay <= 0)
         return false;
+    m_replanned = movedTick;
     m_tickMoved = true;
     m_tickIntervalMs = int(delay);
     return true;
@@ -188,6 +200,14 @@ void ClockLink::queueComputerDate()
 void ClockLink::queueComputerTime()
 {
     queueComputerSetting(ClockSetting::Time);
+}
+
+void ClockLink::clockDateRead(QDate date)
+{
+    if (!date.isValid())
+        return;
+    m_clockDay = QDate(1970, 1, 1).daysTo(date);
+    m_clockDayKnown = true;
 }
 
 void ClockLink::readEnded()

@@ -5,6 +5,7 @@
 #include "timesync.h"
 #include "traffic.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -71,10 +72,13 @@ public:
     // time" ticked). Each waits its turn in the queue like any other (the line shows the value
     // of the moment it was queued) and is built again for the moment it reaches the clock: the
     // tick that takes it may be moved by up to a second (see timesync.h). A time of another
-    // day than the computer's date written last brings that date again, right after it.
+    // local day than the clock's date (as last read, clockDateRead(), or written) brings the
+    // computer's date right after it.
     void setComputerTime(std::shared_ptr<ComputerTime> computerTime);
     void queueComputerDate();
     void queueComputerTime();
+    // The clock's date as a date reply ("D" or "B") showed it; the window's decoder reports it.
+    void clockDateRead(QDate date);
     // The line time of a command of so many characters at the port's settings, in ms.
     void setLineTime(std::function<qint64(int characters)> lineTimeMs);
     // The interval to the next tick: 200 ms, or the moved tick's delay. Timer1 restarts with it
@@ -146,8 +150,9 @@ private:
     std::function<qint64(int)> m_lineTimeMs;
     int m_tickIntervalMs = kTickMs;
     bool m_tickMoved = false;
-    qint64 m_lastComputerDay = 0;
-    bool m_computerDayKnown = false;
+    bool m_replanned = false; // the moved tick was moved again: it writes whatever it finds
+    qint64 m_clockDay = 0; // the clock's date last read or written, days since 1970-01-01
+    bool m_clockDayKnown = false;
     bool m_setTimeOnConnect = false;
     bool m_firstReadPending = false;
     TrafficLog m_traffic;

@@ -23,9 +23,16 @@ qint64 lineTimeMs(const PortSettings &settings, int characters)
 
 TimedWrite planTimeWrite(qint64 tickMs, qint64 lineMs)
 {
-    const qint64 earliestArrival = tickMs + lineMs;
-    const qint64 boundary = floorDiv(earliestArrival + kMsPerSecond - 1, kMsPerSecond) * kMsPerSecond;
-    return {boundary - lineMs, boundary};
+    const qint64 ahead = lineMs + kTimeWriteLeadMs;
+    const qint64 boundary = floorDiv(tickMs + ahead + kMsPerSecond - 1, kMsPerSecond) * kMsPerSecond;
+    return {boundary - ahead, boundary};
+}
+
+bool timeWriteOnTime(qint64 nowMs, qint64 lineMs)
+{
+    const qint64 arrival = nowMs + lineMs;
+    const qint64 afterBoundary = arrival - nearestSecond(arrival);
+    return afterBoundary >= -kTimeWriteLeadMs && afterBoundary <= kTimeWriteToleranceMs;
 }
 
 TimedWrite planDateWrite(qint64 tickMs, qint64 lineMs, qint64 localOffsetMs)

@@ -8,7 +8,8 @@
 // Setting the clock from the computer's clock. A "s" command sets the clock's seconds to zero
 // of the second it carries at the moment its last character arrives, so the tick that writes
 // it is moved: it writes just before a second boundary of the computer's clock, earlier by the
-// time the characters take on the line, and carries the second that begins at the boundary.
+// time the characters take on the line and a little lead, and carries the second that begins
+// at the boundary. The moved tick looks at the clock again before it writes.
 // A "b" command carries the date of the moment it arrives; one that would arrive within half
 // a second of midnight is moved to half a second after it, so a clock whose time is right
 // takes it on the day it is in.
@@ -46,11 +47,26 @@ struct TimedWrite
     qint64 arrivalMs = 0;
 };
 
+// A "s" command is written this much earlier than its line time alone would say: the moved
+// tick fires a little late (the event loop rounds its wait up to a millisecond, then wakes),
+// the computer's clock is read in whole milliseconds (on average half a millisecond behind),
+// the write goes out from the event loop's next pass, and the line time is rounded down
+// (7.29 ms to 7). Together about 1.5 ms: bench_timesync found the clock that much behind in
+// the median without the lead, 0.1 to 0.25 ms ahead with it (1 ms left it 0.8 ms behind).
+inline constexpr qint64 kTimeWriteLeadMs = 2;
+// The moved tick writes when the last character, written now, arrives on a second boundary as
+// planned: from kTimeWriteLeadMs before it to this long after it. A tick that fired later, or a
+// computer clock stepped meanwhile (NTP), plans the write again, once.
+inline constexpr qint64 kTimeWriteToleranceMs = 5;
+
 // The write of a "s" command for a tick due at tickMs: its arrival is the first whole second
-// at or after tickMs + lineMs, its write lineMs before that. The write is never more than a
-// second after tickMs. (Local offsets are whole minutes, so the computer's local seconds begin
-// at the UTC ones.)
+// at or after tickMs + lineMs + kTimeWriteLeadMs, its write lineMs + kTimeWriteLeadMs before
+// that. The write is never more than a second after tickMs. (Local offsets are whole minutes,
+// so the computer's local seconds begin at the UTC ones.)
 TimedWrite planTimeWrite(qint64 tickMs, qint64 lineMs);
+// Whether a "s" command written at nowMs arrives on a second boundary, within the margins
+// above: then it is written at once.
+bool timeWriteOnTime(qint64 nowMs, qint64 lineMs);
 // The write of a "b" command for a tick due at tickMs, the local offset localOffsetMs in
 // force: at once, unless it would arrive within kDateMidnightMarginMs of local midnight; then
 // it arrives kDateMidnightMarginMs after midnight (a move of at most a second).

@@ -123,7 +123,8 @@ void TForm1::registerDateTimeDecoders()
     d.registerDecoder(u'U', endOfRead);
     d.registerDecoder(u'Z', endOfRead);
 
-    // The clock's date. The computer-side date follows today's while "Refresh time" is ticked.
+    // The clock's date, which the link compares with the day of a time it sets. The
+    // computer-side date follows today's while "Refresh time" is ticked.
     auto date = [this](const QString &line) {
         const DateReply reply = DecodeDateReply(line);
         if (!reply.date)
@@ -131,6 +132,7 @@ void TForm1::registerDateTimeDecoders()
         form::setField(ZorvexDatePicker, *reply.date);
         form::setField(DateTimePicker3, ZorvexDatePicker->date());
         form::setField(ZorvexWdayEdit, reply.weekday.value_or(QString()));
+        link().clockDateRead(*reply.date); // a time of another day brings the date with it
         if (RefreshTimeCheckBox->isChecked())
             form::setField(DatePicker, computerNow().date);
         form::setField(WdayEdit, weekdayDigit(DatePicker->date()));

@@ -233,6 +233,21 @@ void TestE2eCtl::timeSync()
     QCOMPARE(o.value("offset_max_ms").toInteger(), low + 1000);
     QVERIFY2(low > -1000 && low < 1000, qPrintable(r.out));
     QCOMPARE(o.value("date").toString(), QDate::currentDate().toString(Qt::ISODate));
+    // The simulator's own measure of the "s" it took last: the clock's second began when the
+    // command's last character arrived, measured against the computer's clock on the
+    // simulator's side. Aimed at the boundary, it lands within a few tenths of a millisecond
+    // (bench_timesync); the loose bound fails for a write a tick late, on the wrong boundary
+    // or without its line time, not for a machine busy with other work.
+    QByteArray report;
+    for (const SimClock::LogLine &line : sim.logLines())
+        if (line.command.startsWith("# offset "))
+            report = line.command;
+    const QList<QByteArray> words = report.split(' ');
+    QVERIFY2(words.size() == 7, report.constData());
+    bool ok = false;
+    const double offsetMs = words[2].toDouble(&ok);
+    qInfo("time sync: %s", report.constData());
+    QVERIFY2(ok && offsetMs > -20 && offsetMs < 5, report.constData());
 }
 
 void TestE2eCtl::alarmsRoundTrip_data()

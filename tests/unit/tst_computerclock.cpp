@@ -1,12 +1,12 @@
 // The computer's local date and time as the window shows it beside the clock's: the same as
 // Qt's own reading, with the offset from UTC looked up once a minute.
 
+#include "zonescope.h"
+
 #include "clock/computerclock.h"
 
 #include <QDateTime>
 #include <QTest>
-
-#include <ctime>
 
 using namespace zorvex;
 
@@ -22,30 +22,6 @@ QString shown(const LocalDateTime &t)
     return t.date.toString(Qt::ISODate) + QLatin1Char(' ') + t.time.toString(Qt::ISODateWithMs);
 }
 
-// Sets TZ for the test and restores the environment's after it.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const QByteArray &zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "fakeclock.h"
 #include "unprivileged.h"
+#include "zonescope.h"
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
 #include "ctl/ports.h"
@@ -140,6 +141,9 @@ private Q_SLOTS:
     void timeGet();
     void timeSetWritesDateThenTimeAndChecks();
     void timeSetFailsWhenTheClockKeepsItsTime();
+    void timeSetReadBackWithinTwoSeconds_data();
+    void timeSetReadBackWithinTwoSeconds();
+    void timeSetInTheLocalSummerTimeGap();
     void timeSyncWritesTheComputersTimeOnTheMovedTick();
     void readBackAcrossMidnight_data();
     void readBackAcrossMidnight();
@@ -480,6 +484,54 @@ void TestCtl::timeSetFailsWhenTheClockKeepsItsTime()
     QCOMPARE(r.status, int(ExitNoAnswer));
     QCOMPARE(r.err, str("zorvex-clock-ctl: the clock on ttyS9 reads 2025-01-02 09:30:15 after it "
                         "was set to 2025-01-02 03:04:05\n"));
+}
+
+// The check after the set: a clock that reads more than 2 s away from the time set (and the
+// time since) fails it. This clock stands still at what it was set to, shifted.
+void TestCtl::timeSetReadBackWithinTwoSeconds_data()
+{
+    QTest::addColumn<int>("shiftSeconds");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("as set") << 0 << int(ExitDone) << "2025-01-02 03:04:05";
+    QTest::newRow("2 s ahead") << 2 << int(ExitDone) << "2025-01-02 03:04:07";
+    QTest::newRow("3 s ahead") << 3 << int(ExitNoAnswer) << "2025-01-02 03:04:08";
+    QTest::newRow("3 s behind") << -3 << int(ExitNoAnswer) << "2025-01-02 03:04:02";
+}
+
+void TestCtl::timeSetReadBackWithinTwoSeconds()
+{
+    QFETCH(int, shiftSeconds);
+    QFETCH(int, status);
+    QFETCH(QString, reading);
+    FakeClock clock;
+    clock.answerHook = [&clock, shiftSeconds](const QByteArray &c) -> QByteArray {
+        if (!c.startsWith('s'))
+            return {};
+        const QTime set = QTime::fromString(QString::fromLatin1(c.mid(1)), QStringLiteral("HHmmss"));
+        clock.time = set.addSecs(shiftSeconds).toString(QStringLiteral("HHmmss")).toLatin1();
+        return "S" + clock.time;
+    };
+    const Run r = run(clock, options({"time", "set", "2025-01-02", "03:04:05"}));
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, reading + QLatin1Char('\n'));
+}
+
+// The clock knows no time zone: a time the computer's zone skips (02:30 on the night Europe's
+// summer time begins) is a time like any other for it.
+void TestCtl::timeSetInTheLocalSummerTimeGap()
+{
+    const ZoneScope scope(zone::berlin);
+    const ParseResult parsed = parseArguments({"time", "set", "2026-03-29", "02:30:00"});
+    QVERIFY2(parsed.options, qPrintable(parsed.error));
+    FakeClock clock;
+    Options o = *parsed.options;
+    o.timeoutSeconds = 1;
+    o.json = true;
+    const Run r = run(clock, o);
+    QCOMPARE(r.status, int(ExitDone));
+    QCOMPARE(r.writes.mid(0, 2), (QList<QByteArray>{"b2026032907", "s023000"}));
+    QCOMPARE(r.out, str(R"({"date":"2026-03-29","ok":true,"set":"2026-03-29 02:30:00","time":"02:30:00"})" "\n"));
 }
 
 void TestCtl::timeSyncWritesTheComputersTimeOnTheMovedTick()

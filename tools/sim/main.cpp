@@ -173,7 +173,7 @@ private:
     qint64 m_nextHousekeepingMs;
     qint64 m_masterPausedUntilMs = 0;
     bool m_dropNoted = false;
-    qint64 m_readRealtimeUs = 0; // when the bytes being handled were read
+    qint64 m_readRealtimeUs = 0; // when poll() woke for the bytes being handled
 };
 
 void Simulator::handle(const QList<SplitEvent> &events, qint64 now)
@@ -286,6 +286,9 @@ int Simulator::run(int signalFd)
         pollfd fds[2] = {{signalFd, POLLIN, 0}, {m_master, POLLIN, 0}};
         const nfds_t count = m_masterPausedUntilMs > now ? 1 : 2;
         const int ready = ::poll(fds, count, timeout(now));
+        // The moment the bytes are taken to have come: right as poll() returns, before any
+        // other work (the signal, the clock's answer, the log).
+        const qint64 wokeRealtimeUs = realtimeUs();
         if (ready < 0 && errno != EINTR) {
             say(QByteArray("poll: ") + std::strerror(errno));
             return 1;
@@ -305,7 +308,7 @@ int Simulator::run(int signalFd)
         if (count == 2 && ready > 0 && fds[1].revents) {
             char buffer[4096];
             const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            m_readRealtimeUs = realtimeUs();
+            m_readRealtimeUs = wokeRealtimeUs;
             if (n > 0) {
                 handle(m_splitter.feed(QByteArray(buffer, n), now), now);
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {

@@ -184,9 +184,9 @@ Options:
                     "12345.685 # offset +0.412 ms line 7.292 ms", positive when
                     the clock is ahead. The clock's new second starts when the
                     command's last character arrives: the pseudo-terminal hands
-                    over a write at once, so that is modelled as the moment the
-                    command was read plus the time its characters take on a
-                    line at the terminal's settings (the panel's: 9600 baud 8N1
+                    over a write at once, so that is modelled as the moment
+                    poll() woke for the command plus the time its characters
+                    take on a line at the terminal's settings (the panel's: 9600 baud 8N1
                     gives 7.292 ms for "s093015"), and the clock runs from
                     there
   -h, --help        show this text
