@@ -22,8 +22,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     // The settings file is ".\ZorvexClock.ini", in the directory the program was started from.
     zorvex::TForm1 form(zorvex::workingDirectorySettingsPath());
-    // The sensor history: every measurement kept in the user's data directory.
-    zorvex::HistoryHook history(form, zorvex::defaultHistoryPath(), zorvex::historySettingsPath());
+    // The sensor history: every measurement kept in the user's data directory (the default
+    // file). Its recorder and window are libraries of their own, loaded when first needed.
+    zorvex::HistoryHook history(form, QString(), zorvex::historySettingsPath());
     form.show();
     return QApplication::exec();
 }

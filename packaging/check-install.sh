@@ -3,7 +3,10 @@
 #   check-install.sh CHECK BUILD_DIR SOURCE_DIR VERSION
 # Each check installs the build into a DESTDIR of its own (prefix /usr, as the package has it)
 # and looks at what landed there:
-#   files     the installed files are exactly those of packaging/install-files.txt
+#   files     the installed files are exactly those of packaging/install-files.txt; the panel
+#             links neither Qt SQL nor Qt Charts nor OpenGL, the sensor history's two
+#             libraries find everything they link, and the installed panel, started
+#             offscreen, loads the recorder's from lib/zorvex-clock (it creates its database)
 #   desktop   desktop-file-validate reports nothing about the desktop entry, and the panel
 #             names it as its desktop file
 #   metainfo  appstreamcli validate --no-net reports no error or warning, the file has the
@@ -16,7 +19,8 @@
 #             to say (its /usr/bin/zorvex-clock-ctl pointed at the one installed here)
 #   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
 #   package   cpack -G DEB makes zorvex-clock_VERSION_ARCH.deb holding the same files, with
-#             shared-library dependencies, and lintian reports no error or warning
+#             shared-library dependencies, and lintian reports no error or warning; the
+#             panel's start and the history's libraries as for "files"
 set -euo pipefail
 check="$1" build="$2" source="$3" version="$4"
 id=org.example.ZorvexClock
@@ -41,9 +45,36 @@ compare_listing() {
   fi
 }
 
+# The panel under ROOT/usr starts without the sensor history's Qt modules, and loads the
+# history's libraries from ROOT/usr/lib/zorvex-clock once its window has been painted.
+check_history_libraries() {
+  local root="$1" lib="$1/usr/lib/zorvex-clock" panel="$1/usr/bin/zorvex-clock"
+  needed="$(readelf -d "$panel" | grep NEEDED)" || fail "readelf -d $panel"
+  if grep -E 'libQt6(Sql|Charts|OpenGL)|lib(EGL|GLX|OpenGL)\.' <<< "$needed"; then
+    fail "/usr/bin/zorvex-clock links the libraries above: the sensor history's libraries bring them when needed"
+  fi
+  for library in libzorvex-clock-history.so libzorvex-clock-history-window.so; do
+    [[ -f "$lib/$library" ]] || fail "no /usr/lib/zorvex-clock/$library"
+    out="$(ldd "$lib/$library")" || { echo "$out"; fail "ldd $library"; }
+    if grep 'not found' <<< "$out"; then fail "/usr/lib/zorvex-clock/$library: libraries not found"; fi
+  done
+  mkdir -p "$work/run/data" "$work/run/config"
+  (cd "$work/run" && QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/run/data" \
+     XDG_CONFIG_HOME="$work/run/config" XDG_RUNTIME_DIR="$work/run" \
+     LD_DEBUG=files LD_DEBUG_OUTPUT="$work/run/ld" timeout -s TERM 10 "$panel" \
+     > "$work/run/panel.log" 2>&1 &
+   for _ in $(seq 100); do [[ -e "$work/run/data/zorvex-clock/history.sqlite" ]] && break; sleep 0.1; done
+   kill %1 2> /dev/null; wait) || true
+  [[ -e "$work/run/data/zorvex-clock/history.sqlite" ]] \
+    || { cat "$work/run/panel.log"; fail "the installed panel made no history database in 10 s"; }
+  grep -qF "file=$lib/libzorvex-clock-history.so " "$work/run/ld".* \
+    || fail "the installed panel did not load /usr/lib/zorvex-clock/libzorvex-clock-history.so"
+}
+
 case "$check" in
 files)
   install_tree
+  check_history_libraries "$work/root"
   listing "$work/root" > "$work/actual"
   compare_listing "the install" "$work/actual"
   for program in zorvex-clock zorvex-clock-sim; do
@@ -133,6 +164,7 @@ package)
   deb="$work/deb/zorvex-clock_${version}_$(dpkg --print-architecture).deb"
   [[ -f "$deb" ]] || { ls "$work/deb"; fail "no $(basename "$deb")"; }
   dpkg-deb -x "$deb" "$work/unpacked"
+  check_history_libraries "$work/unpacked"
   listing "$work/unpacked" > "$work/actual"
   compare_listing "the package" "$work/actual"
   depends="$(dpkg-deb -f "$deb" Depends)"
