@@ -75,6 +75,10 @@ function(zorvex_history_link_tests)
         target_link_libraries(${name} PRIVATE zorvex_testsupport_e2e)
         add_dependencies(${name} zorvex-clock-sim)
       endif()
+      # Where the build puts the two libraries the hook loads (tst_history_libraries).
+      target_compile_definitions(${name} PRIVATE
+        ZORVEX_HISTORY_LIBRARY_DIR="${PROJECT_BINARY_DIR}/${ZORVEX_HISTORY_LIBDIR}")
+      add_dependencies(${name} zorvex_history_recording zorvex_history_window)
       if(TARGET zorvex-history-seed)
         add_dependencies(${name} zorvex-history-seed)
         target_compile_definitions(${name} PRIVATE
