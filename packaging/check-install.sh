@@ -4,9 +4,9 @@
 # Each check installs the build into a DESTDIR of its own (prefix /usr, as the package has it)
 # and looks at what landed there:
 #   files     the installed files are exactly those of packaging/install-files.txt; the panel
-#             links neither Qt SQL nor Qt Charts nor OpenGL, the sensor history's two
-#             libraries find everything they link, and the installed panel, started
-#             offscreen, loads the recorder's from lib/zorvex-clock (it creates its database)
+#             links neither Qt SQL nor Qt Charts nor OpenGL, and the sensor history's two
+#             libraries, which it loads from /usr/lib/zorvex-clock, load (ldd -r) and have
+#             their entry points
 #   desktop   desktop-file-validate reports nothing about the desktop entry, and the panel
 #             names it as its desktop file
 #   metainfo  appstreamcli validate --no-net reports no error or warning, the file has the
@@ -45,8 +45,8 @@ compare_listing() {
   fi
 }
 
-# The panel under ROOT/usr starts without the sensor history's Qt modules, and loads the
-# history's libraries from ROOT/usr/lib/zorvex-clock once its window has been painted.
+# The panel under ROOT/usr starts without the sensor history's Qt modules, and the history's
+# libraries in ROOT/usr/lib/zorvex-clock load.
 check_history_libraries() {
   local root="$1" lib="$1/usr/lib/zorvex-clock" panel="$1/usr/bin/zorvex-clock"
   needed="$(readelf -d "$panel" | grep NEEDED)" || fail "readelf -d $panel"
@@ -55,20 +55,18 @@ check_history_libraries() {
   fi
   for library in libzorvex-clock-history.so libzorvex-clock-history-window.so; do
     [[ -f "$lib/$library" ]] || fail "no /usr/lib/zorvex-clock/$library"
-    out="$(ldd "$lib/$library")" || { echo "$out"; fail "ldd $library"; }
-    if grep 'not found' <<< "$out"; then fail "/usr/lib/zorvex-clock/$library: libraries not found"; fi
+    # -r: every symbol relocated, as the panel's dlopen(RTLD_NOW) does
+    out="$(ldd -r "$lib/$library" 2>&1)" || { echo "$out"; fail "ldd -r $library"; }
+    if grep -E 'not found|undefined symbol' <<< "$out"; then
+      fail "/usr/lib/zorvex-clock/$library does not load"
+    fi
   done
-  mkdir -p "$work/run/data" "$work/run/config"
-  (cd "$work/run" && QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/run/data" \
-     XDG_CONFIG_HOME="$work/run/config" XDG_RUNTIME_DIR="$work/run" \
-     LD_DEBUG=files LD_DEBUG_OUTPUT="$work/run/ld" timeout -s TERM 10 "$panel" \
-     > "$work/run/panel.log" 2>&1 &
-   for _ in $(seq 100); do [[ -e "$work/run/data/zorvex-clock/history.sqlite" ]] && break; sleep 0.1; done
-   kill %1 2> /dev/null; wait) || true
-  [[ -e "$work/run/data/zorvex-clock/history.sqlite" ]] \
-    || { cat "$work/run/panel.log"; fail "the installed panel made no history database in 10 s"; }
-  grep -qF "file=$lib/libzorvex-clock-history.so " "$work/run/ld".* \
-    || fail "the installed panel did not load /usr/lib/zorvex-clock/libzorvex-clock-history.so"
+  for entry in libzorvex-clock-history.so:zorvex_history_create_feed \
+               libzorvex-clock-history-window.so:zorvex_history_create_window; do
+    symbols="$(readelf --dyn-syms -W "$lib/${entry%%:*}")"
+    grep -qE " FUNC +GLOBAL +DEFAULT +[0-9]+ ${entry##*:}\$" <<< "$symbols" \
+      || fail "/usr/lib/zorvex-clock/${entry%%:*} has no entry point ${entry##*:}"
+  done
 }
 
 case "$check" in

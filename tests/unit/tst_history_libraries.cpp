@@ -1,5 +1,5 @@
 // The sensor history's two libraries as the panel loads them: neither at its start, the
-// recorder's once the window has been painted, the window's (and with it Qt Charts) when
+// recorder's (and with it Qt SQL) when the port opens, the window's (and Qt Charts) when
 // "Sensor history..." is chosen, both from the directories the hook looks in; and when they
 // are missing, a message that says so while the panel goes on. This test does not link the
 // libraries, so the hook has to find them itself.
@@ -56,6 +56,9 @@ private Q_SLOTS:
                          data.filePath(str("panel.conf")));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+        QTest::qWait(50);
+        QVERIFY(!hook.messageBox());
+        w.clickOpen();
         QTRY_VERIFY_WITH_TIMEOUT(hook.messageBox() && hook.messageBox()->isVisible(), 5000);
         QVERIFY2(hook.messageBox()->text().startsWith(str("Measurements are not recorded")),
                  qPrintable(hook.messageBox()->text()));
@@ -66,7 +69,6 @@ private Q_SLOTS:
         hook.messageBox()->close();
 
         // The panel goes on, and says it once.
-        w.clickOpen();
         w.reply("PZorvex clock base");
         w.reply("Z");
         w.reply("\\8c1e2d03f5");
@@ -93,8 +95,12 @@ private Q_SLOTS:
         WindowFixture w;
         HistoryHook hook(w.form(), db, data.filePath(str("panel.conf")));
         w->show();
-        QVERIFY(!hook.recorderStarted()); // not before the first paint
         QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+        QTest::qWait(50);
+        QVERIFY(!hook.recorderStarted()); // nothing to record yet
+        QVERIFY(!loaded(HistoryFeedLibrary));
+        QVERIFY(!loaded("libQt6Sql.so.6"));
+        w.clickOpen();
         QTRY_VERIFY_WITH_TIMEOUT(hook.recorderStarted(), 5000);
         QVERIFY(loaded(HistoryFeedLibrary));
         QVERIFY(loaded("libQt6Sql.so.6"));

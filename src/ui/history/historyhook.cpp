@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include <QTimer>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace zorvex {
 
@@ -30,11 +30,34 @@ QStringList &libraryDirectoriesSet()
     return directories;
 }
 
+// The path of library when it is loaded already (the program was linked to it, or loaded it
+// before), else empty. dlopen() with RTLD_NOLOAD would search the system's directories first.
+QByteArray loadedPath(const char *library)
+{
+    struct Search
+    {
+        QByteArray suffix;
+        QByteArray path;
+    } search{QByteArray("/") + library, {}};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            const QByteArray name(info->dlpi_name);
+            if (!name.endsWith(s->suffix))
+                return 0;
+            s->path = name;
+            return 1;
+        },
+        &search);
+    return search.path;
+}
+
 // The library's entry point: from the library the program was linked to, or else loaded from
 // the first of the directories that holds it. Libraries loaded stay loaded.
 void *libraryEntry(const char *library, const char *entry, QString *error)
 {
-    void *handle = ::dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    const QByteArray linked = loadedPath(library);
+    void *handle = linked.isEmpty() ? nullptr : ::dlopen(linked.constData(), RTLD_NOW | RTLD_NOLOAD);
     if (!handle) {
         const QStringList directories = HistoryHook::libraryDirectories();
         QString path;
@@ -104,8 +127,15 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
         connect(port, &ClockPort::afterOpen, this, [this] {
             m_portOpen = true;
             m_lastRead.clear();
-            if (HistoryFeed *f = feed())
-                f->portOpened();
+            if (m_feed) {
+                m_feed->portOpened();
+            } else if (m_record->isChecked()) {
+                // Once the open has run to its end; startRecorder() tells it of the open.
+                QTimer::singleShot(0, this, [this] {
+                    if (m_record->isChecked())
+                        startRecorder();
+                });
+            }
         });
         connect(port, &ClockPort::afterClose, this, [this] {
             m_portOpen = false;
@@ -138,27 +168,12 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
         settings.sync();
     });
 
-    // The recorder starts once the panel has been painted for the first time.
-    form.installEventFilter(this);
 }
 
 HistoryHook::~HistoryHook()
 {
     delete m_window;
     m_feed.reset(); // commits what is collected
-}
-
-bool HistoryHook::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == &m_form && event->type() == QEvent::Paint) {
-        m_form.removeEventFilter(this);
-        // After this paint has reached the screen.
-        QTimer::singleShot(0, this, [this] {
-            if (m_record->isChecked())
-                startRecorder();
-        });
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 bool HistoryHook::startRecorder()

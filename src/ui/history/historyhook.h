@@ -7,10 +7,10 @@
 //
 // The recorder and the window live in two libraries of their own (historymodule.h), which
 // the hook loads when they are first needed, so that the panel's start loads neither Qt SQL
-// nor Qt Charts: the recorder's just after the panel's first paint when "Record measurements"
-// is on (or at once when a reply is decoded before that), the window's when "Sensor
-// history..." is chosen. When one cannot be loaded, a message box says so and the panel goes
-// on without it.
+// nor Qt Charts (nor SQLite, 1.3 MB resident): the recorder's when the port opens with
+// "Record measurements" on (or when the item is ticked, "Sensor history..." is chosen or a
+// reply is decoded before), the window's when "Sensor history..." is chosen. When one cannot
+// be loaded, a message box says so and the panel goes on without it.
 
 #include "history/historyrecorder.h"
 
@@ -69,9 +69,6 @@ public:
     // the list (an empty list restores it).
     static QStringList libraryDirectories();
     static void setLibraryDirectories(const QStringList &directories);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     HistoryFeed *feed();
