@@ -26,9 +26,16 @@ target_include_directories(zorvex_history_hook SYSTEM PUBLIC
 # The two libraries the panel loads (historymodule.h): libzorvex-clock-history.so, the store
 # and the recorder, and libzorvex-clock-history-window.so, the chart window, which links the
 # first (found beside it through its run path $ORIGIN). Built into lib/zorvex-clock of the
-# build directory and installed into lib/zorvex-clock (packaging/CMakeLists.txt); the hook
-# looks in both places relative to the program.
-set(ZORVEX_HISTORY_LIBDIR lib/zorvex-clock)
+# build directory and installed as private libraries into lib/<multiarch>/zorvex-clock
+# (packaging/CMakeLists.txt; CPack's Debian generator would add ldconfig calls for
+# lib/zorvex-clock, which lintian warns about); the hook looks in both places relative to
+# the program.
+set(ZORVEX_HISTORY_BUILD_LIBDIR lib/zorvex-clock)
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(ZORVEX_HISTORY_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/zorvex-clock)
+else()
+  set(ZORVEX_HISTORY_LIBDIR lib/zorvex-clock)
+endif()
 file(GLOB zorvex_history_sources CONFIGURE_DEPENDS src/history/*.cpp src/history/*.h)
 add_library(zorvex_history_recording SHARED ${zorvex_history_sources}
                                             src/ui/history/historyfeed.cpp)
@@ -43,7 +50,7 @@ set_target_properties(zorvex_history_recording PROPERTIES OUTPUT_NAME zorvex-clo
 set_target_properties(zorvex_history_window PROPERTIES OUTPUT_NAME zorvex-clock-history-window
                       INSTALL_RPATH "$ORIGIN")
 set_target_properties(zorvex_history_recording zorvex_history_window PROPERTIES
-                      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZORVEX_HISTORY_LIBDIR})
+                      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZORVEX_HISTORY_BUILD_LIBDIR})
 foreach(library IN ITEMS zorvex_history_recording zorvex_history_window)
   # Every symbol they use is in what they link (the panel exports none to them).
   target_link_options(${library} PRIVATE -Wl,--no-undefined)
@@ -77,7 +84,7 @@ function(zorvex_history_link_tests)
       endif()
       # Where the build puts the two libraries the hook loads (tst_history_libraries).
       target_compile_definitions(${name} PRIVATE
-        ZORVEX_HISTORY_LIBRARY_DIR="${PROJECT_BINARY_DIR}/${ZORVEX_HISTORY_LIBDIR}")
+        ZORVEX_HISTORY_LIBRARY_DIR="${PROJECT_BINARY_DIR}/${ZORVEX_HISTORY_BUILD_LIBDIR}")
       add_dependencies(${name} zorvex_history_recording zorvex_history_window)
       if(TARGET zorvex-history-seed)
         add_dependencies(${name} zorvex-history-seed)

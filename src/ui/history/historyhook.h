@@ -64,7 +64,7 @@ public:
     bool recorderStarted() const { return m_feed != nullptr; }
 
     // Where the two libraries are looked for when the program has not been linked to them:
-    // beside the program as installed (BINDIR/../lib/zorvex-clock) and as built
+    // beside the program as installed (BINDIR/../lib/<multiarch>/zorvex-clock) and as built
     // (the build directory's lib/zorvex-clock). A test seam: setLibraryDirectories() replaces
     // the list (an empty list restores it).
     static QStringList libraryDirectories();
