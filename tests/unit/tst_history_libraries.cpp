@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!hook.messageBox());
 
         hook.historyAction()->trigger();
-        QVERIFY(!hook.window());
+        QVERIFY(!hook.window<QWidget>());
         QVERIFY(hook.messageBox() && hook.messageBox()->isVisible());
         QVERIFY2(hook.messageBox()->text().startsWith(
                      str("The sensor history window cannot be opened")),
@@ -109,13 +109,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(db), 5000); // the recorder opened it
 
         hook.historyAction()->trigger();
-        QVERIFY(hook.window());
-        QVERIFY(hook.window()->isVisible());
+        QVERIFY(hook.window<QWidget>());
+        QVERIFY(hook.window<QWidget>()->isVisible());
         QVERIFY(loaded(HistoryWindowLibrary));
         QVERIFY(loaded("libQt6Charts.so.6"));
         QVERIFY(!hook.messageBox());
-        hook.window()->close();
-        QTRY_VERIFY(!hook.window());
+        hook.window<QWidget>()->close();
+        QTRY_VERIFY(!hook.window<QWidget>());
     }
 };
 

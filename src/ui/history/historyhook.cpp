@@ -239,7 +239,7 @@ void HistoryHook::openWindow()
                                 .arg(error));
             return;
         }
-        m_window = static_cast<HistoryWindow *>(create(m_databasePath, &m_feed->recorder()));
+        m_window = create(m_databasePath, &m_feed->recorder());
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         // It has no parent widget, so it would count as a main window and keep the program
         // running after Exit on the panel; the panel alone decides when the program ends.

@@ -27,6 +27,7 @@
 #include <utility>
 
 class QAction;
+class QWidget;
 #include <QMessageBox>
 
 namespace zorvex {
@@ -51,8 +52,14 @@ public:
     HistoryRecorder &recorder();
     QAction *recordAction() const { return m_record; }
     QAction *historyAction() const { return m_history; }
-    // The chart window, once "Sensor history..." has opened it.
-    HistoryWindow *window() const { return m_window; }
+    // The chart window, once "Sensor history..." has opened it. A template, so that only a
+    // caller that uses it as a HistoryWindow needs the window's library (the sanitizers'
+    // vptr check of the cast refers to the class's type information): window<QWidget>().
+    template <typename Window = HistoryWindow>
+    Window *window() const
+    {
+        return static_cast<Window *>(m_window.data());
+    }
     void openWindow();
     // The message box showing the last history message (objectName "HistoryMessageBox").
     QMessageBox *messageBox() const { return m_box; }
@@ -86,7 +93,7 @@ private:
     QList<std::pair<QChar, QString>> m_lastRead;
     QAction *m_record = nullptr;
     QAction *m_history = nullptr;
-    QPointer<HistoryWindow> m_window;
+    QPointer<QWidget> m_window; // a HistoryWindow
     QPointer<QMessageBox> m_box;
 };
 
