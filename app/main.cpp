@@ -5,7 +5,40 @@
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs a function once, in the event loop's turn after the widget's first paint.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget &widget, std::function<void()> function)
+        : m_widget(widget), m_function(std::move(function))
+    {
+        m_widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_widget && event->type() == QEvent::Paint) {
+            m_widget.removeEventFilter(this);
+            QTimer::singleShot(0, this, m_function);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget &m_widget;
+    std::function<void()> m_function;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,17 +50,23 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Zorvex Clock"));
     // The menu entry's name: desktops match the window to the entry, and so to its icon, by it.
     QApplication::setDesktopFileName(QStringLiteral("org.example.ZorvexClock"));
-    // The menu icon's PNGs (app/appicon.qrc): Debian 12 reads SVG only with the libqt6svg6 plugin.
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/zorvex-clock-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
     // The settings file is ".\ZorvexClock.ini", in the directory the program was started from.
     // The panel's own choices are in panel.conf, in the user's configuration directory.
     zorvex::TForm1 form(zorvex::workingDirectorySettingsPath(), nullptr, nullptr,
                         zorvex::panelSettingsPath());
-    // The sensor history: every measurement kept in the user's data directory.
-    zorvex::HistoryHook history(form, zorvex::defaultHistoryPath(), zorvex::panelSettingsPath());
+    // The sensor history: every measurement kept in the user's data directory (the default
+    // file). Its recorder and window are libraries of their own, loaded when first needed.
+    zorvex::HistoryHook history(form, QString(), zorvex::panelSettingsPath());
+    // The window icon once the window has been painted: reading its eight PNGs took 2.5 ms,
+    // before the window was mapped (bench/README.md, "Start-up").
+    AfterFirstPaint setIcon(form, [] {
+        // The menu icon's PNGs (app/appicon.qrc): Debian 12 reads SVG only with the libqt6svg6
+        // plugin.
+        QIcon icon;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/zorvex-clock-%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    });
     form.show();
     return QApplication::exec();
 }

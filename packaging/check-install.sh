@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The install checks run by CTest (label "install"). Usage:
-#   check-install.sh CHECK BUILD_DIR SOURCE_DIR VERSION
+#   check-install.sh CHECK BUILD_DIR SOURCE_DIR VERSION HISTORY_LIBDIR
+# (HISTORY_LIBDIR: where the sensor history's libraries go below /usr, lib/<multiarch>/zorvex-clock)
 # Each check installs the build into a DESTDIR of its own (prefix /usr, as the package has it)
 # and looks at what landed there:
-#   files     the installed files are exactly those of packaging/install-files.txt, and the
-#             programs' --version says their names and the project's version
+#   files     the installed files are exactly those of packaging/install-files.txt; the
+#             programs' --version says their names and the project's version; the panel
+#             links neither Qt SQL nor Qt Charts nor OpenGL, and the sensor history's two
+#             libraries, which it loads from HISTORY_LIBDIR, load (ldd -r) and have
+#             their entry points
 #   desktop   desktop-file-validate reports nothing about the desktop entry, and the panel
 #             names it as its desktop file
 #   metainfo  appstreamcli validate --no-net reports no error or warning, the file has the
@@ -19,9 +23,10 @@
 #             to say (its /usr/bin/zorvex-clock-ctl pointed at the one installed here)
 #   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
 #   package   cpack -G DEB makes zorvex-clock_VERSION_ARCH.deb holding the same files, with
-#             shared-library dependencies, and lintian reports no error or warning
+#             shared-library dependencies, and lintian reports no error or warning; the
+#             panel's start and the history's libraries as for "files"
 set -euo pipefail
-check="$1" build="$2" source="$3" version="$4"
+check="$1" build="$2" source="$3" version="$4" historylib="${5:-lib/zorvex-clock}"
 id=org.example.ZorvexClock
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -37,16 +42,42 @@ listing() { (cd "$1" && find . \( -type f -o -type l \) -printf '/%P\n' | LC_ALL
 
 compare_listing() {
   local what="$1" actual="$2"
-  grep -v '^#' "$source/packaging/install-files.txt" | sed '/^$/d' | LC_ALL=C sort > "$work/expected"
+  grep -v '^#' "$source/packaging/install-files.txt" | sed '/^$/d' \
+    | sed "s|@HISTORY_LIBDIR@|$historylib|" | LC_ALL=C sort > "$work/expected"
   if ! diff -u "$work/expected" "$actual" > "$work/diff"; then
     cat "$work/diff"
     fail "$what differs from packaging/install-files.txt (- expected, + found)"
   fi
 }
 
+# The panel under ROOT/usr starts without the sensor history's Qt modules, and the history's
+# libraries in ROOT/usr/HISTORY_LIBDIR load.
+check_history_libraries() {
+  local root="$1" lib="$1/usr/$historylib" panel="$1/usr/bin/zorvex-clock"
+  needed="$(readelf -d "$panel" | grep NEEDED)" || fail "readelf -d $panel"
+  if grep -E 'libQt6(Sql|Charts|OpenGL)|lib(EGL|GLX|OpenGL)\.' <<< "$needed"; then
+    fail "/usr/bin/zorvex-clock links the libraries above: the sensor history's libraries bring them when needed"
+  fi
+  for library in libzorvex-clock-history.so libzorvex-clock-history-window.so; do
+    [[ -f "$lib/$library" ]] || fail "no /usr/$historylib/$library"
+    # -r: every symbol relocated, as the panel's dlopen(RTLD_NOW) does
+    out="$(ldd -r "$lib/$library" 2>&1)" || { echo "$out"; fail "ldd -r $library"; }
+    if grep -E 'not found|undefined symbol' <<< "$out"; then
+      fail "/usr/$historylib/$library does not load"
+    fi
+  done
+  for entry in libzorvex-clock-history.so:zorvex_history_create_feed \
+               libzorvex-clock-history-window.so:zorvex_history_create_window; do
+    symbols="$(readelf --dyn-syms -W "$lib/${entry%%:*}")"
+    grep -qE " FUNC +GLOBAL +DEFAULT +[0-9]+ ${entry##*:}\$" <<< "$symbols" \
+      || fail "/usr/$historylib/${entry%%:*} has no entry point ${entry##*:}"
+  done
+}
+
 case "$check" in
 files)
   install_tree
+  check_history_libraries "$work/root"
   listing "$work/root" > "$work/actual"
   compare_listing "the install" "$work/actual"
   for program in zorvex-clock zorvex-clock-sim; do
@@ -160,6 +191,7 @@ package)
   deb="$work/deb/zorvex-clock_${version}_$(dpkg --print-architecture).deb"
   [[ -f "$deb" ]] || { ls "$work/deb"; fail "no $(basename "$deb")"; }
   dpkg-deb -x "$deb" "$work/unpacked"
+  check_history_libraries "$work/unpacked"
   listing "$work/unpacked" > "$work/actual"
   compare_listing "the package" "$work/actual"
   depends="$(dpkg-deb -f "$deb" Depends)"

@@ -235,6 +235,30 @@ private Q_SLOTS:
         QVERIFY(off->isHidden());
     }
 
+    // Unticked at the start, the recorder is not even loaded; ticked while connected, it
+    // records the clock the panel has already identified, without waiting for another read.
+    void switchedOnWhileConnected()
+    {
+        {
+            QSettings settings(settingsPath(), QSettings::IniFormat);
+            settings.setValue(str("history/record"), false);
+        }
+        WindowFixture w;
+        HistoryHook hook(w.form(), dbPath(), settingsPath());
+        w.clickOpen();
+        identify(w);
+        w.reply("Z");
+        w.reply(measurement(3, 3, 3, 3));
+        QVERIFY(!hook.recorderStarted());
+        hook.recordAction()->trigger();
+        QVERIFY(hook.recorderStarted());
+        w.reply(measurement(4, 4, 4, 4));
+        hook.recorder().flush();
+        const Rows rows = readBack(dbPath());
+        QCOMPARE(rows.clocks, 1);
+        QCOMPARE(rows.measurements.size(), 1);
+    }
+
     // A full disk: one message, the poll goes on, and once a write succeeds again every row
     // collected meanwhile is there, none torn, the rollups agreeing with the rows.
     void fullDisk()

@@ -7,52 +7,141 @@
 #include "ui/zorvexmain.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <dlfcn.h>
+#include <link.h>
 
 namespace zorvex {
+
+namespace {
+QStringList &libraryDirectoriesSet()
+{
+    static QStringList directories;
+    return directories;
+}
+
+// The path of library when it is loaded already (the program was linked to it, or loaded it
+// before), else empty. dlopen() with RTLD_NOLOAD would search the system's directories first.
+QByteArray loadedPath(const char *library)
+{
+    struct Search
+    {
+        QByteArray suffix;
+        QByteArray path;
+    } search{QByteArray("/") + library, {}};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            const QByteArray name(info->dlpi_name);
+            if (!name.endsWith(s->suffix))
+                return 0;
+            s->path = name;
+            return 1;
+        },
+        &search);
+    return search.path;
+}
+
+// The library's entry point: from the library the program was linked to, or else loaded from
+// the first of the directories that holds it. Libraries loaded stay loaded.
+void *libraryEntry(const char *library, const char *entry, QString *error)
+{
+    const QByteArray linked = loadedPath(library);
+    void *handle = linked.isEmpty() ? nullptr : ::dlopen(linked.constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) {
+        const QStringList directories = HistoryHook::libraryDirectories();
+        QString path;
+        for (const QString &directory : directories) {
+            const QString candidate = directory + u'/' + QString::fromLatin1(library);
+            if (QFileInfo::exists(candidate)) {
+                path = candidate;
+                break;
+            }
+        }
+        if (path.isEmpty()) {
+            *error = QStringLiteral("%1 is in none of %2.")
+                         .arg(QString::fromLatin1(library), directories.join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            *error = QString::fromLocal8Bit(::dlerror()) + u'.';
+            return nullptr;
+        }
+    }
+    void *symbol = ::dlsym(handle, entry);
+    if (!symbol)
+        *error = QString::fromLocal8Bit(::dlerror()) + u'.';
+    return symbol;
+}
+} // namespace
 
 QString historySettingsPath()
 {
     return panelSettingsPath();
 }
 
+QStringList HistoryHook::libraryDirectories()
+{
+    if (!libraryDirectoriesSet().isEmpty())
+        return libraryDirectoriesSet();
+    const QString program = QCoreApplication::applicationDirPath();
+    return {QDir::cleanPath(program + QStringLiteral("/" ZORVEX_HISTORY_LIBDIR_FROM_BINDIR)),
+            program + QStringLiteral("/lib/zorvex-clock")};
+}
+
+void HistoryHook::setLibraryDirectories(const QStringList &directories)
+{
+    libraryDirectoriesSet() = directories;
+}
+
 HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QString &settingsPath)
     : QObject(&form), m_form(form), m_databasePath(databasePath), m_settingsPath(settingsPath)
 {
-    m_recorder = new HistoryRecorder(databasePath, this);
     const bool record = loadRecordMeasurements(settingsPath);
-    m_recorder->setEnabled(record);
 
-    connect(&form, &TForm1::measurementDecoded, m_recorder, [this](const MeasurementReply &r) {
-        m_recorder->measurementDecoded(r.light, r.temperature, r.humidity, r.airPressure);
+    connect(&form, &TForm1::measurementDecoded, this, [this](const MeasurementReply &r) {
+        if (HistoryFeed *f = feed())
+            f->measurementDecoded(r.light, r.temperature, r.humidity, r.airPressure);
     });
-    connect(&form, &TForm1::offsetsDecoded, m_recorder, [this](const OffsetReply &r) {
-        m_recorder->offsetsDecoded(r.TempOffsetSpinEdit, r.HumidityOffsetSpinEdit,
-                                   r.PressureOffsetSpinEdit);
+    connect(&form, &TForm1::offsetsDecoded, this, [this](const OffsetReply &r) {
+        if (HistoryFeed *f = feed())
+            f->offsetsDecoded(r.TempOffsetSpinEdit, r.HumidityOffsetSpinEdit,
+                              r.PressureOffsetSpinEdit);
     });
-    connect(&form, &TForm1::identityDecoded, m_recorder, [this](QChar letter, const QString &text) {
-        switch (letter.unicode()) {
-        case u'P':
-            m_recorder->deviceDecoded(text);
-            break;
-        case u'V':
-            m_recorder->versionDecoded(text);
-            break;
-        case u'O':
-            m_recorder->selfAddressDecoded(text);
-            break;
-        default:
-            m_recorder->readEnded(text);
-        }
-    });
+    connect(&form, &TForm1::identityDecoded, this, &HistoryHook::identityDecoded);
     if (ClockPort *port = form.port()) {
-        connect(port, &ClockPort::afterOpen, m_recorder, &HistoryRecorder::portOpened);
-        connect(port, &ClockPort::afterClose, m_recorder, &HistoryRecorder::portClosed);
+        connect(port, &ClockPort::afterOpen, this, [this] {
+            m_portOpen = true;
+            m_lastRead.clear();
+            if (m_feed) {
+                m_feed->portOpened();
+            } else if (m_record->isChecked()) {
+                // Once the open has run to its end; startRecorder() tells it of the open.
+                QTimer::singleShot(0, this, [this] {
+                    if (m_record->isChecked())
+                        startRecorder();
+                });
+            }
+        });
+        connect(port, &ClockPort::afterClose, this, [this] {
+            m_portOpen = false;
+            m_lastRead.clear();
+            if (m_feed)
+                m_feed->portClosed();
+        });
     }
-    connect(m_recorder, &HistoryRecorder::message, this, &HistoryHook::showMessage);
 
     // "Sensor history..." after the ten tab items, "Record measurements" under Settings.
     m_history = new QAction(QStringLiteral("Sensor &history..."), this);
@@ -75,7 +164,8 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
     form.StatusBar1->addPermanentWidget(off);
     off->setHidden(record);
     connect(m_record, &QAction::toggled, this, [this, off](bool on) {
-        m_recorder->setEnabled(on);
+        if (m_feed || (on && startRecorder()))
+            m_feed->setEnabled(on);
         off->setHidden(on);
         storeRecordMeasurements(on, m_settingsPath);
     });
@@ -84,12 +174,73 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
 HistoryHook::~HistoryHook()
 {
     delete m_window;
+    m_feed.reset(); // commits what is collected
+}
+
+bool HistoryHook::startRecorder()
+{
+    if (m_feed)
+        return true;
+    if (m_feedFailed)
+        return false;
+    QString error;
+    const auto create = reinterpret_cast<HistoryFeedFactory>(
+        libraryEntry(HistoryFeedLibrary, HistoryFeedEntry, &error));
+    if (!create) {
+        m_feedFailed = true;
+        showMessage(QStringLiteral("Measurements are not recorded: the sensor history's library "
+                                   "could not be loaded. %1")
+                        .arg(error));
+        return false;
+    }
+    m_feed.reset(create(m_databasePath, [this](const QString &text) { showMessage(text); }));
+    m_feed->setEnabled(m_record->isChecked());
+    // What it would have seen, had it run from the start.
+    if (m_portOpen) {
+        m_feed->portOpened();
+        for (const auto &[letter, text] : std::as_const(m_lastRead))
+            m_feed->identityDecoded(letter, text);
+    }
+    return true;
+}
+
+HistoryFeed *HistoryHook::feed()
+{
+    if (!m_feed && m_record->isChecked())
+        startRecorder();
+    return m_feed.get();
+}
+
+HistoryRecorder &HistoryHook::recorder()
+{
+    if (!startRecorder())
+        qFatal("HistoryHook: the recorder's library could not be loaded");
+    return m_feed->recorder();
+}
+
+void HistoryHook::identityDecoded(QChar letter, const QString &text)
+{
+    if (letter == u'P')
+        m_lastRead.clear();
+    m_lastRead.append({letter, text});
+    if (HistoryFeed *f = feed())
+        f->identityDecoded(letter, text);
 }
 
 void HistoryHook::openWindow()
 {
     if (!m_window) {
-        m_window = new HistoryWindow(m_databasePath, m_recorder);
+        QString error;
+        const auto create = reinterpret_cast<HistoryWindowFactory>(
+            libraryEntry(HistoryWindowLibrary, HistoryWindowEntry, &error));
+        if (!create || !startRecorder()) {
+            if (!create)
+                showMessage(QStringLiteral("The sensor history window cannot be opened: its "
+                                           "library could not be loaded. %1")
+                                .arg(error));
+            return;
+        }
+        m_window = create(m_databasePath, &m_feed->recorder());
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         // It has no parent widget, so it would count as a main window and keep the program
         // running after Exit on the panel; the panel alone decides when the program ends.
