@@ -186,9 +186,9 @@ Options:
                     command's last character arrives: the pseudo-terminal hands
                     over a write at once, so that is modelled as the moment
                     poll() woke for the command plus the time its characters
-                    take on a line at the terminal's settings (the panel's: 9600 baud 8N1
-                    gives 7.292 ms for "s093015"), and the clock runs from
-                    there
+                    take on a line at the terminal's settings (the panel's:
+                    9600 baud 8N1 gives 7.292 ms for "s093015"), and the clock
+                    runs from there
   -h, --help        show this text
   --version         print the program's name and version
 )");
