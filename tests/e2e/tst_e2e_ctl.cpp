@@ -460,7 +460,7 @@ void TestE2eCtl::progressOnATerminal()
     QVERIFY2(terminal.contains("reading the clock: alarm 12 of 40"), terminal.constData());
     out += p.readAllStandardOutput();
     QVERIFY2(!out.contains("reading"), out.constData());
-    QVERIFY(out.startsWith("time,light,temperature,humidity,"));
+    QVERIFY(out.startsWith("time,light,temperature_c,humidity_pct,"));
 }
 
 // monitor against the simulated clock, its replies cut into pieces with a CR inside: every
