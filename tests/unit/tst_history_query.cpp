@@ -3,6 +3,7 @@
 // the command line takes.
 #include "history/historyquery.h"
 #include "history/historystore.h"
+#include "zonescope.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -16,30 +17,6 @@ using namespace zorvex::history;
 
 namespace {
 
-// Sets the process's time zone for one test and puts the old one back.
-class TimeZone
-{
-public:
-    explicit TimeZone(const char *tz)
-        : m_old(qgetenv("TZ"))
-        , m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", tz);
-        ::tzset();
-    }
-    ~TimeZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 qint64 utc(const char *iso)
 {
@@ -119,23 +96,23 @@ void TstHistoryQuery::summaryPerLocalPeriod_data()
     QTest::addColumn<int>("hours");    // rows every 10 min for this many hours
     QTest::addColumn<QList<qint64>>("lengthsMin"); // each period's length, in order
     const auto hours = [](int n, qint64 len) { return QList<qint64>(n, len); };
-    QTest::newRow("UTC hours") << QByteArray("UTC") << int(Period::Hour) << "2026-06-01T00:00:00Z" << 3
+    QTest::newRow("UTC hours") << zorvex::zone::utc << int(Period::Hour) << "2026-06-01T00:00:00Z" << 3
                                << hours(3, 60);
     // Europe/Berlin, 29 March 2026: 02:00 becomes 03:00, the day has 23 hours.
-    QTest::newRow("Berlin spring day") << QByteArray("Europe/Berlin") << int(Period::Day)
+    QTest::newRow("Berlin spring day") << zorvex::zone::berlin << int(Period::Day)
                                        << "2026-03-28T23:00:00Z" << 23 << QList<qint64>{23 * 60};
     // 25 October 2026: 03:00 goes back to 02:00; the day has 25 hours, and the hour 02:00 is
     // two periods.
-    QTest::newRow("Berlin autumn day") << QByteArray("Europe/Berlin") << int(Period::Day)
+    QTest::newRow("Berlin autumn day") << zorvex::zone::berlin << int(Period::Day)
                                        << "2026-10-24T22:00:00Z" << 25 << QList<qint64>{25 * 60};
-    QTest::newRow("Berlin autumn hours") << QByteArray("Europe/Berlin") << int(Period::Hour)
+    QTest::newRow("Berlin autumn hours") << zorvex::zone::berlin << int(Period::Hour)
                                          << "2026-10-24T23:00:00Z" << 3 << hours(3, 60);
     // India is 5:30 ahead: its hours begin at half past UTC.
-    QTest::newRow("Kolkata hours") << QByteArray("Asia/Kolkata") << int(Period::Hour)
+    QTest::newRow("Kolkata hours") << QByteArray("IST-5:30") << int(Period::Hour)
                                    << "2026-06-01T00:30:00Z" << 2 << hours(2, 60);
     // Lord Howe moves by half an hour (10:30 to 11:00 on 4 October 2026, at 02:00 local):
     // the hour that holds the change is half as long.
-    QTest::newRow("Lord Howe spring hours") << QByteArray("Australia/Lord_Howe") << int(Period::Hour)
+    QTest::newRow("Lord Howe spring hours") << zorvex::zone::lordHowe << int(Period::Hour)
                                             << "2026-10-03T14:30:00Z" << 2 << QList<qint64>{60, 30, 60};
 }
 
@@ -146,7 +123,7 @@ void TstHistoryQuery::summaryPerLocalPeriod()
     QFETCH(QString, from);
     QFETCH(int, hours);
     QFETCH(QList<qint64>, lengthsMin);
-    TimeZone zone(tz.constData());
+    ZoneScope zone(tz);
     Db db;
     const qint64 start = QDateTime::fromString(from, Qt::ISODate).toMSecsSinceEpoch();
     QList<SensorSample> rows;
@@ -177,7 +154,7 @@ void TstHistoryQuery::summaryPerLocalPeriod()
 
 void TstHistoryQuery::statsPerSensor()
 {
-    TimeZone zone("UTC");
+    ZoneScope zone(zorvex::zone::utc);
     Db db;
     const qint64 t0 = utc("2026-06-01T10:00:00Z");
     // Pressure missing from one reply: it counts for the others, not for pressure.
@@ -207,20 +184,20 @@ void TstHistoryQuery::timeArguments_data()
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("expectedUtc"); // empty: relative to now
     QTest::addColumn<qint64>("back");         // for relative ones
-    QTest::newRow("with Z") << QByteArray("Europe/Berlin") << "2026-06-01T10:00:00Z" << true << "2026-06-01T10:00:00Z" << qint64(0);
-    QTest::newRow("with offset") << QByteArray("UTC") << "2026-06-01T12:00:00+02:00" << true << "2026-06-01T10:00:00Z" << qint64(0);
-    QTest::newRow("local summer") << QByteArray("Europe/Berlin") << "2026-06-01T12:00" << true << "2026-06-01T10:00:00Z" << qint64(0);
-    QTest::newRow("local winter, space") << QByteArray("Europe/Berlin") << "2026-01-01 12:00:30.5" << true << "2026-01-01T11:00:30.500Z" << qint64(0);
-    QTest::newRow("date alone: local midnight") << QByteArray("America/New_York") << "2026-06-01" << true << "2026-06-01T04:00:00Z" << qint64(0);
-    QTest::newRow("in the spring gap") << QByteArray("Europe/Berlin") << "2026-03-29T02:30:00" << false << "" << qint64(0);
-    QTest::newRow("7 days back") << QByteArray("UTC") << "-7d" << true << "" << qint64(7 * 86'400'000LL);
-    QTest::newRow("24 hours back") << QByteArray("UTC") << "-24h" << true << "" << qint64(86'400'000LL);
-    QTest::newRow("90 seconds back") << QByteArray("UTC") << "-90s" << true << "" << qint64(90'000);
-    QTest::newRow("forward is no time back") << QByteArray("UTC") << "+7d" << false << "" << qint64(0);
-    QTest::newRow("unit missing") << QByteArray("UTC") << "-7" << false << "" << qint64(0);
-    QTest::newRow("words") << QByteArray("UTC") << "yesterday" << false << "" << qint64(0);
-    QTest::newRow("month 13") << QByteArray("UTC") << "2026-13-01T00:00:00Z" << false << "" << qint64(0);
-    QTest::newRow("trailing text") << QByteArray("UTC") << "2026-06-01T10:00:00Zjunk" << false << "" << qint64(0);
+    QTest::newRow("with Z") << zorvex::zone::berlin << "2026-06-01T10:00:00Z" << true << "2026-06-01T10:00:00Z" << qint64(0);
+    QTest::newRow("with offset") << zorvex::zone::utc << "2026-06-01T12:00:00+02:00" << true << "2026-06-01T10:00:00Z" << qint64(0);
+    QTest::newRow("local summer") << zorvex::zone::berlin << "2026-06-01T12:00" << true << "2026-06-01T10:00:00Z" << qint64(0);
+    QTest::newRow("local winter, space") << zorvex::zone::berlin << "2026-01-01 12:00:30.5" << true << "2026-01-01T11:00:30.500Z" << qint64(0);
+    QTest::newRow("date alone: local midnight") << zorvex::zone::newYork << "2026-06-01" << true << "2026-06-01T04:00:00Z" << qint64(0);
+    QTest::newRow("in the spring gap") << zorvex::zone::berlin << "2026-03-29T02:30:00" << false << "" << qint64(0);
+    QTest::newRow("7 days back") << zorvex::zone::utc << "-7d" << true << "" << qint64(7 * 86'400'000LL);
+    QTest::newRow("24 hours back") << zorvex::zone::utc << "-24h" << true << "" << qint64(86'400'000LL);
+    QTest::newRow("90 seconds back") << zorvex::zone::utc << "-90s" << true << "" << qint64(90'000);
+    QTest::newRow("forward is no time back") << zorvex::zone::utc << "+7d" << false << "" << qint64(0);
+    QTest::newRow("unit missing") << zorvex::zone::utc << "-7" << false << "" << qint64(0);
+    QTest::newRow("words") << zorvex::zone::utc << "yesterday" << false << "" << qint64(0);
+    QTest::newRow("month 13") << zorvex::zone::utc << "2026-13-01T00:00:00Z" << false << "" << qint64(0);
+    QTest::newRow("trailing text") << zorvex::zone::utc << "2026-06-01T10:00:00Zjunk" << false << "" << qint64(0);
 }
 
 void TstHistoryQuery::timeArguments()
@@ -230,7 +207,7 @@ void TstHistoryQuery::timeArguments()
     QFETCH(bool, valid);
     QFETCH(QString, expectedUtc);
     QFETCH(qint64, back);
-    TimeZone zone(tz.constData());
+    ZoneScope zone(tz);
     const qint64 now = utc("2026-07-15T08:00:00Z");
     const std::optional<qint64> parsed = parseTimeArgument(text, now);
     QCOMPARE(parsed.has_value(), valid);

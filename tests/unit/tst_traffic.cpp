@@ -1,6 +1,7 @@
 // The traffic monitor: its ring of entries, the escapes and the file format, which entries
 // count as the poll cycle's own, and the model and window over the ring.
 
+#include "zonescope.h"
 #include "fakeport.h"
 #include "testmain.h"
 #include "windowfixture.h"
@@ -60,35 +61,8 @@ QList<QByteArray> fileLines(const QString &path)
     return file.readAll().split('\n');
 }
 
-// The computer's time zone for one test (a POSIX TZ rule, so no zone files are needed), the
-// environment's again after it.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const QByteArray &zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
-    ZoneScope(const ZoneScope &) = delete;
-    ZoneScope &operator=(const ZoneScope &) = delete;
 
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
-constexpr const char *kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+const QByteArray kBerlin = zone::berlin;
 
 } // namespace
 
