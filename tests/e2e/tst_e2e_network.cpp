@@ -21,10 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace zorvex;
@@ -133,24 +130,10 @@ void TestE2eNetwork::refusedConnectionIsALoss()
 
 void TestE2eNetwork::connectThatNeverCompletesIsALoss()
 {
-    // A listening socket whose accept queue is full and never taken: the handshake's SYN is
-    // dropped, so the connect hangs until the port's own time-out (5 s) gives it up.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    QCOMPARE(::listen(listener, 0), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
-    QList<int> fillers;
-    for (int i = 0; i < 2; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        fillers << fd;
-    }
-    QTest::qWait(200);
-    Panel panel(QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(addr.sin_port)));
+    // A server that never answers: the connect hangs until the port's own time-out (5 s).
+    SilentServer silent;
+    QVERIFY(silent.port() != 0);
+    Panel panel(QStringLiteral("tcp://127.0.0.1:%1").arg(silent.port()));
     qint64 stall = 0;
     stall = longestStall([&] {
         panel.clickOpen();
@@ -162,9 +145,6 @@ void TestE2eNetwork::connectThatNeverCompletesIsALoss()
     // The window went on while the connect hung (a blocking connect would stall it 5 s).
     qInfo("longest wait of the event loop while connecting: %lld ms", stall);
     QVERIFY2(stall < 2000, qPrintable(QString::number(stall)));
-    for (int fd : fillers)
-        ::close(fd);
-    ::close(listener);
 }
 
 void TestE2eNetwork::commandLineOverTheNetwork()

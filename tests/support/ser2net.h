@@ -15,6 +15,56 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// A listening socket on 127.0.0.1 whose accept queue is full and never taken: Linux drops the
+// next handshake's SYN, so a connect to it neither succeeds nor fails until given up (a host
+// that does not answer, without leaving this machine).
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr = loopback(0);
+        socklen_t length = sizeof addr;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &length) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        for (int i = 0; i < 2; ++i) { // the queue's one place, and one more on its way
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+            m_fillers[i] = fd;
+        }
+        QTest::qWait(100);
+    }
+    ~SilentServer()
+    {
+        for (int fd : m_fillers)
+            if (fd >= 0)
+                ::close(fd);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+    quint16 port() const { return m_port; } // 0 when it could not be set up
+
+    static sockaddr_in loopback(quint16 port)
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return addr;
+    }
+
+private:
+    int m_listener = -1;
+    int m_fillers[2] = {-1, -1};
+    quint16 m_port = 0;
+};
+
 class Ser2net
 {
 public:
@@ -88,7 +138,7 @@ public:
     static quint16 freePort()
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr = loopback(0);
+        sockaddr_in addr = SilentServer::loopback(0);
         socklen_t length = sizeof addr;
         quint16 port = 0;
         if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
@@ -102,7 +152,7 @@ public:
     static bool accepts(quint16 port)
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in addr = loopback(port);
+        const sockaddr_in addr = SilentServer::loopback(port);
         const bool up = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
         if (fd >= 0)
             ::close(fd);
@@ -110,15 +160,6 @@ public:
     }
 
 private:
-    static sockaddr_in loopback(quint16 port)
-    {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return addr;
-    }
-
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

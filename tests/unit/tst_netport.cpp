@@ -4,16 +4,14 @@
 #include "link/comport.h"
 #include "link/netport.h"
 #include "link/telnet.h"
+#include "ser2net.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace zorvex;
@@ -201,25 +199,9 @@ void TstNetPort::endsAsADeviceLoss()
 
 void TstNetPort::connectThatNeverCompletesTimesOut()
 {
-    // A listening socket whose accept queue is full and never taken: Linux drops the next
-    // handshake's SYN, so a connect to it neither succeeds nor fails until given up.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(listener >= 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    QCOMPARE(::listen(listener, 0), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len);
-    const quint16 portNumber = ntohs(addr.sin_port);
-    QList<QTcpSocket *> fillers;
-    for (int i = 0; i < 2; ++i) {
-        auto *filler = new QTcpSocket(this);
-        filler->connectToHost(QHostAddress::LocalHost, portNumber);
-        filler->waitForConnected(500);
-        fillers.append(filler);
-    }
+    SilentServer silent;
+    QVERIFY(silent.port() != 0);
+    const quint16 portNumber = silent.port();
 
     NetPort port;
     port.setSettings(settingsFor(QStringLiteral("tcp://127.0.0.1:%1").arg(portNumber)));
@@ -233,8 +215,6 @@ void TstNetPort::connectThatNeverCompletesTimesOut()
     QCOMPARE(failed.at(0).at(0).toString(),
              QStringLiteral("ReadFile function failed (win error code: %1)").arg(ETIMEDOUT));
     port.close();
-    qDeleteAll(fillers);
-    ::close(listener);
 }
 
 void TstNetPort::notANetworkName()
