@@ -9,7 +9,9 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -38,10 +40,36 @@ private:
     std::function<void()> m_function;
 };
 
+// --help and --version are answered before any window or display is touched, so that they
+// work on a computer without one. Every other argument is Qt's (-platform, -style, ...).
+int answerOptions(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a(argv[i]);
+        if (a == "--help" || a == "-h") {
+            std::fputs("usage: zorvex-clock [--help] [--version]\n"
+                       "The control panel of the Zorvex Clock: its time, alarms, modes, coil "
+                       "drive,\nrelay, infrared and sensors over one serial port. It takes no "
+                       "options of its\nown; the port and its settings are in ZorvexClock.ini "
+                       "in the working directory\n(Settings > Communication, Save settings). "
+                       "See zorvex-clock(1).\n",
+                       stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::fputs("zorvex-clock " ZORVEX_VERSION "\n", stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const int done = answerOptions(argc, argv); done >= 0)
+        return done;
     // The window's thread does all the work, the poll tick included: short slices keep the
     // tick on time when every core is busy (docs/notes/window-performance.md, "Timer1 under
     // load").

@@ -84,8 +84,8 @@ files)
     [[ -x "$work/root/usr/bin/$program" ]] || fail "/usr/bin/$program is not executable"
   done
   # Each program says its name and the project's version, and opens nothing for it.
-  for program in zorvex-clock-sim zorvex-clock-ctl; do
-    said="$("$work/root/usr/bin/$program" --version)"
+  for program in zorvex-clock zorvex-clock-sim zorvex-clock-ctl; do
+    said="$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/$program" --version)"
     [[ "$said" == "$program $version" ]] || fail "$program --version says '$said', not '$program $version'"
   done
   ;;
