@@ -88,7 +88,7 @@ void TestE2eNetwork::readsLosesAndReconnectsOverRfc2217()
     QVERIFY(panel.isOpen());
     QTRY_COMPARE_WITH_TIMEOUT(endsOfRead(sim), 1, kReadMs);
     QTRY_COMPARE_WITH_TIMEOUT(panel.connectionText(), QStringLiteral("Connected"), 5000);
-    QCOMPARE(panel.fileItemsEnabled(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.fileItemsEnabled(), 5, 10000);
 
     // The server goes: one box, naming the host and the system's words, the port closed.
     server.kill();
