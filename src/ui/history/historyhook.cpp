@@ -55,7 +55,7 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
     connect(m_recorder, &HistoryRecorder::message, this, &HistoryHook::showMessage);
 
     // "Sensor history..." after the ten tab items, "Record measurements" under Settings.
-    m_history = new QAction(QStringLiteral("Sensor &history..."), this);
+    m_history = new QAction(tr("Sensor &history..."), this);
     m_history->setObjectName(QStringLiteral("SensorHistory1"));
     const QList<QAction *> viewItems = form.View1->actions();
     const qsizetype after = viewItems.indexOf(form.Measurements1);
@@ -65,7 +65,7 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
     connect(m_history, &QAction::triggered, this, &HistoryHook::openWindow);
 
     form.Settings1->addSeparator();
-    m_record = form.Settings1->addAction(QStringLiteral("&Record measurements"));
+    m_record = form.Settings1->addAction(tr("&Record measurements"));
     m_record->setObjectName(QStringLiteral("RecordMeasurements1"));
     m_record->setCheckable(true);
     m_record->setChecked(record);
