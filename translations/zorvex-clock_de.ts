@@ -763,7 +763,7 @@
     </message>
     <message>
         <source>Date - Time</source>
-        <translation>Datum - Uhrzeit</translation>
+        <translation>Datum - Zeit</translation>
     </message>
     <message>
         <source>Alarms I</source>
@@ -783,7 +783,7 @@
     </message>
     <message>
         <source>Infra RC5 commands</source>
-        <translation>Infrarot-RC5-Befehle</translation>
+        <translation>RC5-Infrarot</translation>
     </message>
     <message>
         <source>Zorvex</source>
@@ -795,7 +795,7 @@
     </message>
     <message>
         <source>DCF77 synchron</source>
-        <translation>DCF77-Synchronisation</translation>
+        <translation>DCF77-Empfang</translation>
     </message>
     <message>
         <source>Measurements</source>
@@ -803,7 +803,7 @@
     </message>
     <message>
         <source>Close</source>
-        <translation>Schließen</translation>
+        <translation>Trennen</translation>
     </message>
     <message>
         <source>About Zorvex Clock</source>

@@ -647,7 +647,7 @@
     </message>
     <message>
         <source>Press open to connect to the clock</source>
-        <translation>Kies ‘Openen’ om met de klok te verbinden</translation>
+        <translation>‘Openen’ verbindt met de klok</translation>
     </message>
     <message>
         <source>Version not read</source>
@@ -783,7 +783,7 @@
     </message>
     <message>
         <source>Infra RC5 commands</source>
-        <translation>Infrarood-RC5-opdrachten</translation>
+        <translation>RC5-infrarood</translation>
     </message>
     <message>
         <source>Zorvex</source>
@@ -795,7 +795,7 @@
     </message>
     <message>
         <source>DCF77 synchron</source>
-        <translation>DCF77-synchronisatie</translation>
+        <translation>DCF77-ontvangst</translation>
     </message>
     <message>
         <source>Measurements</source>
