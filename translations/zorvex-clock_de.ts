@@ -475,6 +475,12 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>A port on another computer: rfc2217://HOST:PORT sets the line as chosen here;
+tcp://HOST:PORT keeps the server&apos;s settings.</source>
+        <translation>Eine Schnittstelle auf einem anderen Computer: rfc2217://HOST:PORT stellt die Leitung wie hier gewählt ein;
+tcp://HOST:PORT behält die Einstellungen des Servers.</translation>
+    </message>
 </context>
 <context>
     <name>zorvex::TFileDialog</name>

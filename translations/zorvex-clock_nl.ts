@@ -475,6 +475,12 @@
         <source>Cancel</source>
         <translation>Annuleren</translation>
     </message>
+    <message>
+        <source>A port on another computer: rfc2217://HOST:PORT sets the line as chosen here;
+tcp://HOST:PORT keeps the server&apos;s settings.</source>
+        <translation>Een poort op een andere computer: rfc2217://HOST:PORT stelt de lijn in zoals hier gekozen;
+tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
+    </message>
 </context>
 <context>
     <name>zorvex::TFileDialog</name>

@@ -113,7 +113,7 @@ void SetupDialog::build(const QStringList &portNames)
     buttons->addWidget(cancelButton);
 
     // Over raw TCP the server's line settings apply, whatever is chosen here.
-    m_networkNote = new QLabel(QStringLiteral("A port on another computer: rfc2217://HOST:PORT sets the "
+    m_networkNote = new QLabel(tr("A port on another computer: rfc2217://HOST:PORT sets the "
                                               "line as chosen here;\ntcp://HOST:PORT keeps the "
                                               "server's settings."),
                                this);
