@@ -865,19 +865,19 @@ tcp://HOST:PORT behält die Einstellungen des Servers.</translation>
     </message>
     <message>
         <source>Reread alarms</source>
-        <translation>Weckzeiten neu lesen</translation>
+        <translation>Neu lesen</translation>
     </message>
     <message>
         <source>Disable all alarms</source>
-        <translation>Alle Weckzeiten aus</translation>
+        <translation>Alle ausschalten</translation>
     </message>
     <message>
         <source>Clear alarm sound</source>
-        <translation>Weckton stoppen</translation>
+        <translation>Weckton aus</translation>
     </message>
     <message>
         <source>Send all alarms</source>
-        <translation>Alle Weckzeiten senden</translation>
+        <translation>Alle senden</translation>
     </message>
     <message>
         <source>Not avaible on Zorvex Clock&apos;s base built with 16F628(A) or 16F648A.</source>
@@ -1086,6 +1086,30 @@ tcp://HOST:PORT behält die Einstellungen des Servers.</translation>
     <message>
         <source>Turn Off</source>
         <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <source>Zorvex in deap sleep mode</source>
+        <translation>Zorvex im Tiefschlaf</translation>
+    </message>
+    <message>
+        <source>Zorvex in sleep mode</source>
+        <translation>Zorvex im Schlafmodus</translation>
+    </message>
+    <message>
+        <source>Zorvex in run mode</source>
+        <translation>Zorvex in Betrieb</translation>
+    </message>
+    <message>
+        <source>Time is invalid</source>
+        <translation>Uhrzeit ungültig</translation>
+    </message>
+    <message>
+        <source>Time is valid</source>
+        <translation>Uhrzeit gültig</translation>
+    </message>
+    <message>
+        <source>Relais is off</source>
+        <translation>Relais ist aus</translation>
     </message>
 </context>
 <context>

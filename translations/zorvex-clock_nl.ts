@@ -857,7 +857,7 @@ tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
     </message>
     <message>
         <source>Sound</source>
-        <translation>Geluid</translation>
+        <translation>Toon</translation>
     </message>
     <message>
         <source>On time min. / Sound count</source>
@@ -865,19 +865,19 @@ tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
     </message>
     <message>
         <source>Reread alarms</source>
-        <translation>Alarmen herlezen</translation>
+        <translation>Herlezen</translation>
     </message>
     <message>
         <source>Disable all alarms</source>
-        <translation>Alle alarmen uit</translation>
+        <translation>Alle uitschakelen</translation>
     </message>
     <message>
         <source>Clear alarm sound</source>
-        <translation>Alarmgeluid stoppen</translation>
+        <translation>Alarmgeluid uit</translation>
     </message>
     <message>
         <source>Send all alarms</source>
-        <translation>Alle alarmen verzenden</translation>
+        <translation>Alle verzenden</translation>
     </message>
     <message>
         <source>Not avaible on Zorvex Clock&apos;s base built with 16F628(A) or 16F648A.</source>
@@ -1086,6 +1086,30 @@ tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
     <message>
         <source>Turn Off</source>
         <translation>Uitschakelen</translation>
+    </message>
+    <message>
+        <source>Zorvex in deap sleep mode</source>
+        <translation>Zorvex in diepe slaap</translation>
+    </message>
+    <message>
+        <source>Zorvex in sleep mode</source>
+        <translation>Zorvex in slaapmodus</translation>
+    </message>
+    <message>
+        <source>Zorvex in run mode</source>
+        <translation>Zorvex in bedrijf</translation>
+    </message>
+    <message>
+        <source>Time is invalid</source>
+        <translation>Tijd ongeldig</translation>
+    </message>
+    <message>
+        <source>Time is valid</source>
+        <translation>Tijd geldig</translation>
+    </message>
+    <message>
+        <source>Relais is off</source>
+        <translation>Relais is uit</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,12 @@ void TForm1::createDateTimePanel()
     SendDateButton = form::button(p, str("SendDateButton"), tr("Send Date"), 16, 128, 81);
     SendTimeButton = form::button(p, str("SendTimeButton"), tr("Send Time"), 104, 128, 81);
     ClearSecButton = form::button(p, str("ClearSecButton"), tr("Clear seconds"), 192, 128, 89);
+    // A caption longer than the English one widens its button; the buttons to its right move
+    // along, so that none covers the next. The English captions keep their places.
+    for (const auto &[left, right] : {std::pair{SendDateButton, SendTimeButton},
+                                      std::pair{SendTimeButton, ClearSecButton}})
+        if (right->x() < left->geometry().right() + 8)
+            right->move(left->geometry().right() + 8, right->y());
     RefreshTimeCheckBox = form::checkBox(p, str("RefreshTimeCheckBox"), tr("Refresh time"), 16,
                                          168, 97);
     RefreshTimeCheckBox->setChecked(true);

@@ -17,6 +17,18 @@
 
 namespace zorvex {
 
+// The status bar's texts that the decoders give (rotorModeText(), timeValidityText() and
+// relayText() in src/clock), for the translations: the window shows them through tr().
+[[maybe_unused]] const char *const kDecodedStatusTexts[] = {
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Zorvex in deap sleep mode"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Zorvex in sleep mode"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Zorvex in run mode"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Time is invalid"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Time is valid"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Relais is on"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Relais is off"),
+};
+
 void TForm1::createPwmPanels()
 {
     PWMPanel = createPanel(str("PWMPanel"));
@@ -134,10 +146,11 @@ void TForm1::registerPwmDecoders()
         form::bind(&RotorStateReply::CoilHpLED, CoilHpLED),
         form::bind(&RotorStateReply::CoilLpLED, CoilLpLED),
         form::bind(&RotorStateReply::CoilNoLED, CoilNoLED),
+        // The decoders' status texts (clock/coildrive.cpp) in the user's language.
         form::bind(&RotorStateReply::rotorModeText,
-                   [this](const QString &text) { setStatusText(1, text); }),
+                   [this](const QString &text) { setStatusText(1, tr(qPrintable(text))); }),
         form::bind(&RotorStateReply::timeValidityText,
-                   [this](const QString &text) { setStatusText(3, text); }),
+                   [this](const QString &text) { setStatusText(3, tr(qPrintable(text))); }),
     };
     dispatcher.registerDecoder(u'W', [rotorState](const QString &line) {
         rotorState.show(DecodeRotorStateReply(line));

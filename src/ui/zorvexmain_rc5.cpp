@@ -113,7 +113,8 @@ void TForm1::registerRc5Decoders()
         form::bind(&RelayReply::RelaisRemainingEdit, RelaisRemainingEdit),
         form::bind(&RelayReply::RelaisLEDLabel, RelaisLEDLabel),
         form::bind(&RelayReply::RelaisLED, RelaisLED),
-        form::bind(&RelayReply::relayText, [this](const QString &text) { setStatusText(2, text); }),
+        form::bind(&RelayReply::relayText,
+                   [this](const QString &text) { setStatusText(2, tr(qPrintable(text))); }),
     };
     const auto relay = [relayState](const QString &line) {
         relayState.show(DecodeRelayReply(line));
