@@ -1,6 +1,6 @@
 // The window in German and in Dutch shows no English text: every caption, menu item, tab,
-// label, button, field text, tooltip and accessible name of the window, the traffic monitor
-// and the Setup dialog differs from the English one at the same place, except the words that
+// label, button, field text, tooltip and accessible name of the window, the traffic monitor,
+// the Setup dialog and the sensor history window differs from the English one at the same place, except the words that
 // are the same in both languages and the clock's own data (numbers, port names). And the clock's formats
 // stay whatever the locale: the date and time fields and the numbers in the fields are shown
 // as the clock sends them, not in the German or Dutch way.
@@ -9,6 +9,7 @@
 #include "windowfixture.h"
 
 #include "link/comport.h"
+#include "ui/history/historywindow.h"
 #include "ui/setupdialog.h"
 #include "ui/tabcontrol.h"
 #include "ui/trafficwindow.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTranslator>
 
@@ -105,12 +107,13 @@ struct Windows
 {
     std::unique_ptr<WindowFixture> main;
     std::unique_ptr<SetupDialog> setup;
+    QTemporaryDir historyDir;
+    std::unique_ptr<HistoryWindow> history;
     QMap<QString, QString> texts;
 };
 
-Windows build()
+void build(Windows &w)
 {
-    Windows w;
     w.main = std::make_unique<WindowFixture>();
     TForm1 &form = w.main->form();
     form.show();
@@ -119,7 +122,9 @@ Windows build()
     w.texts = textsOf(&form);
     w.texts.insert(textsOf(form.findChild<TrafficWindow *>()));
     w.texts.insert(textsOf(w.setup.get()));
-    return w;
+    w.history = std::make_unique<HistoryWindow>(w.historyDir.filePath(str("history.sqlite")),
+                                                nullptr);
+    w.texts.insert(textsOf(w.history.get()));
 }
 
 } // namespace
@@ -170,10 +175,14 @@ void TestWindowTranslations::noEnglishText_data()
 void TestWindowTranslations::noEnglishText()
 {
     QFETCH(QString, language);
-    const QMap<QString, QString> english = build().texts;
+    Windows inEnglish;
+    build(inEnglish);
+    const QMap<QString, QString> &english = inEnglish.texts;
     QVERIFY(english.size() > 300);
     install(language);
-    const QMap<QString, QString> translated = build().texts;
+    Windows inLanguage;
+    build(inLanguage);
+    const QMap<QString, QString> &translated = inLanguage.texts;
     QCOMPARE(translated.keys(), english.keys());
     QStringList untranslated;
     for (auto it = english.cbegin(); it != english.cend(); ++it)
