@@ -258,10 +258,12 @@ void TestWindowScaled::makeWindow()
 void TestWindowScaled::scaled()
 {
     QVERIFY(qApp->devicePixelRatio() >= 2);
-    // The language asked for is the one the window shows.
-    if (!qEnvironmentVariableIsEmpty("LANGUAGE"))
-        QCOMPARE(QCoreApplication::translate("zorvex::TForm1", "&File") == str("&File"),
-                 qEnvironmentVariable("LANGUAGE").startsWith(str("en")));
+    // The language asked for is the one the window shows, Qt's own dialog buttons with it.
+    if (!qEnvironmentVariableIsEmpty("LANGUAGE")) {
+        const bool english = qEnvironmentVariable("LANGUAGE").startsWith(str("en"));
+        QCOMPARE(QCoreApplication::translate("zorvex::TForm1", "&File") == str("&File"), english);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel") == str("Cancel"), english);
+    }
 }
 
 void TestWindowScaled::everyTabShowsWhole_data()
