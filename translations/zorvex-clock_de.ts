@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>ignore hour</source>
-        <translation>Stunde ignorieren</translation>
+        <translation>jede Stunde</translation>
     </message>
     <message>
         <source>Zorvex on</source>
@@ -296,6 +296,10 @@
     <message>
         <source>&amp;Record measurements</source>
         <translation>Messwerte auf&amp;zeichnen</translation>
+    </message>
+    <message>
+        <source>Sensor history</source>
+        <translation>Sensorverlauf</translation>
     </message>
 </context>
 <context>
@@ -841,7 +845,7 @@ tcp://HOST:PORT behält die Einstellungen des Servers.</translation>
     </message>
     <message>
         <source>Ignore hour</source>
-        <translation>Std. ignor.</translation>
+        <translation>Jede Std.</translation>
     </message>
     <message>
         <source>Zorvex </source>
@@ -981,7 +985,7 @@ tcp://HOST:PORT behält die Einstellungen des Servers.</translation>
     </message>
     <message>
         <source>No coil drive in Sleep mode</source>
-        <translation>Keine Spule im Schlafmodus</translation>
+        <translation>Spule aus im Schlafmodus</translation>
     </message>
     <message>
         <source>Reread time at midnight</source>
@@ -993,7 +997,7 @@ tcp://HOST:PORT behält die Einstellungen des Servers.</translation>
     </message>
     <message>
         <source>Zorvex&apos;s time synchronization</source>
-        <translation>Zeitabgleich der Zorvex</translation>
+        <translation>Zeitabgleich durch Zorvex</translation>
     </message>
     <message>
         <source>Sound at hour change</source>

@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>ignore hour</source>
-        <translation>uur negeren</translation>
+        <translation>elk uur</translation>
     </message>
     <message>
         <source>Zorvex on</source>
@@ -296,6 +296,10 @@
     <message>
         <source>&amp;Record measurements</source>
         <translation>Metingen &amp;vastleggen</translation>
+    </message>
+    <message>
+        <source>Sensor history</source>
+        <translation>Sensorgeschiedenis</translation>
     </message>
 </context>
 <context>
@@ -841,7 +845,7 @@ tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
     </message>
     <message>
         <source>Ignore hour</source>
-        <translation>Uur negeren</translation>
+        <translation>Elk uur</translation>
     </message>
     <message>
         <source>Zorvex </source>
@@ -981,7 +985,7 @@ tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
     </message>
     <message>
         <source>No coil drive in Sleep mode</source>
-        <translation>Geen spoel in slaapmodus</translation>
+        <translation>Spoel uit in slaapmodus</translation>
     </message>
     <message>
         <source>Reread time at midnight</source>
@@ -993,7 +997,7 @@ tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
     </message>
     <message>
         <source>Zorvex&apos;s time synchronization</source>
-        <translation>Tijdsynchronisatie van Zorvex</translation>
+        <translation>Tijdsynchronisatie door Zorvex</translation>
     </message>
     <message>
         <source>Sound at hour change</source>

@@ -101,19 +101,20 @@ void nameAlarmRow(const AlarmRow &row)
     // "Alarm 07 enabled": the row's number in the words of the language.
     const QString alarm = QCoreApplication::translate("zorvex::Accessibility", "Alarm %1 %2")
                               .arg(row.AlmEdit->text());
-    row.AlmEdit->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "number"))));
-    row.AlmEnableCheckBox->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "enabled"))));
+    const auto say = [&alarm](const char *what) { return alarm.arg(spoken(what)); };
+    row.AlmEdit->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "number")));
+    row.AlmEnableCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "enabled")));
     const auto weekdays = row.weekdays();
     for (int d = 0; d < 7; ++d)
-        weekdays[d]->setAccessibleName(alarm.arg(spoken(kWeekdays[d])));
-    row.AlmTimePicker->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "time"))));
-    row.AlmIgnoreHourCheckBox->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "ignore hour"))));
-    row.AlmPonCheckBox->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex on"))));
-    row.AlmPoffCheckBox->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex off"))));
-    row.AlmSoundCheckBox->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "sound"))));
-    row.AlmRelOnCheckBox->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Relais on"))));
-    row.AlmSpinEdit->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "on time min. or sound count"))));
-    row.AlmSendButton->setAccessibleName(alarm.arg(spoken(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send"))));
+        weekdays[d]->setAccessibleName(say(kWeekdays[d]));
+    row.AlmTimePicker->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "time")));
+    row.AlmIgnoreHourCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "ignore hour")));
+    row.AlmPonCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex on")));
+    row.AlmPoffCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex off")));
+    row.AlmSoundCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "sound")));
+    row.AlmRelOnCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Relais on")));
+    row.AlmSpinEdit->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "on time min. or sound count")));
+    row.AlmSendButton->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send")));
 }
 
 void chain(const std::vector<QWidget *> &order)

@@ -103,7 +103,7 @@ void HistoryHook::openWindow()
 void HistoryHook::showMessage(const QString &text)
 {
     if (!m_box) {
-        m_box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sensor history"), text,
+        m_box = new QMessageBox(QMessageBox::Warning, tr("Sensor history"), text,
                                 QMessageBox::Ok, &m_form);
         m_box->setObjectName(QStringLiteral("HistoryMessageBox"));
         m_box->setAttribute(Qt::WA_DeleteOnClose);
