@@ -601,7 +601,7 @@ tcp://HOST:PORT behält die Einstellungen des Servers.</translation>
     </message>
     <message>
         <source>On time for IR commands:</source>
-        <translation>Einschaltdauer bei IR-Befehlen:</translation>
+        <translation>Einschaltdauer per IR:</translation>
     </message>
     <message>
         <source>Year:</source>
