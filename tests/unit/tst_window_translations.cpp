@@ -137,6 +137,8 @@ private Q_SLOTS:
     void cleanup();
     void noEnglishText_data();
     void noEnglishText();
+    void nothingCoversItsNeighbour_data();
+    void nothingCoversItsNeighbour();
     void clockFormatsWhateverTheLocale_data();
     void clockFormatsWhateverTheLocale();
 
@@ -191,6 +193,61 @@ void TestWindowTranslations::noEnglishText()
     for (const QString &text : untranslated)
         qWarning("English: %s", qPrintable(text));
     QVERIFY(untranslated.isEmpty());
+}
+
+void TestWindowTranslations::nothingCoversItsNeighbour_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("German") << str("de");
+    QTest::newRow("Dutch") << str("nl");
+}
+
+// A text longer than the English one widens its control (formbuilder.h); on the panels'
+// fixed places it must not run under the control beside it. Each tab's controls, shown, are
+// compared pairwise: a label's own text, not its box, is what must stay clear.
+void TestWindowTranslations::nothingCoversItsNeighbour()
+{
+    QFETCH(QString, language);
+    if (!language.isEmpty())
+        install(language);
+    WindowFixture f;
+    TForm1 &w = f.form();
+    w.link().setAlarmCount(40);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    f.clickOpen();
+    QStringList problems;
+    for (int tab = 0; tab < 10; ++tab) {
+        w.View1->actions().at(tab)->trigger();
+        QWidget *panel = w.panelOfTab(tab);
+        QList<QWidget *> controls;
+        // The controls that carry a text (boxes without one stand close by design).
+        for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const auto *label = qobject_cast<QLabel *>(c);
+            const auto *button = qobject_cast<QAbstractButton *>(c);
+            if (c->isVisible() && ((label && !label->text().isEmpty())
+                                   || (button && !button->text().isEmpty())
+                                   || (!label && !button)))
+                controls.append(c);
+        }
+        auto area = [](QWidget *c) {
+            QRect r = c->geometry();
+            if (auto *label = qobject_cast<QLabel *>(c))
+                r.setWidth(label->fontMetrics().horizontalAdvance(label->text()));
+            return r;
+        };
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j)
+                if ((qobject_cast<QLabel *>(controls[i]) || qobject_cast<QAbstractButton *>(controls[i])
+                     || qobject_cast<QLabel *>(controls[j]) || qobject_cast<QAbstractButton *>(controls[j]))
+                    && area(controls[i]).intersects(area(controls[j])))
+                    problems.append(panel->objectName() + str(": ") + placeOf(controls[i])
+                                    + str(" and ") + placeOf(controls[j]));
+    }
+    for (const QString &problem : problems)
+        qWarning("%s", qPrintable(problem));
+    QVERIFY(problems.isEmpty());
 }
 
 void TestWindowTranslations::clockFormatsWhateverTheLocale_data()
