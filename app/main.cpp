@@ -2,6 +2,7 @@
 #include "link/settingsfile.h"
 #include "sched/timeslice.h"
 #include "ui/history/historyhook.h"
+#include "ui/translations.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     // load").
     zorvex::requestShortTimeSlices(std::chrono::milliseconds(1));
     QApplication app(argc, argv);
+    zorvex::installTranslations(app); // the user's language, English when none fits
     QApplication::setApplicationName(QStringLiteral("Zorvex Clock"));
     // The menu entry's name: desktops match the window to the entry, and so to its icon, by it.
     QApplication::setDesktopFileName(QStringLiteral("org.example.ZorvexClock"));

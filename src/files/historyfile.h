@@ -7,9 +7,9 @@
 // line ended by CR LF. Written only; an empty history gives an empty file.
 namespace zorvex {
 
-inline constexpr char HistoryFilter[] = "Zorvex clock IR history *.his|*.his|All Files *.*|*.*";
+inline constexpr char HistoryFilter[] = QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Zorvex clock IR history *.his|*.his|All Files *.*|*.*");
 inline constexpr char HistoryDefaultExt[] = "his";
-inline constexpr char SaveHistoryTitle[] = "Save IR command history";
+inline constexpr char SaveHistoryTitle[] = QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Save IR command history");
 
 // Returns false when the file could not be written; a file that was there stays as it was.
 bool saveHistoryFile(const QString &fileName, const QStringList &history);

@@ -10,10 +10,10 @@
 // file: every non-empty line is queued as it stands.
 namespace zorvex {
 
-inline constexpr char ParametersFilter[] = "Zorvex clock parameters *.par|*.par|All Files *.*|*.*";
+inline constexpr char ParametersFilter[] = QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Zorvex clock parameters *.par|*.par|All Files *.*|*.*");
 inline constexpr char ParametersDefaultExt[] = "par";
-inline constexpr char SaveParametersTitle[] = "Save parameters";
-inline constexpr char OpenParametersTitle[] = "Open parameters";
+inline constexpr char SaveParametersTitle[] = QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Save parameters");
+inline constexpr char OpenParametersTitle[] = QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Open parameters");
 
 // The window fields a save reads.
 struct ParametersFields

@@ -7,6 +7,7 @@
 #include "zorvexmain.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
@@ -30,6 +31,13 @@ namespace {
 // beside or above the field on its panel, which becomes the field's buddy; `name` is the
 // accessible name, or the caption without its colon when there is none. Check boxes and
 // buttons with a caption of their own need no entry: Qt names them by their text.
+// The names are translated in the context "zorvex::Accessibility"; a caption is the label's
+// own text, translated as the window translates it ("zorvex::TForm1").
+QString spoken(const char *text)
+{
+    return QCoreApplication::translate("zorvex::Accessibility", text);
+}
+
 struct Caption
 {
     QWidget *field;
@@ -61,13 +69,13 @@ void nameFields(const std::vector<Caption> &captions)
     const QWidget *panel = nullptr;
     QHash<QString, QLabel *> labels;
     for (const Caption &c : captions) {
-        QString name = c.name ? str(c.name) : QString();
+        QString name = c.name ? spoken(c.name) : QString();
         if (c.caption) {
             if (c.field->parentWidget() != panel) {
                 panel = c.field->parentWidget();
                 labels = labelsOf(panel);
             }
-            const QString caption = str(c.caption);
+            const QString caption = QCoreApplication::translate("zorvex::TForm1", c.caption);
             if (QLabel *label = labels.value(caption))
                 label->setBuddy(c.field);
             if (name.isEmpty())
@@ -77,27 +85,36 @@ void nameFields(const std::vector<Caption> &captions)
     }
 }
 
-const char *const kWeekdays[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                  "Friday", "Saturday", "Sunday"};
+const char *const kWeekdays[7] = {
+    QT_TRANSLATE_NOOP("zorvex::Accessibility", "Monday"),
+    QT_TRANSLATE_NOOP("zorvex::Accessibility", "Tuesday"),
+    QT_TRANSLATE_NOOP("zorvex::Accessibility", "Wednesday"),
+    QT_TRANSLATE_NOOP("zorvex::Accessibility", "Thursday"),
+    QT_TRANSLATE_NOOP("zorvex::Accessibility", "Friday"),
+    QT_TRANSLATE_NOOP("zorvex::Accessibility", "Saturday"),
+    QT_TRANSLATE_NOOP("zorvex::Accessibility", "Sunday")};
 
 // Every member of a row says which alarm it belongs to; the column headings above the rows
 // are no buddies of any one row.
 void nameAlarmRow(const AlarmRow &row)
 {
-    const QString alarm = str("Alarm ") + row.AlmEdit->text() + QLatin1Char(' ');
-    row.AlmEdit->setAccessibleName(alarm + str("number"));
-    row.AlmEnableCheckBox->setAccessibleName(alarm + str("enabled"));
+    // "Alarm 07 enabled": the row's number in the words of the language.
+    const QString alarm = QCoreApplication::translate("zorvex::Accessibility", "Alarm %1 %2")
+                              .arg(row.AlmEdit->text());
+    const auto say = [&alarm](const char *what) { return alarm.arg(spoken(what)); };
+    row.AlmEdit->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "number")));
+    row.AlmEnableCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "enabled")));
     const auto weekdays = row.weekdays();
     for (int d = 0; d < 7; ++d)
-        weekdays[d]->setAccessibleName(alarm + str(kWeekdays[d]));
-    row.AlmTimePicker->setAccessibleName(alarm + str("time"));
-    row.AlmIgnoreHourCheckBox->setAccessibleName(alarm + str("ignore hour"));
-    row.AlmPonCheckBox->setAccessibleName(alarm + str("Zorvex on"));
-    row.AlmPoffCheckBox->setAccessibleName(alarm + str("Zorvex off"));
-    row.AlmSoundCheckBox->setAccessibleName(alarm + str("sound"));
-    row.AlmRelOnCheckBox->setAccessibleName(alarm + str("Relais on"));
-    row.AlmSpinEdit->setAccessibleName(alarm + str("on time min. or sound count"));
-    row.AlmSendButton->setAccessibleName(alarm + str("Send"));
+        weekdays[d]->setAccessibleName(say(kWeekdays[d]));
+    row.AlmTimePicker->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "time")));
+    row.AlmIgnoreHourCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "ignore hour")));
+    row.AlmPonCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex on")));
+    row.AlmPoffCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex off")));
+    row.AlmSoundCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "sound")));
+    row.AlmRelOnCheckBox->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Relais on")));
+    row.AlmSpinEdit->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "on time min. or sound count")));
+    row.AlmSendButton->setAccessibleName(say(QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send")));
 }
 
 void chain(const std::vector<QWidget *> &order)
@@ -191,73 +208,73 @@ void describeForAssistiveTechnology(TForm1 &w)
 {
     nameFields({
         // The top row has no captions.
-        {w.LED1, nullptr, "Link lamp"},
-        {w.DeviceEdit, nullptr, "Device"},
-        {w.VersionEdit, nullptr, "Version"},
-        {w.DateTimePicker3, nullptr, "Clock date"},
-        {w.DateTimePicker2, nullptr, "Clock time"},
-        {w.RelaisLED, nullptr, "Relais lamp"},
+        {w.LED1, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Link lamp")},
+        {w.DeviceEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Device")},
+        {w.VersionEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Version")},
+        {w.DateTimePicker3, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Clock date")},
+        {w.DateTimePicker2, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Clock time")},
+        {w.RelaisLED, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Relais lamp")},
 
-        {w.ZorvexDatePicker, "Date and time from Zorvex Clock:", "Zorvex Clock date"},
-        {w.ZorvexWdayEdit, nullptr, "Zorvex Clock weekday"},
-        {w.ZorvexTimePicker, nullptr, "Zorvex Clock time"},
-        {w.DatePicker, "Date and time from Computer:", "Computer date"},
-        {w.WdayEdit, nullptr, "Computer weekday"},
-        {w.TimePicker, nullptr, "Computer time"},
-        {w.TimeInvalidLED, "Time invalid", "Time invalid lamp"},
+        {w.ZorvexDatePicker, QT_TRANSLATE_NOOP("zorvex::TForm1", "Date and time from Zorvex Clock:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex Clock date")},
+        {w.ZorvexWdayEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex Clock weekday")},
+        {w.ZorvexTimePicker, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Zorvex Clock time")},
+        {w.DatePicker, QT_TRANSLATE_NOOP("zorvex::TForm1", "Date and time from Computer:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Computer date")},
+        {w.WdayEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Computer weekday")},
+        {w.TimePicker, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Computer time")},
+        {w.TimeInvalidLED, QT_TRANSLATE_NOOP("zorvex::TForm1", "Time invalid"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Time invalid lamp")},
 
-        {w.ASTSpinEdit, "Auto standby time [sec]:", nullptr},
-        {w.SendASTButton, nullptr, "Send auto standby time"},
-        {w.FromSpinEdit, "Form", "Sound generated from hour"},
-        {w.ToSpinEdit, "To", "Sound generated to hour"},
+        {w.ASTSpinEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Auto standby time [sec]:"), nullptr},
+        {w.SendASTButton, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send auto standby time")},
+        {w.FromSpinEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Form"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Sound generated from hour")},
+        {w.ToSpinEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "To"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Sound generated to hour")},
 
-        {w.CoilHpLED, "Run mode:", "Run mode lamp"},
-        {w.CoilLpLED, "Sleep mode:", "Sleep mode lamp"},
-        {w.CoilNoLED, "Deep Sleep mode:", "Deep Sleep mode lamp"},
-        {w.CurrentPulseSpinEdit, "Pulse width:", "Current pulse width"},
-        {w.CurrentPeriodSpinEdit, "Period:", "Current period"},
-        {w.RunPulseSpinEdit, nullptr, "Run mode pulse width"},
-        {w.NewRPulseSpinEdit, nullptr, "New run mode pulse width"},
-        {w.SleepPulseSpinEdit, nullptr, "Sleep mode pulse width"},
-        {w.NewSPulseSpinEdit, nullptr, "New sleep mode pulse width"},
-        {w.SendPwmButton, nullptr, "Send pulse widths"},
+        {w.CoilHpLED, QT_TRANSLATE_NOOP("zorvex::TForm1", "Run mode:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Run mode lamp")},
+        {w.CoilLpLED, QT_TRANSLATE_NOOP("zorvex::TForm1", "Sleep mode:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Sleep mode lamp")},
+        {w.CoilNoLED, QT_TRANSLATE_NOOP("zorvex::TForm1", "Deep Sleep mode:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Deep Sleep mode lamp")},
+        {w.CurrentPulseSpinEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Pulse width:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Current pulse width")},
+        {w.CurrentPeriodSpinEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Period:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Current period")},
+        {w.RunPulseSpinEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Run mode pulse width")},
+        {w.NewRPulseSpinEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "New run mode pulse width")},
+        {w.SleepPulseSpinEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Sleep mode pulse width")},
+        {w.NewSPulseSpinEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "New sleep mode pulse width")},
+        {w.SendPwmButton, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send pulse widths")},
 
-        {w.SelfAddressEdit, "Address of clock:", nullptr},
-        {w.RC5AddressEdit, "Address:", "Last received RC5 address"},
-        {w.RC5CommandEdit, "Commad:", "Last received RC5 command"},
-        {w.AddressHexEdit, "Execute RC5 packet:", "RC5 packet address"},
-        {w.CommandHexEdit, nullptr, "RC5 packet command"},
-        {w.Rc5Button, nullptr, "Send RC5 packet"},
-        {w.IRPacketMemo, "Received packet history:", nullptr},
-        {w.SaveHistoryButton, nullptr, "Save packet history"},
+        {w.SelfAddressEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Address of clock:"), nullptr},
+        {w.RC5AddressEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Address:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Last received RC5 address")},
+        {w.RC5CommandEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Commad:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Last received RC5 command")},
+        {w.AddressHexEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Execute RC5 packet:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "RC5 packet address")},
+        {w.CommandHexEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "RC5 packet command")},
+        {w.Rc5Button, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send RC5 packet")},
+        {w.IRPacketMemo, QT_TRANSLATE_NOOP("zorvex::TForm1", "Received packet history:"), nullptr},
+        {w.SaveHistoryButton, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Save packet history")},
 
-        {w.ErrorLED, nullptr, "Error lamp"},
-        {w.IndexLED, nullptr, "Index lamp"},
-        {w.RemainingTimeEdit, "Remaining time [sec]", nullptr},
+        {w.ErrorLED, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Error lamp")},
+        {w.IndexLED, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Index lamp")},
+        {w.RemainingTimeEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Remaining time [sec]"), nullptr},
 
-        {w.RelaisSpinEdit, "On time:", "On time [minute]"},
-        {w.RelaisRemainingEdit, "Remaining time:", "Remaining time [minute]"},
-        {w.RelOnIrSpinEdit, "On time for IR commands:", "On time for IR commands [minute]"},
-        {w.RelaisOnIrButton, nullptr, "Send on time for IR commands"},
+        {w.RelaisSpinEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "On time:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "On time [minute]")},
+        {w.RelaisRemainingEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Remaining time:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Remaining time [minute]")},
+        {w.RelOnIrSpinEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "On time for IR commands:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "On time for IR commands [minute]")},
+        {w.RelaisOnIrButton, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send on time for IR commands")},
 
-        {w.DCFYearEdit, "Year:", nullptr},
-        {w.DCFMonthEdit, "Month:", nullptr},
-        {w.DCFDayEdit, "Day:", nullptr},
-        {w.DCFWDayEdit, "Day of week:", nullptr},
-        {w.DCFHourEdit, "Hour:", nullptr},
-        {w.DCFMinuteEdit, "Minute:", nullptr},
-        {w.DCFSuccessEdit, "Number of successfull synchronizations:", nullptr},
+        {w.DCFYearEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Year:"), nullptr},
+        {w.DCFMonthEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Month:"), nullptr},
+        {w.DCFDayEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Day:"), nullptr},
+        {w.DCFWDayEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Day of week:"), nullptr},
+        {w.DCFHourEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Hour:"), nullptr},
+        {w.DCFMinuteEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Minute:"), nullptr},
+        {w.DCFSuccessEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Number of successfull synchronizations:"), nullptr},
 
-        {w.LightEdit, "Light:", nullptr},
-        {w.TemperatureEdit, "Temperature:", "Temperature [\xb0" "C]"},
-        {w.HumidityEdit, "Humidity:", "Humidity [%]"},
-        {w.AirPressureEdit, "Air pressure:", "Air pressure [hPa]"},
-        {w.TempOffsetSpinEdit, "Offsets:", "Temperature offset"},
-        {w.HumidityOffsetSpinEdit, nullptr, "Humidity offset"},
-        {w.PressureOffsetSpinEdit, nullptr, "Air pressure offset"},
-        {w.SendTempOffsetButton, nullptr, "Send temperature offset"},
-        {w.SendHumidityOffsetButton, nullptr, "Send humidity offset"},
-        {w.SendPressureOffsetButton, nullptr, "Send air pressure offset"},
+        {w.LightEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Light:"), nullptr},
+        {w.TemperatureEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Temperature:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Temperature [°C]")},
+        {w.HumidityEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Humidity:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Humidity [%]")},
+        {w.AirPressureEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Air pressure:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Air pressure [hPa]")},
+        {w.TempOffsetSpinEdit, QT_TRANSLATE_NOOP("zorvex::TForm1", "Offsets:"), QT_TRANSLATE_NOOP("zorvex::Accessibility", "Temperature offset")},
+        {w.HumidityOffsetSpinEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Humidity offset")},
+        {w.PressureOffsetSpinEdit, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Air pressure offset")},
+        {w.SendTempOffsetButton, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send temperature offset")},
+        {w.SendHumidityOffsetButton, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send humidity offset")},
+        {w.SendPressureOffsetButton, nullptr, QT_TRANSLATE_NOOP("zorvex::Accessibility", "Send air pressure offset")},
     });
 
     // The top row is laid out by its layout, later than now: its order is the design's.

@@ -79,9 +79,11 @@ bool TFileDialog::Execute()
 
 bool chooseFile(TFileDialog &dialog, const char *filter, const char *defaultExt, const char *title)
 {
-    dialog.setFilter(QString::fromLatin1(filter));
+    // The filter's descriptions and the title in the user's language; the patterns and the
+    // extension are the files' own.
+    dialog.setFilter(TFileDialog::tr(filter));
     dialog.setDefaultExt(QString::fromLatin1(defaultExt));
-    dialog.setTitle(QString::fromLatin1(title));
+    dialog.setTitle(TFileDialog::tr(title));
     return dialog.Execute();
 }
 

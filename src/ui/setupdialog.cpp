@@ -66,12 +66,12 @@ QStringList SetupDialog::portEntries(const QStringList &found, const QString &cu
 void SetupDialog::build(const QStringList &portNames)
 {
     setObjectName(QStringLiteral("SetupDialog"));
-    setWindowTitle(QStringLiteral("Setup"));
+    setWindowTitle(tr("Setup"));
     setModal(true);
 
     const PortSettings settings = m_port->settings();
 
-    auto *group = new QGroupBox(QStringLiteral(" Settings "), this);
+    auto *group = new QGroupBox(tr(" Settings "), this);
     group->setObjectName(QStringLiteral("SettingsGroupBox"));
     m_portList = makeList(QStringLiteral("PortComboBox"), portEntries(portNames, settings.Port),
                           settings.Port, group);
@@ -92,17 +92,17 @@ void SetupDialog::build(const QStringList &portNames)
         m_portList->setEditText(settings.Port);
 
     auto *form = new QFormLayout(group);
-    form->addRow(QStringLiteral("Port"), m_portList);
-    form->addRow(QStringLiteral("Baud rate"), m_baudRateList);
-    form->addRow(QStringLiteral("Data bits"), m_dataBitsList);
-    form->addRow(QStringLiteral("Stop bits"), m_stopBitsList);
-    form->addRow(QStringLiteral("Parity"), m_parityList);
-    form->addRow(QStringLiteral("Flow control"), m_flowControlList);
+    form->addRow(tr("Port"), m_portList);
+    form->addRow(tr("Baud rate"), m_baudRateList);
+    form->addRow(tr("Data bits"), m_dataBitsList);
+    form->addRow(tr("Stop bits"), m_stopBitsList);
+    form->addRow(tr("Parity"), m_parityList);
+    form->addRow(tr("Flow control"), m_flowControlList);
 
-    auto *okButton = new QPushButton(QStringLiteral("OK"), this);
+    auto *okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("OkButton"));
     okButton->setDefault(true);
-    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *cancelButton = new QPushButton(tr("Cancel"), this);
     cancelButton->setObjectName(QStringLiteral("CancelButton"));
     connect(okButton, &QPushButton::clicked, this, &SetupDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &SetupDialog::reject);
@@ -113,7 +113,7 @@ void SetupDialog::build(const QStringList &portNames)
     buttons->addWidget(cancelButton);
 
     // Over raw TCP the server's line settings apply, whatever is chosen here.
-    m_networkNote = new QLabel(QStringLiteral("A port on another computer: rfc2217://HOST:PORT sets the "
+    m_networkNote = new QLabel(tr("A port on another computer: rfc2217://HOST:PORT sets the "
                                               "line as chosen here;\ntcp://HOST:PORT keeps the "
                                               "server's settings."),
                                this);

@@ -270,31 +270,31 @@ TrafficWindow::TrafficWindow(TrafficLog *log, QWidget *parent)
     , m_list(new QListView(this))
 {
     setObjectName(QStringLiteral("TrafficWindow"));
-    setWindowTitle(QStringLiteral("Traffic monitor"));
+    setWindowTitle(tr("Traffic monitor"));
     resize(560, 420);
 
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     auto check = [this, row](const char *name, const char *caption) {
-        auto *box = new QCheckBox(QString::fromLatin1(caption), this);
+        auto *box = new QCheckBox(tr(caption), this);
         box->setObjectName(QString::fromLatin1(name));
         row->addWidget(box);
         return box;
     };
     auto button = [this, row](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromLatin1(caption), this);
+        auto *b = new QPushButton(tr(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         row->addWidget(b);
         return b;
     };
-    HideRoutineCheckBox = check("HideRoutineCheckBox", "Hide poll cycle");
-    HexCheckBox = check("HexCheckBox", "Hex");
+    HideRoutineCheckBox = check("HideRoutineCheckBox", QT_TR_NOOP("Hide poll cycle"));
+    HexCheckBox = check("HexCheckBox", QT_TR_NOOP("Hex"));
     row->addStretch();
-    PauseButton = button("PauseButton", "Pause");
+    PauseButton = button("PauseButton", QT_TR_NOOP("Pause"));
     PauseButton->setCheckable(true);
-    ClearButton = button("ClearButton", "Clear");
-    CopyButton = button("CopyButton", "Copy");
-    SaveButton = button("SaveButton", "Save...");
+    ClearButton = button("ClearButton", QT_TR_NOOP("Clear"));
+    CopyButton = button("CopyButton", QT_TR_NOOP("Copy"));
+    SaveButton = button("SaveButton", QT_TR_NOOP("Save..."));
     layout->addLayout(row);
 
     m_list->setObjectName(QStringLiteral("TrafficList"));
@@ -353,16 +353,16 @@ QString TrafficWindow::copyText() const
 void TrafficWindow::save()
 {
     // Save writes the rows shown: with the poll cycle hidden the title says so.
-    const QString title = HideRoutineCheckBox->isChecked() ? QStringLiteral("Save traffic shown, without the poll cycle")
-                                                           : QStringLiteral("Save traffic");
-    auto *dialog = new QFileDialog(this, title, QString(), QStringLiteral("Text files (*.txt);;All files (*)"));
+    const QString title = HideRoutineCheckBox->isChecked() ? tr("Save traffic shown, without the poll cycle")
+                                                           : tr("Save traffic");
+    auto *dialog = new QFileDialog(this, title, QString(), tr("Text files (*.txt);;All files (*)"));
     dialog->setObjectName(QStringLiteral("TrafficSaveDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("txt"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (!saveTo(path))
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not write %1").arg(path));
+            QMessageBox::warning(this, windowTitle(), tr("Could not write %1").arg(path));
     });
     dialog->open();
 }

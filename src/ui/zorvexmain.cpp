@@ -55,11 +55,11 @@ QString memoLines(const QStringList &commands)
     return text;
 }
 
-const char *const kNotConnected = "Not connected";
+const char *const kNotConnected = QT_TRANSLATE_NOOP("zorvex::TForm1", "Not connected");
 // The five status bar panels' widths.
 constexpr std::array<int, 5> kStatusWidths{100, 150, 100, 100, 50};
-const char *const kDeviceStart = "Press open to connect to the clock";
-const char *const kVersionStart = "Version not read";
+const char *const kDeviceStart = QT_TRANSLATE_NOOP("zorvex::TForm1", "Press open to connect to the clock");
+const char *const kVersionStart = QT_TRANSLATE_NOOP("zorvex::TForm1", "Version not read");
 // The longest text DeviceEdit keeps (see createTopRow()).
 constexpr int kDeviceTextMax = 256;
 
@@ -158,49 +158,49 @@ void TForm1::createMenus()
     bar->setObjectName(str("MainMenu1"));
 
     auto item = [](QMenu *menu, const char *name, const char *caption) {
-        QAction *action = menu->addAction(str(caption));
+        QAction *action = menu->addAction(tr(caption));
         action->setObjectName(str(name));
         return action;
     };
 
-    File1 = bar->addMenu(str("&File"));
+    File1 = bar->addMenu(tr("&File"));
     File1->setObjectName(str("File1"));
-    LoadAlarms = item(File1, "LoadAlarms", "&Load Alarms");
-    SaveAlarms = item(File1, "SaveAlarms", "&Save Alarms");
+    LoadAlarms = item(File1, "LoadAlarms", QT_TR_NOOP("&Load Alarms"));
+    SaveAlarms = item(File1, "SaveAlarms", QT_TR_NOOP("&Save Alarms"));
     File1->addSeparator();
-    Loadparameters = item(File1, "Loadparameters", "Load &parameters");
-    Saveparameters = item(File1, "Saveparameters", "Save pa&rameters");
+    Loadparameters = item(File1, "Loadparameters", QT_TR_NOOP("Load &parameters"));
+    Saveparameters = item(File1, "Saveparameters", QT_TR_NOOP("Save pa&rameters"));
     File1->addSeparator();
-    SaveIRcommandhistory = item(File1, "SaveIRcommandhistory", "Save IR command &history");
+    SaveIRcommandhistory = item(File1, "SaveIRcommandhistory", QT_TR_NOOP("Save IR command &history"));
     File1->addSeparator();
-    ExitMenuItem = item(File1, "ExitMenuItem", "&Exit");
+    ExitMenuItem = item(File1, "ExitMenuItem", QT_TR_NOOP("&Exit"));
 
-    View1 = bar->addMenu(str("&View"));
+    View1 = bar->addMenu(tr("&View"));
     View1->setObjectName(str("View1"));
-    DateTime1 = item(View1, "DateTime1", "&Date Time");
-    Alarms1 = item(View1, "Alarms1", "&Alarms I");
-    AlarmsII1 = item(View1, "AlarmsII1", "A&larms II");
-    Mode1 = item(View1, "Mode1", "&Mode");
-    PWM1 = item(View1, "PWM1", "&PWM parameters");
-    Rc5commands1 = item(View1, "Rc5commands1", "&Infra RC5 commands");
-    Zorvex1 = item(View1, "Zorvex1", "Z&orvex");
-    Relais1 = item(View1, "Relais1", "&Relais");
-    DCF771 = item(View1, "DCF771", "D&CF77");
-    Measurements1 = item(View1, "Measurements1", "M&easurements");
+    DateTime1 = item(View1, "DateTime1", QT_TR_NOOP("&Date Time"));
+    Alarms1 = item(View1, "Alarms1", QT_TR_NOOP("&Alarms I"));
+    AlarmsII1 = item(View1, "AlarmsII1", QT_TR_NOOP("A&larms II"));
+    Mode1 = item(View1, "Mode1", QT_TR_NOOP("&Mode"));
+    PWM1 = item(View1, "PWM1", QT_TR_NOOP("&PWM parameters"));
+    Rc5commands1 = item(View1, "Rc5commands1", QT_TR_NOOP("&Infra RC5 commands"));
+    Zorvex1 = item(View1, "Zorvex1", QT_TR_NOOP("Z&orvex"));
+    Relais1 = item(View1, "Relais1", QT_TR_NOOP("&Relais"));
+    DCF771 = item(View1, "DCF771", QT_TR_NOOP("D&CF77"));
+    Measurements1 = item(View1, "Measurements1", QT_TR_NOOP("M&easurements"));
     View1->addSeparator();
-    Refresh1 = item(View1, "Refresh1", "R&efresh");
+    Refresh1 = item(View1, "Refresh1", QT_TR_NOOP("R&efresh"));
 
-    Settings1 = bar->addMenu(str("&Settings"));
+    Settings1 = bar->addMenu(tr("&Settings"));
     Settings1->setObjectName(str("Settings1"));
-    Communication1 = item(Settings1, "Communication1", "&Communication");
+    Communication1 = item(Settings1, "Communication1", QT_TR_NOOP("&Communication"));
     Settings1->addSeparator();
-    Savesettings1 = item(Settings1, "Savesettings1", "&Save settings");
+    Savesettings1 = item(Settings1, "Savesettings1", QT_TR_NOOP("&Save settings"));
 
     // After the clock's own menus: what the program is.
-    Help1 = bar->addMenu(str("&Help"));
+    Help1 = bar->addMenu(tr("&Help"));
     Help1->setObjectName(str("Help1"));
-    About1 = item(Help1, "About1", "&About...");
-    AboutQt1 = item(Help1, "AboutQt1", "About &Qt...");
+    About1 = item(Help1, "About1", QT_TR_NOOP("&About..."));
+    AboutQt1 = item(Help1, "AboutQt1", QT_TR_NOOP("About &Qt..."));
     form::onTriggered(About1, this, &TForm1::About1Click);
     connect(AboutQt1, &QAction::triggered, this, [this] { QMessageBox::aboutQt(this); });
 
@@ -236,14 +236,14 @@ void TForm1::createTopRow(QWidget *central)
     LED1 = form::led(row, str("LED1"), lcRed, 0, 0);
     LED1->setFixedSize(12, 13);
     // Disabled: the clock's texts are shown, never typed.
-    DeviceEdit = form::edit(row, str("DeviceEdit"), str(kDeviceStart), 0, 0, 200);
+    DeviceEdit = form::edit(row, str("DeviceEdit"), tr(kDeviceStart), 0, 0, 200);
     DeviceEdit->setEnabled(false);
     // Every identification reply appends the chip text, so the field keeps at most
     // kDeviceTextMax characters (why so few: docs/notes/window-performance.md, "What a
     // decoder's write costs").
     DeviceEdit->setMaxLength(kDeviceTextMax);
     DeviceEdit->setMinimumWidth(200);
-    VersionEdit = form::edit(row, str("VersionEdit"), str(kVersionStart), 0, 0, 150);
+    VersionEdit = form::edit(row, str("VersionEdit"), tr(kVersionStart), 0, 0, 150);
     VersionEdit->setEnabled(false);
     VersionEdit->setMinimumWidth(150);
     DateTimePicker3 = form::datePicker(row, str("DateTimePicker3"), 0, 0, 100);
@@ -254,9 +254,9 @@ void TForm1::createTopRow(QWidget *central)
     DateTimePicker2->setFixedWidth(80);
     RelaisLED = form::led(row, str("RelaisLED"), lcYellow, 0, 0);
     RelaisLED->setFixedSize(12, 13);
-    OpenButton = form::button(row, str("OpenButton"), str("Open"), 0, 0, 65);
+    OpenButton = form::button(row, str("OpenButton"), tr("Open"), 0, 0, 65);
     OpenButton->setFixedSize(OpenButton->size());
-    ExitButton = form::button(row, str("ExitButton"), str("Exit"), 0, 0, 65);
+    ExitButton = form::button(row, str("ExitButton"), tr("Exit"), 0, 0, 65);
     ExitButton->setFixedSize(ExitButton->size());
 
     layout->addWidget(LED1);
@@ -279,9 +279,11 @@ void TForm1::createTabControl(QWidget *central)
     TabControl1 = new TTabControl(central);
     TabControl1->setObjectName(str("TabControl1"));
     for (const char *caption :
-         {"Date - Time", "Alarms I", "Alarms II", "Mode", "PWM parameters", "Infra RC5 commands",
-          "Zorvex", "Relais", "DCF77 synchron", "Measurements"})
-        TabControl1->addTab(str(caption));
+         {QT_TR_NOOP("Date - Time"), QT_TR_NOOP("Alarms I"), QT_TR_NOOP("Alarms II"),
+          QT_TR_NOOP("Mode"), QT_TR_NOOP("PWM parameters"), QT_TR_NOOP("Infra RC5 commands"),
+          QT_TR_NOOP("Zorvex"), QT_TR_NOOP("Relais"), QT_TR_NOOP("DCF77 synchron"),
+          QT_TR_NOOP("Measurements")})
+        TabControl1->addTab(tr(caption));
     central->layout()->addWidget(TabControl1);
     static_cast<QVBoxLayout *>(central->layout())->setStretchFactor(TabControl1, 1);
     connect(TabControl1, &TTabControl::OnChange, this, &TForm1::TabControl1Change);
@@ -543,7 +545,7 @@ void TForm1::FormCreate()
                             SaveIRcommandhistory})
         action->setEnabled(false);
     m_link->setInitialRead(true);
-    setStatusText(0, str(kNotConnected));
+    setStatusText(0, tr(kNotConnected));
     createAlarmRows();
     // A missing or unreadable settings file leaves the defaults; nothing is reported.
     ComPort1->loadSettings(m_settingsPath);
@@ -566,12 +568,12 @@ void TForm1::OpenButtonClick(QObject *)
     const bool open = m_port->connected();
     Communication1->setEnabled(!open);
     if (!open)
-        setStatusText(0, str(kNotConnected));
+        setStatusText(0, tr(kNotConnected));
 }
 
 void TForm1::ComPort1AfterOpen()
 {
-    OpenButton->setText(str("Close"));
+    OpenButton->setText(tr("Close"));
     LED1->setLit(true);
     if (!Timer1->isActive())
         Timer1->start(m_link->tickInterval());
@@ -588,10 +590,10 @@ void TForm1::ComPort1BeforeClose()
 
 void TForm1::ComPort1AfterClose()
 {
-    OpenButton->setText(str("Open"));
+    OpenButton->setText(tr("Open"));
     TabControl1->setEnabled(false);
-    DeviceEdit->setText(str(kDeviceStart));
-    VersionEdit->setText(str(kVersionStart));
+    DeviceEdit->setText(tr(kDeviceStart));
+    VersionEdit->setText(tr(kVersionStart));
     LED1->setLit(false);
 }
 
@@ -655,16 +657,16 @@ void TForm1::Communication1Click(QObject *)
     if (waiting && ComPort1->settings() == before)
         m_reconnect->resume();
     else if (waiting)
-        setStatusText(0, str(kNotConnected));
+        setStatusText(0, tr(kNotConnected));
 }
 
 void TForm1::About1Click(QObject *)
 {
-    QMessageBox box(QMessageBox::NoIcon, str("About Zorvex Clock"), QString(), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, tr("About Zorvex Clock"), QString(), QMessageBox::Ok, this);
     box.setObjectName(str("AboutBox"));
     box.setIconPixmap(windowIcon().pixmap(64, 64));
     box.setTextFormat(Qt::RichText);
-    box.setText(str("<h3>Zorvex Clock %1</h3>"
+    box.setText(tr("<h3>Zorvex Clock %1</h3>"
                     "<p>The control panel of the Zorvex rotating-LED clock: its time, alarms, "
                     "modes, coil drive, relay, infrared and sensors over one serial port, and "
                     "the sensors' history.</p>"

@@ -96,7 +96,7 @@ AlarmRow makeAlarmRow(QWidget *panel, int row, const RowShared &shared)
     r.AlmSpinEdit = form::spinEdit(panel, name(field::AlmSpinEdit.name), field::AlmSpinEdit, 0, 600,
                                    top, 41);
     r.AlmSpinEdit->setFont(shared.spinFont);
-    r.AlmSendButton = form::button(panel, name("SendButton"), str("Send"), 656, top, 65, 21);
+    r.AlmSendButton = form::button(panel, name("SendButton"), TForm1::tr("Send"), 656, top, 65, 21);
 
     // The row number tells the shared handlers which row fired them.
     for (QObject *control : {static_cast<QObject *>(r.AlmSendButton),
@@ -132,13 +132,22 @@ void addColumnLabels(QWidget *panel)
         int left;
     };
     static constexpr Column columns[] = {
-        {"Alm:", 16},   {"Enable:", 48}, {"On days of week:", 96}, {"Alarm time:", 224},
-        {"Ignore hour", 328}, {"Zorvex ", 400}, {"On", 448}, {"Off", 470},
-        {"Sound", 506}, {"Relais", 540}, {"On", 576}, {"On time min. / Sound count", 600},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "Alm:"), 16},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "Enable:"), 48},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "On days of week:"), 96},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "Alarm time:"), 224},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "Ignore hour"), 328},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "Zorvex "), 400},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "On"), 448},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "Off"), 470},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "Sound"), 506},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "Relais"), 540},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "On"), 576},
+        {QT_TRANSLATE_NOOP("zorvex::TForm1", "On time min. / Sound count"), 600},
     };
     const QFont font = form::condensed(panel->font(), QFont::SemiCondensed);
     for (const Column &column : columns) {
-        QLabel *label = new QLabel(str(column.text), panel);
+        QLabel *label = new QLabel(TForm1::tr(column.text), panel);
         label->setFont(font);
         label->adjustSize();
         label->move(column.left, 6);
@@ -183,12 +192,12 @@ void TForm1::createAlarmPanels()
                               const FieldSpec &disableField, const FieldSpec &clearField,
                               const FieldSpec &sendField) {
         const int top = 20 * kRowPitch + kRowTop + 16;
-        QPushButton *reread = form::button(panel, rereadField, str("Reread alarms"), 16, top, 113);
-        QPushButton *disable = form::button(panel, disableField, str("Disable all alarms"), 136,
+        QPushButton *reread = form::button(panel, rereadField, tr("Reread alarms"), 16, top, 113);
+        QPushButton *disable = form::button(panel, disableField, tr("Disable all alarms"), 136,
                                             top, 113);
-        QPushButton *clear = form::button(panel, clearField, str("Clear alarm sound"), 256, top,
+        QPushButton *clear = form::button(panel, clearField, tr("Clear alarm sound"), 256, top,
                                           113);
-        QPushButton *send = form::button(panel, sendField, str("Send all alarms"), 608, top, 113);
+        QPushButton *send = form::button(panel, sendField, tr("Send all alarms"), 608, top, 113);
         form::onClick(reread, this, &TForm1::RereadAlarmsButtonClick);
         form::onClick(disable, this, &TForm1::SendAlarmsButtonClick);
         form::onClick(clear, this, &TForm1::ClearAlarmSoundButtonClick);
@@ -212,7 +221,7 @@ void TForm1::createAlarmPanels()
 
     AlarmIIDisableLabel = form::label(
         AlarmIIDisablePanel,
-        str("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A."), 16, 24);
+        tr("Not avaible on Zorvex Clock's base built with 16F628(A) or 16F648A."), 16, 24);
     AlarmIIDisableLabel->setObjectName(str("AlarmIIDisableLabel"));
 }
 

@@ -44,7 +44,7 @@ void TForm1::createDateTimePanel()
     DateTimePanel = createPanel(str("DateTimePanel"));
     QFrame *p = DateTimePanel;
 
-    form::label(p, str("Date and time from Zorvex Clock:"), 16, 16);
+    form::label(p, tr("Date and time from Zorvex Clock:"), 16, 16);
     ZorvexDatePicker = form::datePicker(p, str("ZorvexDatePicker"), 16, 34, 121);
     ZorvexDatePicker->setEnabled(false);
     ZorvexWdayEdit = form::edit(p, str("ZorvexWdayEdit"), str("1"), 144, 34, 25);
@@ -52,21 +52,27 @@ void TForm1::createDateTimePanel()
     ZorvexTimePicker = form::timePicker(p, str("ZorvexTimePicker"), 176, 34, 97);
     ZorvexTimePicker->setEnabled(false);
 
-    form::label(p, str("Date and time from Computer:"), 16, 72);
+    form::label(p, tr("Date and time from Computer:"), 16, 72);
     DatePicker = form::datePicker(p, str("DatePicker"), 16, 90, 121);
     WdayEdit = form::edit(p, str("WdayEdit"), str("1"), 144, 90, 25);
     WdayEdit->setEnabled(false);
     TimePicker = form::timePicker(p, str("TimePicker"), 176, 90, 97);
 
-    SendDateButton = form::button(p, str("SendDateButton"), str("Send Date"), 16, 128, 81);
-    SendTimeButton = form::button(p, str("SendTimeButton"), str("Send Time"), 104, 128, 81);
-    ClearSecButton = form::button(p, str("ClearSecButton"), str("Clear seconds"), 192, 128, 89);
-    RefreshTimeCheckBox = form::checkBox(p, str("RefreshTimeCheckBox"), str("Refresh time"), 16,
+    SendDateButton = form::button(p, str("SendDateButton"), tr("Send Date"), 16, 128, 81);
+    SendTimeButton = form::button(p, str("SendTimeButton"), tr("Send Time"), 104, 128, 81);
+    ClearSecButton = form::button(p, str("ClearSecButton"), tr("Clear seconds"), 192, 128, 89);
+    // A caption longer than the English one widens its button; the buttons to its right move
+    // along, so that none covers the next. The English captions keep their places.
+    for (const auto &[left, right] : {std::pair{SendDateButton, SendTimeButton},
+                                      std::pair{SendTimeButton, ClearSecButton}})
+        if (right->x() < left->geometry().right() + 8)
+            right->move(left->geometry().right() + 8, right->y());
+    RefreshTimeCheckBox = form::checkBox(p, str("RefreshTimeCheckBox"), tr("Refresh time"), 16,
                                          168, 97);
     RefreshTimeCheckBox->setChecked(true);
 
     TimeInvalidLED = form::led(p, str("TimeInvalidLED"), lcRed, 16, 208);
-    form::label(p, str("Time invalid"), 34, 208);
+    form::label(p, tr("Time invalid"), 34, 208);
 
     for (QDateEdit *picker : {ZorvexDatePicker, DatePicker, DateTimePicker3})
         picker->setDisplayFormat(dateDisplayFormat());
@@ -105,7 +111,7 @@ void TForm1::registerDateTimeDecoders()
             form::setField(SelfAddressEdit, reply.SelfAddressEdit.value_or(QString()));
         setBusyCursor();
         queue(reply.commands); // the alarm reads and "z0190" in one append
-        setStatusText(0, str("Connected"));
+        setStatusText(0, tr("Connected"));
         if (reply.DeviceEditAppend)
             form::setField(DeviceEdit, DeviceEdit->text() + *reply.DeviceEditAppend);
     });

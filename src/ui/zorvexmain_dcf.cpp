@@ -21,23 +21,23 @@ void TForm1::createDcfPanels()
     DCF77Panel = createPanel(str("DCF77Panel"));
     QFrame *p = DCF77Panel;
 
-    form::label(p, str("DCF77 decoding state:"), 16, 16);
+    form::label(p, tr("DCF77 decoding state:"), 16, 16);
     DCFWaitSyncLEDlabel = form::ledLabel(p, str("DCFWaitSyncLEDlabel"), lcBlue,
-                                         str("Wait for synchron"), 16, 36, 240);
-    DCFErrorLEDLabel = form::ledLabel(p, str("DCFErrorLEDLabel"), lcRed, str("Error"), 16, 58,
+                                         tr("Wait for synchron"), 16, 36, 240);
+    DCFErrorLEDLabel = form::ledLabel(p, str("DCFErrorLEDLabel"), lcRed, tr("Error"), 16, 58,
                                       240);
     DCFParityErrorLEDLabel = form::ledLabel(p, str("DCFParityErrorLEDLabel"), lcPurple,
-                                            str("Parity error"), 16, 80, 240);
-    DCFReadyLEDLabel = form::ledLabel(p, str("DCFReadyLEDLabel"), lcGreen, str("Data ready"), 16,
+                                            tr("Parity error"), 16, 80, 240);
+    DCFReadyLEDLabel = form::ledLabel(p, str("DCFReadyLEDLabel"), lcGreen, tr("Data ready"), 16,
                                       102, 240);
     DCFSummerTimeLEDLabel = form::ledLabel(p, str("DCFSummerTimeLEDLabel"), lcWhite,
-                                           str("Last decoded time used CEST=UTC+2"), 16, 124, 240);
-    DCFEnabledLEDLabel = form::ledLabel(p, str("DCFEnabledLEDLabel"), lcYellow, str("Disabled"),
+                                           tr("Last decoded time used CEST=UTC+2"), 16, 124, 240);
+    DCFEnabledLEDLabel = form::ledLabel(p, str("DCFEnabledLEDLabel"), lcYellow, tr("Disabled"),
                                         16, 146, 240);
-    DCFButton = form::button(p, str("DCFButton"), str("Get state"), 16, 184);
-    DCFClearButton = form::button(p, str("DCFClearButton"), str("Clear"), 104, 184);
+    DCFButton = form::button(p, str("DCFButton"), tr("Get state"), 16, 184);
+    DCFClearButton = form::button(p, str("DCFClearButton"), tr("Clear"), 104, 184);
 
-    form::label(p, str("DCF77 decoded:"), 320, 16);
+    form::label(p, tr("DCF77 decoded:"), 320, 16);
     struct Row
     {
         const char *label;
@@ -45,17 +45,17 @@ void TForm1::createDcfPanels()
         QLineEdit **field;
     };
     const Row rows[] = {
-        {"Year:", "DCFYearEdit", &DCFYearEdit},     {"Month:", "DCFMonthEdit", &DCFMonthEdit},
-        {"Day:", "DCFDayEdit", &DCFDayEdit},        {"Day of week:", "DCFWDayEdit", &DCFWDayEdit},
-        {"Hour:", "DCFHourEdit", &DCFHourEdit},     {"Minute:", "DCFMinuteEdit", &DCFMinuteEdit},
+        {QT_TR_NOOP("Year:"), "DCFYearEdit", &DCFYearEdit},     {QT_TR_NOOP("Month:"), "DCFMonthEdit", &DCFMonthEdit},
+        {QT_TR_NOOP("Day:"), "DCFDayEdit", &DCFDayEdit},        {QT_TR_NOOP("Day of week:"), "DCFWDayEdit", &DCFWDayEdit},
+        {QT_TR_NOOP("Hour:"), "DCFHourEdit", &DCFHourEdit},     {QT_TR_NOOP("Minute:"), "DCFMinuteEdit", &DCFMinuteEdit},
     };
     int top = 36;
     for (const Row &row : rows) {
-        form::label(p, str(row.label), 320, top + 3);
+        form::label(p, tr(row.label), 320, top + 3);
         *row.field = form::displayEdit(p, str(row.name), QString(), 432, top, 33);
         top += 24;
     }
-    form::label(p, str("Number of successfull synchronizations:"), 320, top + 19);
+    form::label(p, tr("Number of successfull synchronizations:"), 320, top + 19);
     DCFSuccessEdit = form::displayEdit(p, str("DCFSuccessEdit"), QString(), 320, top + 36, 41);
 
     form::onClick(DCFButton, this, &TForm1::DCFButtonClick);
@@ -64,7 +64,7 @@ void TForm1::createDcfPanels()
     MeasurementPanel = createPanel(str("MeasurementPanel"));
     QFrame *m = MeasurementPanel;
 
-    form::label(m, str("Offsets:"), 232, 19);
+    form::label(m, tr("Offsets:"), 232, 19);
     struct Sensor
     {
         const char *label;
@@ -73,14 +73,14 @@ void TForm1::createDcfPanels()
         const char *unit;
     };
     const Sensor sensors[] = {
-        {"Light:", "LightEdit", &LightEdit, nullptr},
-        {"Temperature:", "TemperatureEdit", &TemperatureEdit, "\u00b0C"},
-        {"Humidity:", "HumidityEdit", &HumidityEdit, "%"},
-        {"Air pressure:", "AirPressureEdit", &AirPressureEdit, "hPa"},
+        {QT_TR_NOOP("Light:"), "LightEdit", &LightEdit, nullptr},
+        {QT_TR_NOOP("Temperature:"), "TemperatureEdit", &TemperatureEdit, "\u00b0C"},
+        {QT_TR_NOOP("Humidity:"), "HumidityEdit", &HumidityEdit, "%"},
+        {QT_TR_NOOP("Air pressure:"), "AirPressureEdit", &AirPressureEdit, "hPa"},
     };
     top = 40;
     for (const Sensor &sensor : sensors) {
-        form::label(m, str(sensor.label), 16, top + 3);
+        form::label(m, tr(sensor.label), 16, top + 3);
         *sensor.field = form::displayEdit(m, str(sensor.name), str("0"), 112, top, 49);
         if (sensor.unit)
             form::label(m, QString::fromUtf8(sensor.unit), 168, top + 3);
@@ -91,11 +91,11 @@ void TForm1::createDcfPanels()
     HumidityOffsetSpinEdit = form::spinEdit(m, field::HumidityOffsetSpinEdit, 0, 232, 96, 49);
     PressureOffsetSpinEdit = form::spinEdit(m, field::PressureOffsetSpinEdit, 0, 232, 124, 49);
     SendTempOffsetButton =
-        form::button(m, field::SendTempOffsetButton, str("Send"), 288, 67, 57, 24);
+        form::button(m, field::SendTempOffsetButton, tr("Send"), 288, 67, 57, 24);
     SendHumidityOffsetButton =
-        form::button(m, field::SendHumidityOffsetButton, str("Send"), 288, 95, 57, 24);
+        form::button(m, field::SendHumidityOffsetButton, tr("Send"), 288, 95, 57, 24);
     SendPressureOffsetButton =
-        form::button(m, field::SendPressureOffsetButton, str("Send"), 288, 123, 57, 24);
+        form::button(m, field::SendPressureOffsetButton, tr("Send"), 288, 123, 57, 24);
     for (QPushButton *button :
          {SendTempOffsetButton, SendHumidityOffsetButton, SendPressureOffsetButton})
         form::onClick(button, this, &TForm1::SendTempOffsetButtonClick);

@@ -11,7 +11,8 @@ namespace zorvex {
 
 namespace {
 
-const char *const kAlarmFilter = "Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*";
+const char *const kAlarmFilter =
+    QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Zorvex clock alarms *.alm|*.alm|All Files *.*|*.*");
 const char *const kAlarmDefaultExt = "alm";
 
 } // namespace
@@ -20,7 +21,8 @@ const char *const kAlarmDefaultExt = "alm";
 // answers, not from the file.
 void TForm1::LoadAlarmsClick(QObject *)
 {
-    if (!chooseFile(*OpenDialog, kAlarmFilter, kAlarmDefaultExt, "Open alarms"))
+    if (!chooseFile(*OpenDialog, kAlarmFilter, kAlarmDefaultExt,
+                    QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Open alarms")))
         return;
     const QString fileName = OpenDialog->fileName();
     setBusyCursor();
@@ -31,7 +33,7 @@ void TForm1::LoadAlarmsClick(QObject *)
     if (load.readError) {
         // No "z0190" went out, so no end-of-read reply will bring the arrow back.
         setArrowCursor();
-        showFileError(QStringLiteral("File read error ") + fileName);
+        showFileError(tr("File read error ") + fileName);
     }
 }
 
@@ -39,11 +41,12 @@ void TForm1::LoadAlarmsClick(QObject *)
 // file is replaced only once it is complete, so a failed save leaves the old one as it was.
 void TForm1::SaveAlarmsClick(QObject *)
 {
-    if (!chooseFile(*SaveDialog, kAlarmFilter, kAlarmDefaultExt, "Save alarms"))
+    if (!chooseFile(*SaveDialog, kAlarmFilter, kAlarmDefaultExt,
+                    QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Save alarms")))
         return;
     const QString fileName = SaveDialog->fileName();
     if (!saveAlarmFile(fileName, alarmTableValues(), link().alarmCount()))
-        showFileError(QStringLiteral("File save error ") + fileName);
+        showFileError(tr("File save error ") + fileName);
 }
 
 } // namespace zorvex

@@ -29,14 +29,14 @@ void TForm1::createLinkExtras()
     m_link->setLineTime([this](int characters) { return lineTimeMs(ComPort1->settings(), characters); });
 
     auto checkItem = [this](const char *name, const char *caption) {
-        QAction *action = Settings1->addAction(str(caption));
+        QAction *action = Settings1->addAction(tr(caption));
         action->setObjectName(str(name));
         action->setCheckable(true);
         return action;
     };
     Settings1->addSeparator();
-    SetClockTimeOnConnect1 = checkItem("SetClockTimeOnConnect1", "Set clock &time on connect");
-    ReconnectAutomatically1 = checkItem("ReconnectAutomatically1", "Reconnect &automatically");
+    SetClockTimeOnConnect1 = checkItem("SetClockTimeOnConnect1", QT_TR_NOOP("Set clock &time on connect"));
+    ReconnectAutomatically1 = checkItem("ReconnectAutomatically1", QT_TR_NOOP("Reconnect &automatically"));
 
     // Kept in panel.conf (a "Panel" section of the settings file moves there the first time).
     LinkOptions options;
@@ -51,7 +51,7 @@ void TForm1::createLinkExtras()
     // With the other windows of their own, after the ten tab items and before Refresh.
     const QList<QAction *> viewItems = View1->actions();
     const qsizetype after = viewItems.indexOf(Measurements1);
-    TrafficMonitor1 = new QAction(str("&Traffic monitor..."), View1);
+    TrafficMonitor1 = new QAction(tr("&Traffic monitor..."), View1);
     TrafficMonitor1->setObjectName(str("TrafficMonitor1"));
     View1->insertAction(after >= 0 && after + 1 < viewItems.size() ? viewItems[after + 1] : nullptr,
                         TrafficMonitor1);
@@ -137,7 +137,7 @@ void TForm1::startWaitingForPort()
     m_lossPending = false;
     const QString port = ComPort1->settings().Port;
     m_reconnect->start(ComPort1->devicePath(), m_openedIdentity);
-    setStatusText(0, str("Waiting for ") + port);
+    setStatusText(0, tr("Waiting for ") + port);
 }
 
 void TForm1::stopWaitingForPort()
@@ -147,7 +147,7 @@ void TForm1::stopWaitingForPort()
         return;
     m_reconnect->stop();
     // Closed, or opened by Open and not read yet: "Connected" comes with the first read.
-    setStatusText(0, str("Not connected"));
+    setStatusText(0, tr("Not connected"));
 }
 
 void TForm1::portReturned(const QString &device)
@@ -171,11 +171,11 @@ void TForm1::portReturned(const QString &device)
     m_reconnect->stop();
     m_link->clearQueue();
     Communication1->setEnabled(false);
-    setStatusText(0, str("Not connected")); // until the first read says "Connected"
+    setStatusText(0, tr("Not connected")); // until the first read says "Connected"
     // The loss's box has said its piece; the status bar keeps the times.
     if (m_lossBox)
         m_lossBox->close();
-    ReconnectNote->setText(str("Port lost at %1, back at %2")
+    ReconnectNote->setText(tr("Port lost at %1, back at %2")
                                .arg(m_lostAt.toString(str("HH:mm:ss")),
                                     QTime::currentTime().toString(str("HH:mm:ss"))));
     ReconnectNote->setToolTip(ComPort1->settings().Port);

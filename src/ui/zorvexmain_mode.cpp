@@ -20,33 +20,33 @@ void TForm1::createModePanel()
     ModePanel = createPanel(str("ModePanel"));
     QFrame *p = ModePanel;
 
-    ASTCheckBox = form::checkBox(p, str("ASTCheckBox"), str("Auto standby"), 16, 16, 200);
-    WURCheckBox = form::checkBox(p, str("WURCheckBox"), str("Wake up in Run mode"), 16, 40, 200);
-    NCDCheckBox = form::checkBox(p, str("NCDCheckBox"), str("No coil drive in Sleep mode"), 16,
+    ASTCheckBox = form::checkBox(p, str("ASTCheckBox"), tr("Auto standby"), 16, 16, 200);
+    WURCheckBox = form::checkBox(p, str("WURCheckBox"), tr("Wake up in Run mode"), 16, 40, 200);
+    NCDCheckBox = form::checkBox(p, str("NCDCheckBox"), tr("No coil drive in Sleep mode"), 16,
                                  64, 200);
-    ReInitCheckBox = form::checkBox(p, str("ReInitCheckBox"), str("Reread time at midnight"), 16,
+    ReInitCheckBox = form::checkBox(p, str("ReInitCheckBox"), tr("Reread time at midnight"), 16,
                                     88, 200);
-    DCF77SyncCheckBox = form::checkBox(p, str("DCF77SyncCheckBox"), str("DCF77 synchronization"),
+    DCF77SyncCheckBox = form::checkBox(p, str("DCF77SyncCheckBox"), tr("DCF77 synchronization"),
                                        16, 112, 200);
     ZorvexTimeSyncCheckBox = form::checkBox(p, str("ZorvexTimeSyncCheckBox"),
-                                            str("Zorvex's time synchronization"), 16, 136, 200);
+                                            tr("Zorvex's time synchronization"), 16, 136, 200);
     ZorvexTimeSyncCheckBox->setEnabled(false);
-    HourSoundCheckBox = form::checkBox(p, str("HourSoundCheckBox"), str("Sound at hour change"),
+    HourSoundCheckBox = form::checkBox(p, str("HourSoundCheckBox"), tr("Sound at hour change"),
                                        16, 160, 200);
-    SoundModeCheckBox = form::checkBox(p, str("SoundModeCheckBox"), str("Sound mode"), 16, 184,
+    SoundModeCheckBox = form::checkBox(p, str("SoundModeCheckBox"), tr("Sound mode"), 16, 184,
                                        200);
-    SendModeButton = form::button(p, str("SendModeButton"), str("Send mode"), 16, 216, 89);
+    SendModeButton = form::button(p, str("SendModeButton"), tr("Send mode"), 16, 216, 89);
 
-    form::label(p, str("Auto standby time [sec]:"), 280, 19);
+    form::label(p, tr("Auto standby time [sec]:"), 280, 19);
     ASTSpinEdit = form::spinEdit(p, field::ASTSpinEdit, 0, 432, 16, 65);
-    SendASTButton = form::button(p, str("SendASTButton"), str("Send "), 504, 15, 75);
+    SendASTButton = form::button(p, str("SendASTButton"), tr("Send "), 504, 15, 75);
 
-    form::label(p, str("Sound generated"), 280, 64);
-    form::label(p, str("Form"), 280, 84);
-    form::label(p, str("To"), 344, 84);
+    form::label(p, tr("Sound generated"), 280, 64);
+    form::label(p, tr("Form"), 280, 84);
+    form::label(p, tr("To"), 344, 84);
     FromSpinEdit = form::spinEdit(p, field::FromSpinEdit, 0, 280, 100, 49);
     ToSpinEdit = form::spinEdit(p, field::ToSpinEdit, 0, 344, 100, 49);
-    SendSoundParButton = form::button(p, str("SendSoundParButton"), str("Send times"), 408, 99,
+    SendSoundParButton = form::button(p, str("SendSoundParButton"), tr("Send times"), 408, 99,
                                       89);
 
     form::onClick(SendModeButton, this, &TForm1::SendModeButtonClick);

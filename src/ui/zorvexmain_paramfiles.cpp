@@ -23,7 +23,7 @@ void TForm1::LoadparametersClick(QObject *)
     if (!load.lines.isEmpty())
         queue(load.lines);
     if (load.readError)
-        showFileError(str("File read error ") + fileName);
+        showFileError(tr("File read error ") + fileName);
 }
 
 void TForm1::SaveparametersClick(QObject *)
@@ -42,7 +42,7 @@ void TForm1::SaveparametersClick(QObject *)
     fields.SleepPulseSpinEdit = sentValue(SleepPulseSpinEdit);
     // A failed save leaves a file that was there as it was.
     if (!saveParametersFile(fileName, fields))
-        showFileError(str("File save error ") + fileName);
+        showFileError(tr("File save error ") + fileName);
 }
 
 void TForm1::SaveIRcommandhistoryClick(QObject *)
@@ -53,7 +53,7 @@ void TForm1::SaveIRcommandhistoryClick(QObject *)
     const QString fileName = SaveDialog->fileName();
     // Saving neither clears nor shortens the history.
     if (!saveHistoryFile(fileName, irHistory()))
-        showFileError(str("File save error ") + fileName);
+        showFileError(tr("File save error ") + fileName);
 }
 
 } // namespace zorvex

@@ -17,21 +17,33 @@
 
 namespace zorvex {
 
+// The status bar's texts that the decoders give (rotorModeText(), timeValidityText() and
+// relayText() in src/clock), for the translations: the window shows them through tr().
+[[maybe_unused]] const char *const kDecodedStatusTexts[] = {
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Zorvex in deap sleep mode"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Zorvex in sleep mode"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Zorvex in run mode"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Time is invalid"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Time is valid"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Relais is on"),
+    QT_TRANSLATE_NOOP("zorvex::TForm1", "Relais is off"),
+};
+
 void TForm1::createPwmPanels()
 {
     PWMPanel = createPanel(str("PWMPanel"));
     QFrame *p = PWMPanel;
 
-    form::label(p, str("Current setting:"), 112, 16);
+    form::label(p, tr("Current setting:"), 112, 16);
     CoilHpLED = form::led(p, str("CoilHpLED"), lcRed, 232, 17);
-    form::label(p, str("Run mode:"), 248, 16);
+    form::label(p, tr("Run mode:"), 248, 16);
     CoilLpLED = form::led(p, str("CoilLpLED"), lcYellow, 384, 17);
-    form::label(p, str("Sleep mode:"), 400, 16);
+    form::label(p, tr("Sleep mode:"), 400, 16);
     CoilNoLED = form::led(p, str("CoilNoLED"), lcGreen, 536, 17);
-    form::label(p, str("Deep Sleep mode:"), 552, 16);
+    form::label(p, tr("Deep Sleep mode:"), 552, 16);
 
-    form::label(p, str("Pulse width:"), 16, 51);
-    form::label(p, str("Period:"), 16, 83);
+    form::label(p, tr("Pulse width:"), 16, 51);
+    form::label(p, tr("Period:"), 16, 83);
     CurrentPulseSpinEdit = form::spinEdit(p, field::CurrentPulseSpinEdit, 32, 112, 48, 57);
     CurrentPulseSpinEdit->setEnabled(false);
     CurrentPeriodSpinEdit = form::spinEdit(p, field::CurrentPeriodSpinEdit, 32, 112, 80, 57);
@@ -43,12 +55,12 @@ void TForm1::createPwmPanels()
     SleepPulseSpinEdit->setEnabled(false);
     NewSPulseSpinEdit = form::spinEdit(p, field::NewSPulseSpinEdit, 12, 464, 48, 57);
 
-    SendPwmButton = form::button(p, field::SendPwmButton, str("Send"), 312, 120);
-    Button1 = form::button(p, field::Button1, str("Dafault"), 464, 120);
+    SendPwmButton = form::button(p, field::SendPwmButton, tr("Send"), 312, 120);
+    Button1 = form::button(p, field::Button1, tr("Dafault"), 464, 120);
 
-    form::label(p, str("Zorvex commands:"), 16, 176);
-    Button2 = form::button(p, str("Button2"), str("Start"), 16, 196);
-    Button3 = form::button(p, str("Button3"), str("Stop"), 104, 196);
+    form::label(p, tr("Zorvex commands:"), 16, 176);
+    Button2 = form::button(p, str("Button2"), tr("Start"), 16, 196);
+    Button3 = form::button(p, str("Button3"), tr("Stop"), 104, 196);
 
     form::onClick(SendPwmButton, this, &TForm1::SendPwmButtonClick);
     form::onClick(Button1, this, &TForm1::SendPwmButtonClick);
@@ -59,29 +71,29 @@ void TForm1::createPwmPanels()
     QFrame *z = ZorvexPanel;
 
     ErrorLED = form::led(z, str("ErrorLED"), lcRed, 16, 18);
-    InvalidTimeCheckBox = form::checkBox(z, str("InvalidTimeCheckBox"), str("Time invalid"), 36,
+    InvalidTimeCheckBox = form::checkBox(z, str("InvalidTimeCheckBox"), tr("Time invalid"), 36,
                                          16, 160);
     InvalidTimeCheckBox->setChecked(true);
     InvalidTimeCheckBox->setEnabled(false);
-    DeapSleepCheckBox = form::checkBox(z, str("DeapSleepCheckBox"), str("In Deep Sleep mode"), 36,
+    DeapSleepCheckBox = form::checkBox(z, str("DeapSleepCheckBox"), tr("In Deep Sleep mode"), 36,
                                        40, 160);
     DeapSleepCheckBox->setEnabled(false);
-    StandByCheckBox = form::checkBox(z, str("StandByCheckBox"), str("In StandBy mode"), 36, 64,
+    StandByCheckBox = form::checkBox(z, str("StandByCheckBox"), tr("In StandBy mode"), 36, 64,
                                      160);
     StandByCheckBox->setEnabled(false);
-    SleepCheckBox = form::checkBox(z, str("SleepCheckBox"), str("In Sleep mode"), 36, 88, 160);
+    SleepCheckBox = form::checkBox(z, str("SleepCheckBox"), tr("In Sleep mode"), 36, 88, 160);
     SleepCheckBox->setEnabled(false);
-    CoilCheckBox = form::checkBox(z, str("CoilCheckBox"), str("High power on coil"), 36, 112,
+    CoilCheckBox = form::checkBox(z, str("CoilCheckBox"), tr("High power on coil"), 36, 112,
                                   160);
     CoilCheckBox->setEnabled(false);
     IndexLED = form::led(z, str("IndexLED"), lcGreen, 16, 138);
-    IndexCheckBox = form::checkBox(z, str("IndexCheckBox"), str("Index LED on"), 36, 136, 160);
+    IndexCheckBox = form::checkBox(z, str("IndexCheckBox"), tr("Index LED on"), 36, 136, 160);
     IndexCheckBox->setEnabled(false);
 
-    form::label(z, str("Zorvex commands:"), 280, 16);
-    StartButton = form::button(z, str("StartButton"), str("Start"), 280, 36);
-    StopButton = form::button(z, str("StopButton"), str("Stop"), 368, 36);
-    form::label(z, str("Remaining time [sec]"), 280, 84);
+    form::label(z, tr("Zorvex commands:"), 280, 16);
+    StartButton = form::button(z, str("StartButton"), tr("Start"), 280, 36);
+    StopButton = form::button(z, str("StopButton"), tr("Stop"), 368, 36);
+    form::label(z, tr("Remaining time [sec]"), 280, 84);
     RemainingTimeEdit = form::displayEdit(z, str("RemainingTimeEdit"), QString(), 280, 102, 89);
 
     form::onClick(StartButton, this, &TForm1::StartButtonClick);
@@ -134,10 +146,11 @@ void TForm1::registerPwmDecoders()
         form::bind(&RotorStateReply::CoilHpLED, CoilHpLED),
         form::bind(&RotorStateReply::CoilLpLED, CoilLpLED),
         form::bind(&RotorStateReply::CoilNoLED, CoilNoLED),
+        // The decoders' status texts (clock/coildrive.cpp) in the user's language.
         form::bind(&RotorStateReply::rotorModeText,
-                   [this](const QString &text) { setStatusText(1, text); }),
+                   [this](const QString &text) { setStatusText(1, tr(qPrintable(text))); }),
         form::bind(&RotorStateReply::timeValidityText,
-                   [this](const QString &text) { setStatusText(3, text); }),
+                   [this](const QString &text) { setStatusText(3, tr(qPrintable(text))); }),
     };
     dispatcher.registerDecoder(u'W', [rotorState](const QString &line) {
         rotorState.show(DecodeRotorStateReply(line));

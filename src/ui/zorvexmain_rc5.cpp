@@ -27,22 +27,22 @@ void TForm1::createRc5Panels()
     RC5Panel = createPanel(str("RC5Panel"));
     QFrame *p = RC5Panel;
 
-    form::label(p, str("Address of clock:"), 16, 16);
+    form::label(p, tr("Address of clock:"), 16, 16);
     SelfAddressEdit = form::displayEdit(p, str("SelfAddressEdit"), QString(), 16, 34, 41);
 
-    form::label(p, str("Last received RC5 packet:"), 16, 72);
-    form::label(p, str("Address:"), 16, 90);
-    form::label(p, str("Commad:"), 80, 90);
+    form::label(p, tr("Last received RC5 packet:"), 16, 72);
+    form::label(p, tr("Address:"), 16, 90);
+    form::label(p, tr("Commad:"), 80, 90);
     RC5AddressEdit = form::displayEdit(p, str("RC5AddressEdit"), QString(), 16, 108, 41);
     RC5CommandEdit = form::displayEdit(p, str("RC5CommandEdit"), QString(), 80, 108, 41);
 
-    form::label(p, str("Execute RC5 packet:"), 16, 148);
+    form::label(p, tr("Execute RC5 packet:"), 16, 148);
     AddressHexEdit = form::hexEdit(p, field::AddressHexEdit, 16, 166, 41);
     CommandHexEdit = form::hexEdit(p, field::CommandHexEdit, 80, 166, 41);
-    form::label(p, str("Add 0x80 to set toggle bit"), 128, 170);
-    Rc5Button = form::button(p, str("Rc5Button"), str("Send"), 16, 200);
+    form::label(p, tr("Add 0x80 to set toggle bit"), 128, 170);
+    Rc5Button = form::button(p, str("Rc5Button"), tr("Send"), 16, 200);
 
-    form::label(p, str("Received packet history:"), 320, 16);
+    form::label(p, tr("Received packet history:"), 320, 16);
     IRPacketMemo = form::memo(p, str("IRPacketMemo"), 320, 34, 241, 393);
     IRPacketMemo->setReadOnly(true);
     IRPacketMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -51,7 +51,7 @@ void TForm1::createRc5Panels()
     // The history grows for as long as the program runs; an undo record per packet would
     // grow with it and is of no use in a read-only field.
     IRPacketMemo->setUndoRedoEnabled(false);
-    SaveHistoryButton = form::button(p, str("SaveHistoryButton"), str("Save"), 320, 436);
+    SaveHistoryButton = form::button(p, str("SaveHistoryButton"), tr("Save"), 320, 436);
 
     form::onClick(Rc5Button, this, &TForm1::Rc5ButtonClick);
     form::onClick(SaveHistoryButton, this, &TForm1::SaveIRcommandhistoryClick);
@@ -59,24 +59,24 @@ void TForm1::createRc5Panels()
     RelaisPanel = createPanel(str("RelaisPanel"));
     QFrame *r = RelaisPanel;
 
-    RelaisLEDLabel = form::ledLabel(r, str("RelaisLEDLabel"), lcYellow, str("Relais is on"), 16,
+    RelaisLEDLabel = form::ledLabel(r, str("RelaisLEDLabel"), lcYellow, tr("Relais is on"), 16,
                                     16);
-    form::label(r, str("On time:"), 16, 55);
+    form::label(r, tr("On time:"), 16, 55);
     RelaisSpinEdit = form::spinEdit(r, field::RelaisSpinEdit, 0, 176, 52, 57);
-    form::label(r, str("[minute]"), 240, 55);
-    RelaisOnButton = form::button(r, str("RelaisOnButton"), str("Turn On"), 312, 50);
+    form::label(r, tr("[minute]"), 240, 55);
+    RelaisOnButton = form::button(r, str("RelaisOnButton"), tr("Turn On"), 312, 50);
     RelaisOnButton->setEnabled(false);
 
-    form::label(r, str("Remaining time:"), 16, 87);
+    form::label(r, tr("Remaining time:"), 16, 87);
     RelaisRemainingEdit = form::edit(r, str("RelaisRemainingEdit"), str("0"), 176, 84, 57);
     RelaisRemainingEdit->setEnabled(false);
-    form::label(r, str("[minute]"), 240, 87);
-    relaisOffButton = form::button(r, str("relaisOffButton"), str("Turn Off"), 312, 82);
+    form::label(r, tr("[minute]"), 240, 87);
+    relaisOffButton = form::button(r, str("relaisOffButton"), tr("Turn Off"), 312, 82);
 
-    form::label(r, str("On time for IR commands:"), 16, 131);
+    form::label(r, tr("On time for IR commands:"), 16, 131);
     RelOnIrSpinEdit = form::spinEdit(r, field::RelOnIrSpinEdit, 255, 176, 128, 57);
-    form::label(r, str("[minute]"), 240, 131);
-    RelaisOnIrButton = form::button(r, str("RelaisOnIrButton"), str("Send"), 312, 126);
+    form::label(r, tr("[minute]"), 240, 131);
+    RelaisOnIrButton = form::button(r, str("RelaisOnIrButton"), tr("Send"), 312, 126);
 
     form::onClick(RelaisOnButton, this, &TForm1::RelaisOnButtonClick);
     form::onClick(relaisOffButton, this, &TForm1::relaisOffButtonClick);
@@ -113,7 +113,8 @@ void TForm1::registerRc5Decoders()
         form::bind(&RelayReply::RelaisRemainingEdit, RelaisRemainingEdit),
         form::bind(&RelayReply::RelaisLEDLabel, RelaisLEDLabel),
         form::bind(&RelayReply::RelaisLED, RelaisLED),
-        form::bind(&RelayReply::relayText, [this](const QString &text) { setStatusText(2, text); }),
+        form::bind(&RelayReply::relayText,
+                   [this](const QString &text) { setStatusText(2, tr(qPrintable(text))); }),
     };
     const auto relay = [relayState](const QString &line) {
         relayState.show(DecodeRelayReply(line));

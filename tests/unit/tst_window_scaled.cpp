@@ -7,7 +7,9 @@
 // as well (QT_FONT_DPI=144 gives a ratio of 1.5 with the same logical sizes, measured), so
 // this factor stands for it; the desktop's font size reaches the program as the application
 // font, which the second row of each test sets. With ZORVEX_SCREENSHOTS naming a directory
-// the test saves each tab there (design-font-tab0.png, ...), to look at.
+// the test saves each tab there (design-font-tab0.png, ...), to look at. With LANGUAGE=de or
+// nl (the entries tst_window_scaled_de and _nl) the window is in that language, as the panel
+// loads it: German words are long, and every text must fit its room in each language.
 
 #include "testmain.h"
 #include "windowfixture.h"
@@ -17,6 +19,7 @@
 #include "ui/led.h"
 #include "ui/spinedit.h"
 #include "ui/tabcontrol.h"
+#include "ui/translations.h"
 #include "link/latin1.h"
 
 #include <QAction>
@@ -255,6 +258,12 @@ void TestWindowScaled::makeWindow()
 void TestWindowScaled::scaled()
 {
     QVERIFY(qApp->devicePixelRatio() >= 2);
+    // The language asked for is the one the window shows, Qt's own dialog buttons with it.
+    if (!qEnvironmentVariableIsEmpty("LANGUAGE")) {
+        const bool english = qEnvironmentVariable("LANGUAGE").startsWith(str("en"));
+        QCOMPARE(QCoreApplication::translate("zorvex::TForm1", "&File") == str("&File"), english);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel") == str("Cancel"), english);
+    }
 }
 
 void TestWindowScaled::everyTabShowsWhole_data()
@@ -323,7 +332,8 @@ void TestWindowScaled::statusTextsShowWhole_data()
     };
     for (const char *font : {"design font", "larger system font"})
         for (const auto &t : texts)
-            QTest::addRow("%s, %s", font, t.text) << t.panel << str(t.text);
+            QTest::addRow("%s, %s", font, t.text)
+                << t.panel << QCoreApplication::translate("zorvex::TForm1", t.text);
 }
 
 // Measured as the window's own status test measures, with the ink test in device pixels.
@@ -348,6 +358,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", "2");
     return zorvex::runWidgetTests(argc, argv, [](int c, char **v) {
+        zorvex::installTranslations(*qApp);
         TestWindowScaled tc;
         QTEST_SET_MAIN_SOURCE_PATH
         return QTest::qExec(&tc, c, v);

@@ -1,5 +1,6 @@
 #include "historyaxes.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -235,8 +236,10 @@ QString exportCaption(const ClockIdentity &clock, qint64 fromMs, qint64 toMs, co
     QString who = str("%1 %2").arg(clock.device, clock.version).trimmed();
     if (!clock.selfAddress.isEmpty())
         who += str(" (%1)").arg(clock.selfAddress);
-    return str("%1, %2 to %3, %4")
-        .arg(who.trimmed().isEmpty() ? str("Zorvex clock") : who.trimmed(),
+    return QCoreApplication::translate("zorvex::HistoryWindow", "%1, %2 to %3, %4")
+        .arg(who.trimmed().isEmpty() ? QCoreApplication::translate("zorvex::HistoryWindow",
+                                                                    "Zorvex clock")
+                                     : who.trimmed(),
             QDateTime::fromMSecsSinceEpoch(fromMs, zone).toString(format),
             QDateTime::fromMSecsSinceEpoch(toMs, zone).toString(format),
             timeZoneText(fromMs, toMs, zone));

@@ -144,7 +144,7 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
     }
 
     // "Sensor history..." after the ten tab items, "Record measurements" under Settings.
-    m_history = new QAction(QStringLiteral("Sensor &history..."), this);
+    m_history = new QAction(tr("Sensor &history..."), this);
     m_history->setObjectName(QStringLiteral("SensorHistory1"));
     const QList<QAction *> viewItems = form.View1->actions();
     const qsizetype after = viewItems.indexOf(form.Measurements1);
@@ -154,7 +154,7 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
     connect(m_history, &QAction::triggered, this, &HistoryHook::openWindow);
 
     form.Settings1->addSeparator();
-    m_record = form.Settings1->addAction(QStringLiteral("&Record measurements"));
+    m_record = form.Settings1->addAction(tr("&Record measurements"));
     m_record->setObjectName(QStringLiteral("RecordMeasurements1"));
     m_record->setCheckable(true);
     m_record->setChecked(record);
@@ -254,7 +254,7 @@ void HistoryHook::openWindow()
 void HistoryHook::showMessage(const QString &text)
 {
     if (!m_box) {
-        m_box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sensor history"), text,
+        m_box = new QMessageBox(QMessageBox::Warning, tr("Sensor history"), text,
                                 QMessageBox::Ok, &m_form);
         m_box->setObjectName(QStringLiteral("HistoryMessageBox"));
         m_box->setAttribute(Qt::WA_DeleteOnClose);

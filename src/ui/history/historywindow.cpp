@@ -61,13 +61,15 @@ qint64 spanOf(HistoryWindow::Range range)
 
 const QMargins ChartMargins(4, 0, 4, 0);
 
-const QString ReadoutHint = QStringLiteral(
+const char *const ReadoutHint = QT_TRANSLATE_NOOP("zorvex::HistoryWindow",
     "Point at a chart to read its values; drag to choose a range, the wheel zooms, a drag "
     "with the right button pans.");
 
-const char *const ChartTitles[SensorCount] = {"Light (the sensor's raw level, 0 to 255)",
-                                              "Temperature (\u00b0C)", "Humidity (%)",
-                                              "Air pressure (hPa)"};
+const char *const ChartTitles[SensorCount] = {
+    QT_TRANSLATE_NOOP("zorvex::HistoryWindow", "Light (the sensor's raw level, 0 to 255)"),
+    QT_TRANSLATE_NOOP("zorvex::HistoryWindow", "Temperature (°C)"),
+    QT_TRANSLATE_NOOP("zorvex::HistoryWindow", "Humidity (%)"),
+    QT_TRANSLATE_NOOP("zorvex::HistoryWindow", "Air pressure (hPa)")};
 
 } // namespace
 
@@ -333,19 +335,19 @@ QString HistoryWindow::rangeName(Range range)
 {
     switch (range) {
     case Range::Hour:
-        return str("Last hour");
+        return tr("Last hour");
     case Range::Day:
-        return str("24 hours");
+        return tr("24 hours");
     case Range::Week:
-        return str("7 days");
+        return tr("7 days");
     case Range::Month:
-        return str("30 days");
+        return tr("30 days");
     case Range::Year:
-        return str("Year");
+        return tr("Year");
     case Range::Everything:
-        return str("Everything");
+        return tr("Everything");
     case Range::Custom:
-        return str("Chosen");
+        return tr("Chosen");
     }
     return QString();
 }
@@ -356,7 +358,7 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
       m_thread(new QThread(this)), m_reader(new HistoryReader(databasePath))
 {
     setObjectName(str("HistoryWindow"));
-    setWindowTitle(str("Sensor history"));
+    setWindowTitle(tr("Sensor history"));
     resize(900, 760);
 
     m_thread->setObjectName(str("history reader"));
@@ -384,11 +386,11 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
     connect(m_rangeButtons, &QButtonGroup::idClicked, this,
             [this](int id) { showRange(Range(id)); });
     bar->addStretch();
-    auto *csv = new QPushButton(str("Export CSV..."), this);
+    auto *csv = new QPushButton(tr("Export CSV..."), this);
     csv->setObjectName(str("ExportCsvButton"));
-    auto *png = new QPushButton(str("Export PNG..."), this);
+    auto *png = new QPushButton(tr("Export PNG..."), this);
     png->setObjectName(str("ExportPngButton"));
-    auto *cancel = new QPushButton(str("Cancel export"), this);
+    auto *cancel = new QPushButton(tr("Cancel export"), this);
     cancel->setObjectName(str("CancelExportButton"));
     cancel->hide();
     m_exportCsvButton = csv;
@@ -403,7 +405,7 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
 
     m_readout = new QLabel(this);
     m_readout->setObjectName(str("Readout"));
-    m_readout->setText(ReadoutHint);
+    m_readout->setText(tr(ReadoutHint));
     layout->addWidget(m_readout);
     m_notice = new QLabel(this);
     m_notice->setObjectName(str("Notice"));
@@ -417,7 +419,7 @@ HistoryWindow::HistoryWindow(const QString &databasePath, HistoryRecorder *recor
     for (int s = 0; s < SensorCount; ++s) {
         auto *chart = new QChart;
         chart->legend()->hide();
-        chart->setTitle(QString::fromUtf8(ChartTitles[s]));
+        chart->setTitle(tr(ChartTitles[s]));
         chart->setMargins(ChartMargins);
         // The ticks of the time axis are placed by timeTicks() (QDateTimeAxis only spaces a
         // number of them evenly from the range's start).
@@ -559,9 +561,9 @@ void HistoryWindow::loaded(quint64 generation, const ChartSeries &series, qint64
 
     m_shown = series;
     if (clocks.isEmpty())
-        m_notice->setText(str("No measurements recorded yet."));
+        m_notice->setText(tr("No measurements recorded yet."));
     else if (series.entries == 0)
-        m_notice->setText(str("No measurements in this range."));
+        m_notice->setText(tr("No measurements in this range."));
     else
         m_notice->clear();
     m_notice->setVisible(!m_notice->text().isEmpty());
@@ -670,7 +672,7 @@ void HistoryWindow::alignPlots()
 
 QString HistoryWindow::timeZoneText() const
 {
-    return str("Times in local time, %1; the CSV export writes them in UTC.")
+    return tr("Times in local time, %1; the CSV export writes them in UTC.")
         .arg(zorvex::timeZoneText(m_fromMs, m_toMs, QTimeZone::systemTimeZone()));
 }
 
@@ -736,20 +738,20 @@ void HistoryWindow::readoutAt(qint64 timeMs)
             if (generation != m_readoutGeneration)
                 return; // the pointer moved on or left, or the range changed
             auto value = [](const std::optional<int> &v, const char *unit) {
-                return v ? QString::number(*v) + QString::fromUtf8(unit) : str("-");
+                return v ? QString::number(*v) + tr(unit) : str("-");
             };
             m_readoutShowsValues = true;
             if (!s) {
                 m_readout->setText(
-                    str("%1   no measurement here")
+                    tr("%1   no measurement here")
                         .arg(QDateTime::fromMSecsSinceEpoch(timeMs).toString(str("yyyy-MM-dd HH:mm:ss"))));
                 return;
             }
             m_readout->setText(
-                str("%1   Light %2   Temperature %3   Humidity %4   Air pressure %5")
+                tr("%1   Light %2   Temperature %3   Humidity %4   Air pressure %5")
                     .arg(QDateTime::fromMSecsSinceEpoch(s->timeMs)
                              .toString(str("yyyy-MM-dd HH:mm:ss.zzz")),
-                         value(s->light, " of 255"), value(s->temperature, " \u00b0C"),
+                         value(s->light, QT_TR_NOOP(" of 255")), value(s->temperature, " \u00b0C"),
                          value(s->humidity, " %"), value(s->pressure, " hPa")));
         });
     });
@@ -765,7 +767,7 @@ void HistoryWindow::clearReadout()
     }
     // A message of an export stays until the next one.
     if (m_readoutShowsValues)
-        m_readout->setText(ReadoutHint);
+        m_readout->setText(tr(ReadoutHint));
     m_readoutShowsValues = false;
 }
 
@@ -793,7 +795,7 @@ void HistoryWindow::exportCsv(const QString &name)
     m_exportCsvButton->setEnabled(false); // one export at a time: one flag cancels it
     m_cancelExportButton->show();
     m_readoutShowsValues = false;
-    m_readout->setText(str("Exporting to %1...").arg(fileName));
+    m_readout->setText(tr("Exporting to %1...").arg(fileName));
     // The export runs on the reader thread; the window goes on meanwhile. The answer comes
     // back to the window, which outlives the thread (its destructor cancels the export and
     // waits for the thread).
@@ -804,10 +806,10 @@ void HistoryWindow::exportCsv(const QString &name)
             m_exportCsvButton->setEnabled(true);
             m_cancelExportButton->hide();
             m_readoutShowsValues = false;
-            m_readout->setText(rows >= 0 ? str("%1 rows written to %2").arg(rows).arg(fileName)
+            m_readout->setText(rows >= 0 ? tr("%1 rows written to %2").arg(rows).arg(fileName)
                                : rows == HistoryReader::Cancelled
-                                   ? str("The export to %1 was cancelled.").arg(fileName)
-                                   : str("The export to %1 failed.").arg(fileName));
+                                   ? tr("The export to %1 was cancelled.").arg(fileName)
+                                   : tr("The export to %1 failed.").arg(fileName));
             Q_EMIT exported(rows >= 0);
         });
     });
@@ -866,8 +868,8 @@ ClockIdentity HistoryWindow::clockIdentity() const
 void HistoryWindow::exportCsvClicked()
 {
     const QString file = QFileDialog::getSaveFileName(
-        this, str("Export CSV (times in UTC)"), m_exportDir + u'/' + defaultFileName(str("csv")),
-        str("CSV files (*.csv)"));
+        this, tr("Export CSV (times in UTC)"), m_exportDir + u'/' + defaultFileName(str("csv")),
+        tr("CSV files (*.csv)"));
     if (file.isEmpty())
         return;
     m_exportDir = QFileInfo(file).absolutePath();
@@ -877,15 +879,15 @@ void HistoryWindow::exportCsvClicked()
 void HistoryWindow::exportPngClicked()
 {
     const QString file = QFileDialog::getSaveFileName(
-        this, str("Export PNG"), m_exportDir + u'/' + defaultFileName(str("png")),
-        str("PNG images (*.png)"));
+        this, tr("Export PNG"), m_exportDir + u'/' + defaultFileName(str("png")),
+        tr("PNG images (*.png)"));
     if (file.isEmpty())
         return;
     m_exportDir = QFileInfo(file).absolutePath();
     if (!exportPng(file)) {
         m_readoutShowsValues = false;
         m_readout->setText(
-            str("The image could not be written to %1.").arg(withSuffix(file, str("png"))));
+            tr("The image could not be written to %1.").arg(withSuffix(file, str("png"))));
     }
 }
 
