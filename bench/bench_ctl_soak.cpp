@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-clock-ctl as a headless logger for a long run: `measure --follow --record` against
 // the simulated clock, the program's resident set and CPU time read from /proc while it runs,
 // and at the end (SIGINT) the rows in its database against the polls the clock received.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_history: the sensor history's figures, each printed beside its reference measured in
 // the same run.
 //

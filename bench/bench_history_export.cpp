@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-clock-ctl history export against the sqlite3 shell writing the same rows as CSV from
 // the same file, in turns in one run, both to /dev/null: rows per second, and the program's
 // resident set sampled through the export (flat, whatever the range).

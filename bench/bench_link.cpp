@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures for the clock link: how fast reply lines go through framing and dispatch, and how
 // steady the 200 ms poll timer runs. Prints a table; asserts nothing.
 //

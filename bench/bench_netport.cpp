@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The poll's round trip, a command written to its reply line framed, to the simulated clock
 // on its pseudo-terminal (the reference) and to the same clock served by ser2net on 127.0.0.1
 // over RFC 2217 and over raw TCP, in turns in one run.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak: the whole panel (the main window in this process, on the platform QT_QPA_PLATFORM
 // names, offscreen unless set) connected to the simulated clock, which sends an infrared
 // packet every second, for 30 minutes by default, with an alarm file loaded through the File

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark suite: five figures of the panel, each printed next to a reference measured
 // in the same run, in one table at the end.
 //

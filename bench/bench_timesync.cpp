@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Send Time" against the simulated clock: how far the clock ends up from the computer's clock
 // after the panel sets it, 20 sends each way in one run, taken in turns:
 //  - computer: "Refresh time" ticked, the command built for the moment it reaches the clock

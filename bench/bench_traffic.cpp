@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic monitor's cost: the connected panel's CPU time (this process: the window on its
 // real port, against the simulated clock) with the monitor never opened, open, and closed
 // again, the same length each, beside each other. Closed, it should cost nothing but its ring

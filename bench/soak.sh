@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The soak: the panel against the simulated clock for 30 minutes (or as given), in the
 # optimised build. Fails when the resident set grows by more than 1 MB after the warm-up or
 # the infrared history does not hold 101 lines at the end.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The install checks run by CTest (label "install"). Usage:
 #   check-install.sh CHECK BUILD_DIR SOURCE_DIR VERSION HISTORY_LIBDIR
 # (HISTORY_LIBDIR: where the sensor history's libraries go below /usr, lib/<multiarch>/zorvex-clock)
@@ -22,6 +24,8 @@
 #   units     systemd-analyze verify accepts each example unit as a user unit, with nothing
 #             to say (its /usr/bin/zorvex-clock-ctl pointed at the one installed here)
 #   icons     the checked-in PNGs are what packaging/icons/render-icons.sh makes of the SVG
+#   reuse     the source tree follows the REUSE specification: every file carries its licence
+#             and copyright, in its header or in .reuse/dep5 (reuse lint)
 #   package   cpack -G DEB makes zorvex-clock_VERSION_ARCH.deb holding the same files, with
 #             shared-library dependencies, and lintian reports no error or warning; the
 #             panel's start and the history's libraries as for "files"
@@ -75,6 +79,17 @@ check_history_libraries() {
 }
 
 case "$check" in
+reuse)
+  command -v reuse > /dev/null || fail "reuse is not installed (scripts/deps.sh test installs it)"
+  # The files git holds, copied: a build directory or a file a test left is no source.
+  tree="$source"
+  if git -C "$source" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+    tree="$work/tree"
+    mkdir -p "$tree"
+    (cd "$source" && git ls-files -z | xargs -0 cp --parents -t "$tree")
+  fi
+  out="$(cd "$tree" && reuse lint 2>&1)" || { echo "$out" | tail -n 40; fail "reuse lint"; }
+  ;;
 files)
   install_tree
   check_history_libraries "$work/root"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the panel, the command-line program and the simulated clock, starts the simulator and
 # opens the panel in a demo working directory whose ZorvexClock.ini names the simulator's port.
 # Press "Open" to connect.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building, running and testing the panel need, when they
 # are missing. Usage: deps.sh [build|test]. Safe to run again: installs nothing that is there.
 set -euo pipefail

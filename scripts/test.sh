@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test: the optimised build with all tests, then the unit
 # tests again under the address and undefined-behaviour sanitizers, then the fuzz targets for
 # a bounded time. Installs what it needs first. Works from any current directory.

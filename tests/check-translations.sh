@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The translations are complete and up to date: lupdate run over the window's sources into
 # copies of translations/*.ts must leave each copy exactly as committed. A text added to or
 # changed in the code shows as a new, unfinished entry; a text gone as a removed one; an entry

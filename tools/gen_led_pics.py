@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the lamp strip src/ui/led_pics.xpm (resource "LED_PICS").
 
 24 x 91 pixels in the standard 16-colour palette, cells 12 x 13: column 0 the dark lamps,

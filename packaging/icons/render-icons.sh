@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the panel's icon, zorvex-clock.svg, to the PNG sizes the icon theme and the window
 # use: zorvex-clock-16.png ... zorvex-clock-256.png, into the directory given (default: the one
 # this script is in, where the checked-in PNGs live). Needs rsvg-convert (librsvg2-bin).

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sensor history: zorvex_history (the store and the recorder, QtCore and QtSql only),
 # zorvex_history_ui (the chart window, Qt Charts), the panel's hook, the two libraries the
 # panel loads at run time, the seeding tool, and the links of the tests and benchmarks named

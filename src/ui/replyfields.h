@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a decoded reply shows, as a table: one row per member of the decoder's result and the

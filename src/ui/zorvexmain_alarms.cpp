@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Alarms I" and "Alarms II" tabs: the clock's forty alarms, twenty rows on each tab.
 
 #include "zorvexmain.h"

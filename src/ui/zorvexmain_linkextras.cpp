@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link's extras: the clock set from the computer's clock ("Set clock time on connect"),
 // reconnecting when the device returns ("Reconnect automatically"), the traffic monitor, and
 // the hooks that hand the link the computer's clock and the port's line time. The decisions

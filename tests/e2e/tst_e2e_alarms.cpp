@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window against the simulated clock over a real pseudo-terminal: the first read fills the
 // alarm table and unlocks the File menu, a 20-alarm clock gets the notice on "Alarms II",
 // "Send Time" sets the clock's time, and an alarm file carries one clock's alarms to another.

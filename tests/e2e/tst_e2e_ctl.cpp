@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-clock-ctl, the real program, against the simulated clock on a pseudo-terminal: each
 // command's result against the simulator's own state, and the failures with their exit
 // statuses and messages.

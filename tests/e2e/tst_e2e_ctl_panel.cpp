@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-clock-ctl and the panel against one simulated clock on a pseudo-terminal, one after
 // the other: the alarm and parameters files the program saves are the bytes the panel's own
 // Save alarms and Save parameters write for the same clock.

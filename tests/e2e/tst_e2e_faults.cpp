@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link when things go wrong on the line, end to end: the clock falling silent and coming
 // back, the clock vanishing while the panel polls (again and again), a burst of replies far
 // larger than the terminal's queue, and a megabyte without a line feed. Each case prints one

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window against the simulated clock over a real pseudo-terminal, for the clock functions
 // beyond the date, the time and the alarms: the rotor started and stopped and its states on
 // "Zorvex", "PWM parameters" and in the status bar; the relay and its remaining time; the

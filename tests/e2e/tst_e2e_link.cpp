@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel against the simulated clock over a real pseudo-terminal: the first read as it goes
 // over the wire, at the poll's pace, with the clock's replies whole or in odd shapes; and the
 // bytes above 0x7F that a clock's line may carry.

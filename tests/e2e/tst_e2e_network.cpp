@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel on a clock in another room: the simulated clock served by the real ser2net on
 // 127.0.0.1, the panel's port "rfc2217://127.0.0.1:PORT". The first read runs over the
 // network; a server that goes away is a device loss (one box naming the host, the port closed)

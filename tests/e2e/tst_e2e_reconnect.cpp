@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Reconnect automatically" against the simulated clock: killed and started again on the same
 // path, again and again; killed for good, the waiting costs next to nothing; and a
 // different clock coming back on the path is read as the new clock it is.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock's port over the network, against the real ser2net serving a pseudo-terminal on
 // 127.0.0.1: over RFC 2217 every line setting of the local port's table reaches the device
 // (read back from the pty's termios on the server's side, and from the server's replies where

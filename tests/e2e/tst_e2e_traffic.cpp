@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic monitor against the simulated clock: the file it saves holds exactly the
 // commands the clock received, in order, byte for byte, and the lines the clock sent.
 #include "e2e_panel.h"

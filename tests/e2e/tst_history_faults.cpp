@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor history against real processes: a panel killed with SIGKILL while recording
 // leaves a database that opens with every row committed before its last second, and two
 // panels on two simulated clocks recording into one database at once both keep every row.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel against a bare pseudo-terminal: the test plays the clock by hand, byte by byte, and
 // checks what the panel writes on the real serial path.
 #include "link/comport.h"

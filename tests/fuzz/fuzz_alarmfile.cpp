@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm file loader on any file. The first byte of the input is the clock's alarm count
 // (as a signed byte, so counts below 0 and above 40 come up too); the rest is the file.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameters file loader on any file, and the saver on fields taken from the same bytes.
 //
 // Checked on every input:

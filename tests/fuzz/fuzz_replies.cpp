@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock's side of the serial line: any byte stream arriving at the panel. The bytes go
 // into a real main window over an in-memory port, in chunks of random size (chosen from the
 // input, so a crash replays exactly), through the link's receive path: framing, dispatch and

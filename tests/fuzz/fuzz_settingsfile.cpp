@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: the input is ZorvexClock.ini. TComPort loads it, then stores its settings
 // on top of it with the in-place INI updater.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // zorvex-clock-ctl, the built program, run to its end from an end-to-end test. The test's own
 // build names the program (ZORVEX_CTL_PATH, defined for every end-to-end test).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fake port that answers like a clock, from a fixed table written out here: each command
 // written gets its reply line one event-loop pass later. The alarm rows and the date, time

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window over the fake port with the port already open, as the tab tests need it:
 // the tabs are usable, the queue is empty, and replies go through the link as received.

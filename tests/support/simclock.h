@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated clock (zorvex-clock-sim) for end-to-end tests. Each SimClock runs the program
 // in a temporary directory of its own, with the port link and a command log there, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Permission bits for tests that run as root, as they do here and in CI: the bits do not stop
 // root. Measured on Linux: setresuid()/setresgid() to nobody (65534) with the saved ids kept at

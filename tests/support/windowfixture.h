@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #ifndef QT_WIDGETS_LIB
 #error "windowfixture.h is widget test support: include it from the test's own source, which makes tests/CMakeLists.txt link the widget support (HACKING.md, \"Tests\")"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sets TZ for a test, and for the programs it starts, and restores the environment's after it.
 // POSIX zone strings ("CET-1CEST,M3.5.0,M10.5.0/3") need no time zone database.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader and the keyboard get of the main window: a name for every field and
 // lamp, the lamps' state, the Tab key's order on the panels, buttons pressed by key, and the
 // tabs switched by Ctrl+Tab and Ctrl+PgUp/PgDown.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alarm files: what a save writes (and that a failed save keeps the old file), and which lines
 // a load queues for the clock.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm table: the alarm command "k", the decoder of 'K' and 'L' replies, the action rules,
 // the bulk commands and the rule for the "Alarms II" tab.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command queue and the 200 ms poll tick, driven by hand over an in-memory port.
 
 #include "fakeport.h"

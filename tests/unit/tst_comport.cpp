@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial port over a real pseudo-terminal: opening (by path, by symlink), the line settings
 // as the device holds them after the open (read back from the pty's termios) and as
 // QSerialPort holds them where a pty cannot show them, the bytes in both directions, open

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's local date and time as the window shows it beside the clock's: the same as
 // Qt's own reading, with the offset from UTC looked up once a minute.
 

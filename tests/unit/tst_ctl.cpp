@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-clock-ctl's command logic over a fake clock: the command line, what each command
 // writes, what it prints and the exit status it ends with.
 

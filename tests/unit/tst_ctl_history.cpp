@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-clock-ctl history over a database of the test's own: the clock list, the export in
 // both forms, the summary, bad times and clocks, a file the user may only read (read, never
 // written) and a file of a newer schema (refused with exit status 4).

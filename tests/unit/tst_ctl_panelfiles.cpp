@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files zorvex-clock-ctl saves are the bytes the panel's own Save alarms and Save
 // parameters write for the same clock: the panel here is the window over a fake port, given
 // the replies the same fake clock gives the program.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // measure --record when the database, opened well, cannot be written afterwards (another
 // program holds its write lock): the readings are printed, the rows that could not be stored
 // are named, and the command ends with exit status 4, not as if everything had been kept.

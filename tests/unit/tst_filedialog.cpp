@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's dialogs as the user meets them: Qt's own QFileDialog (the offscreen platform
 // has no native one), shown by the five File menu items and answered through its widgets, the
 // file-type list, the name field, the list of files and the Save or Open button.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu and the settings file when the disk does not cooperate: missing files,
 // directories where files should be, files the user may not read or write, a full disk,
 // binary files and files of 10 MB. The window runs over the fake port and the file dialogs are

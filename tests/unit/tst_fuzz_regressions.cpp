@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs the fuzz targets in tests/fuzz found to break an invariant, kept here as they were
 // found (the file bytes as literals) so the faults stay fixed.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history charts' axis rules on their own: value ticks at 1, 2 or 5 times a power of ten
 // for tiny, huge, negative and flat readings; time ticks on the zone's whole minutes, hours,
 // days and months (not counted back from the range's end), the date where a range crosses

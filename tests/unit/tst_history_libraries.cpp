@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor history's two libraries as the panel loads them: neither at its start, the
 // recorder's (and with it Qt SQL) when the port opens, the window's (and Qt Charts) when
 // "Sensor history..." is chosen, both from the directories the hook looks in; and when they

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the sensor history for scripts: clocks with their rows, a range in time order, the
 // summaries per local hour and day (summer time and a half-hour zone included), and the times
 // the command line takes.

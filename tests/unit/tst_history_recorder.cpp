@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder alone, without a window: the time stamped on each measurement when the
 // computer's clock steps back or two replies come in one millisecond, and the batches it keeps
 // while the database is locked by another connection, written once more by flush().

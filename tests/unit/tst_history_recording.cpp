@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording into the sensor history from the window: what the decoders decode goes in once
 // the first read has identified the clock, under that clock; "Record measurements" turns it
 // off and is remembered; a full disk, a damaged file and a folder that cannot be written each

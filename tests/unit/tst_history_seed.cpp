@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-history-seed's command line: a malformed number is refused with a message naming
 // the option and exit status 2, before any database is made; good values seed the rows.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a chart draws for a range: at most two points per pixel column holding its minimum
 // and maximum, so a short spike survives any reduction; a new segment where the panel was not
 // recording; the table a range is read from.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor history database: its documented schema, the rows and rollups it keeps, the
 // migration of an old file, a newer file opened for reading only, files that are not a
 // database moved aside, a folder that cannot be made, the CSV export, and two connections

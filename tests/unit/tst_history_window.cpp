@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Sensor history" window on databases of the documented schema: empty, one row, a gap,
 // a spike in a long range; its ranges, the wheel and a dragged range; the readout; the CSV
 // and PNG export; live rows while it shows the last day; opened from the panel's View menu

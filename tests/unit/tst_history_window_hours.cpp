@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history window over a range coarse enough to be drawn from the hour rollups, while a
 // panel records into the file: the hour in progress has no hour row yet, so its ended minutes
 // come from the minute rollups and the minute in progress from the rows.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Identification, end of read, and the clock's date and time: decoders of 'P', 'V', 'O', 'B'/'D'
 // and 'C'/'S'/'T', and the commands "b", "s" and "c".
 

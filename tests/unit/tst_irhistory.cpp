@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The received-packet history without widgets: 101 lines at most, one change signal per
 // receive event that brought packets, and what a view must change to follow it.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port served over the network, against a server of the test's own on 127.0.0.1: what it
 // sends first, what waits for the server, the escapes both ways, and every way a connection
 // ends as a device loss.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port settings: their text forms, the text rule with its fallbacks, the flow-control
 // name, and which device a port name opens.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reconnecting when the device returns: which device counts as the lost one come back, the
 // watcher's looks, and the window's waiting, opened again, ended by Open or by the item.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which received lines count as the clock answering: a line whose first character lies in
 // "@" (0x40) to "_" (0x5F). Seen as the link shows it: the tick after such a line turns the
 // lamp green and queues the full re-read; after any other line the lamp stays red, nothing is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file (section "ComPort1" of ZorvexClock.ini): what a store writes and keeps,
 // what a load reads and falls back to, and the Setup dialog that changes the settings.
 

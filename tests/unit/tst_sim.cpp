@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated clock: its command splitter, its replies, the drift of its sensors, the shaping
 // of its writes, its command line, and the program itself over a real pseudo-terminal.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's model of a "s" command's second starting with its last character, and the
 // offset report of --report-offset, checked against moments this test measures itself.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSpinEdit: how Value reads and writes the text, what leaving, stepping and typing do, and
 // that QAbstractSpinBox's own machinery never rewrites the text.
 

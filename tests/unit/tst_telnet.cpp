@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Telnet stream and the RFC 2217 commands of a port served over the network.
 #include "link/telnet.h"
 

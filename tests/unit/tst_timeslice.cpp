@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GUI thread's request for short time slices: it keeps the thread's nice value and policy,
 // and where the kernel takes it the slice reads back.
 

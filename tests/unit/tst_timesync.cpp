@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting the clock from the computer's clock: the "s" and "b" commands built for the moment
 // they reach the clock, the tick that writes them moved to a second boundary, and the 200 ms
 // pace after it. The computer's clock is one the test sets; nothing waits for real seconds.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic monitor: its ring of entries, the escapes and the file format, which entries
 // count as the poll cycle's own, and the model and window over the ring.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the start state of every field, the menus, the status bar, the alarm rows,
 // the tab switching, and the connection handlers driven over an in-memory port.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Alarms I" and "Alarms II" tabs and the alarm file in the window: alarm replies into the
 // rows, the rows' Send buttons, the bulk buttons, the action rules, the Alarms II notice, and
 // saving and loading alarm files, with the clock's lines fed through the link over the fake

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Date - Time" tab in the window: identification, end of read, the clock's date and time
 // and the commands that set them, with the clock's lines fed through the link over the fake
 // port as if they had been received.

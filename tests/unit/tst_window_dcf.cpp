@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "DCF77 synchron" and "Measurements" tabs in the window: the DCF77 decoder state, the
 // sensor readings and the offsets as the clock's replies set them, and the commands of
 // "Get state", "Clear" and the three offset buttons.

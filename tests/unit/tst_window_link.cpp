@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection as the window shows it, checked against a snapshot of every named field:
 // which received lines count as the clock answering, that the reply letters without a decoder
 // change nothing, that a reopen starts the poll again from the beginning, and that closing

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flood of identification replies into the window: every "O" line queues a whole alarm read,
 // so a broken or hostile peer that sends nothing but "O99" lines queues a hundred commands a
 // line. The hidden CommandMemo must still show the queue line for line, and the device text,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Mode" tab in the window: the mode byte, the auto-standby time and the sound hours as
 // the buttons queue them and as the clock's replies set them, and the "Disabled" lamp of the
 // DCF77 tab that follows the mode reply.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameters file and the infrared history file from the window: what the File menu and
 // the history's "Save" button write and queue, the shared dialogs they set up, and what the
 // user is told when a file cannot be read or written.

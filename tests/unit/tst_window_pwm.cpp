@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "PWM parameters" and "Zorvex" tabs in the window: the drive commands the buttons queue,
 // the pulse widths and the rotor state as the clock's replies set them, the lamps, the status
 // texts and the blinking of the two time-invalid lamps by Timer2.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Infra RC5 commands" and "Relais" tabs in the window: the packet and relay commands the
 // buttons queue, "Turn On" following the on-time, the received packets and their bounded
 // history, the infrared on-time and the relay state as the clock's replies set them.

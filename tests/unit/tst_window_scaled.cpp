@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at a scale factor of 2, with the design's font and with a larger system
 // font: every tab shows its texts whole, in its labels, boxes, buttons, lamps, fields (with
 // the widest values the clock can put there) and status panels.

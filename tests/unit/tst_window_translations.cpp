@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in German and in Dutch shows no English text: every caption, menu item, tab,
 // label, button, field text, tooltip and accessible name of the window, the traffic monitor,
 // the Setup dialog and the sensor history window differs from the English one at the same place, except the words that

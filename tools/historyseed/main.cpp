@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-history-seed: writes days of sensor history into a database of the panel's schema,
 // as the panel would have recorded the simulated clock: one measurement per poll cycle
 // (1.2 s), the readings from the simulator's own sensor model, under the clock the simulator

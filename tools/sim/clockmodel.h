@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated base board: the clock's state and the reply line it gives to each command.
 // Written from the clock's serial protocol alone; it shares no code with the panel.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Splits the byte stream the panel writes into the clock's commands. The panel appends no
 // terminator, so a command is its first character and the fixed number of characters that

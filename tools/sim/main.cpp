@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-clock-sim: the simulated base board of the Zorvex Clock on a pseudo-terminal.
 //
 // What the pseudo-terminal does, measured on Linux 6.x with a pair from openpty(), its slave

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns reply lines into the writes the simulator makes on the pseudo-terminal, with the
 // timing faults a real line or a sloppy firmware could show (delay, pieces, a carriage

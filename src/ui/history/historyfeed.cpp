@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 The Zorvex Clock developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of libzorvex-clock-history.so (historymodule.h): the recorder behind the
 // panel's HistoryFeed.
 
