@@ -288,6 +288,48 @@
     </message>
 </context>
 <context>
+    <name>zorvex::ClockLink</name>
+    <message>
+        <source>1 command was not sent</source>
+        <translation>1 Befehl wurde nicht gesendet</translation>
+    </message>
+    <message>
+        <source>%1 commands were not sent</source>
+        <translation>%1 Befehle wurden nicht gesendet</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::ComPort</name>
+    <message>
+        <source>Your user may not use this port. Join the dialout group (sudo adduser $USER dialout, then log in again).</source>
+        <translation>Ihr Benutzer darf diesen Port nicht verwenden. Treten Sie der Gruppe dialout bei (sudo adduser $USER dialout, danach neu anmelden).</translation>
+    </message>
+    <message>
+        <source>Another program holds this port. Close the port there, then open it here again.</source>
+        <translation>Ein anderes Programm belegt diesen Port. Schließen Sie den Port dort und öffnen Sie ihn hier erneut.</translation>
+    </message>
+    <message>
+        <source>Another program holds this port (the panel, or a logger). Close the port there, then try again.</source>
+        <translation>Ein anderes Programm belegt diesen Port (das Bedienfeld oder ein Logger). Schließen Sie den Port dort und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>There is no such device. Check that the clock&apos;s adapter is plugged in and choose its port under Settings &gt; Communication.</source>
+        <translation>Dieses Gerät gibt es nicht. Prüfen Sie, ob der Adapter der Uhr eingesteckt ist, und wählen Sie seinen Port unter Einstellungen &gt; Kommunikation.</translation>
+    </message>
+    <message>
+        <source>There is no such device. Check that the clock&apos;s adapter is plugged in and the port&apos;s name (zorvex-clock-ctl ports lists the ports present).</source>
+        <translation>Dieses Gerät gibt es nicht. Prüfen Sie, ob der Adapter der Uhr eingesteckt ist, und den Namen des Ports (zorvex-clock-ctl ports listet die vorhandenen Ports auf).</translation>
+    </message>
+    <message>
+        <source>Port %1</source>
+        <translation>Port %1</translation>
+    </message>
+    <message>
+        <source>The device went away: its adapter was unplugged, or the program at the other end of a pseudo-terminal ended. Check the clock&apos;s adapter and its cable, then press Open.</source>
+        <translation>Das Gerät ist verschwunden: Sein Adapter wurde abgezogen, oder das Programm am anderen Ende eines Pseudo-Terminals wurde beendet. Prüfen Sie den Adapter der Uhr und sein Kabel und klicken Sie dann auf Öffnen.</translation>
+    </message>
+</context>
+<context>
     <name>zorvex::HistoryHook</name>
     <message>
         <source>Sensor &amp;history...</source>

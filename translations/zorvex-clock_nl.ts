@@ -288,6 +288,48 @@
     </message>
 </context>
 <context>
+    <name>zorvex::ClockLink</name>
+    <message>
+        <source>1 command was not sent</source>
+        <translation>1 opdracht is niet verzonden</translation>
+    </message>
+    <message>
+        <source>%1 commands were not sent</source>
+        <translation>%1 opdrachten zijn niet verzonden</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::ComPort</name>
+    <message>
+        <source>Your user may not use this port. Join the dialout group (sudo adduser $USER dialout, then log in again).</source>
+        <translation>Uw gebruiker mag deze poort niet gebruiken. Word lid van de groep dialout (sudo adduser $USER dialout, daarna opnieuw inloggen).</translation>
+    </message>
+    <message>
+        <source>Another program holds this port. Close the port there, then open it here again.</source>
+        <translation>Een ander programma houdt deze poort bezet. Sluit de poort daar en open hem hier opnieuw.</translation>
+    </message>
+    <message>
+        <source>Another program holds this port (the panel, or a logger). Close the port there, then try again.</source>
+        <translation>Een ander programma houdt deze poort bezet (het bedieningspaneel of een logger). Sluit de poort daar en probeer het opnieuw.</translation>
+    </message>
+    <message>
+        <source>There is no such device. Check that the clock&apos;s adapter is plugged in and choose its port under Settings &gt; Communication.</source>
+        <translation>Dit apparaat bestaat niet. Controleer of de adapter van de klok is aangesloten en kies de poort onder Instellingen &gt; Communicatie.</translation>
+    </message>
+    <message>
+        <source>There is no such device. Check that the clock&apos;s adapter is plugged in and the port&apos;s name (zorvex-clock-ctl ports lists the ports present).</source>
+        <translation>Dit apparaat bestaat niet. Controleer of de adapter van de klok is aangesloten en de naam van de poort (zorvex-clock-ctl ports toont de aanwezige poorten).</translation>
+    </message>
+    <message>
+        <source>Port %1</source>
+        <translation>Poort %1</translation>
+    </message>
+    <message>
+        <source>The device went away: its adapter was unplugged, or the program at the other end of a pseudo-terminal ended. Check the clock&apos;s adapter and its cable, then press Open.</source>
+        <translation>Het apparaat is verdwenen: de adapter is losgekoppeld, of het programma aan de andere kant van een pseudo-terminal is gestopt. Controleer de adapter van de klok en de kabel en klik daarna op Openen.</translation>
+    </message>
+</context>
+<context>
     <name>zorvex::HistoryHook</name>
     <message>
         <source>Sensor &amp;history...</source>

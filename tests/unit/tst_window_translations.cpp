@@ -10,6 +10,7 @@
 #include "testmain.h"
 #include "windowfixture.h"
 
+#include "link/clocklink.h"
 #include "link/comport.h"
 #include "ui/history/historywindow.h"
 #include "ui/setupdialog.h"
@@ -35,6 +36,7 @@
 #include <QTimeEdit>
 #include <QTranslator>
 
+#include <cerrno>
 #include <memory>
 
 using namespace zorvex;
@@ -143,6 +145,8 @@ private Q_SLOTS:
     void nothingCoversItsNeighbour();
     void clockFormatsWhateverTheLocale_data();
     void clockFormatsWhateverTheLocale();
+    void linkMessagesInTheLanguage_data();
+    void linkMessagesInTheLanguage();
 
 private:
     void install(const QString &language);
@@ -281,5 +285,58 @@ void TestWindowTranslations::clockFormatsWhateverTheLocale()
 }
 
 ZORVEX_TEST_MAIN(TestWindowTranslations)
+
+// The lost-port box's and the failed open's detail lines and the unsent-commands line come
+// from the link library (QtCore only): translated with the window's translator, while the
+// system's own words (strerror) stay as the system gives them.
+void TestWindowTranslations::linkMessagesInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("portLine");
+    QTest::addColumn<QString>("oneUnsent");
+    QTest::addColumn<QString>("threeUnsent");
+    QTest::newRow("German") << str("de") << str("Port /dev/ttyUSB0 (/dev/ttyUSB1)")
+                            << str("1 Befehl wurde nicht gesendet")
+                            << str("3 Befehle wurden nicht gesendet");
+    QTest::newRow("Dutch") << str("nl") << str("Poort /dev/ttyUSB0 (/dev/ttyUSB1)")
+                           << str("1 opdracht is niet verzonden")
+                           << str("3 opdrachten zijn niet verzonden");
+}
+
+void TestWindowTranslations::linkMessagesInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, portLine);
+    QFETCH(QString, oneUnsent);
+    QFETCH(QString, threeUnsent);
+    const QString port = str("/dev/ttyUSB0");
+    const QString device = str("/dev/ttyUSB1");
+    const QStringList lossEnglish = zorvex::lossErrorDetail(port, device, ENXIO).split(u'\n');
+    QStringList openEnglish;
+    for (int code : {EACCES, EBUSY, ENOENT})
+        for (auto advice : {zorvex::OpenAdvice::Panel, zorvex::OpenAdvice::CommandLine})
+            openEnglish.append(zorvex::openErrorDetail(code, advice));
+    QCOMPARE(zorvex::unsentCommandsText(1), str("1 command was not sent"));
+    QCOMPARE(zorvex::unsentCommandsText(3), str("3 commands were not sent"));
+
+    install(language);
+    const QStringList loss = zorvex::lossErrorDetail(port, device, ENXIO).split(u'\n');
+    QCOMPARE(loss.size(), 3);
+    QCOMPARE(lossEnglish.size(), 3);
+    QCOMPARE(loss.at(0), portLine);
+    QCOMPARE(loss.at(1), lossEnglish.at(1)); // strerror: the system's words
+    QVERIFY2(loss.at(2) != lossEnglish.at(2), qPrintable(loss.at(2)));
+    int i = 0;
+    for (int code : {EACCES, EBUSY, ENOENT})
+        for (auto advice : {zorvex::OpenAdvice::Panel, zorvex::OpenAdvice::CommandLine}) {
+            const QStringList lines = zorvex::openErrorDetail(code, advice).split(u'\n');
+            const QStringList english = openEnglish.at(i++).split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines.at(0), english.at(0));
+            QVERIFY2(lines.at(1) != english.at(1), qPrintable(lines.at(1)));
+        }
+    QCOMPARE(zorvex::unsentCommandsText(1), oneUnsent);
+    QCOMPARE(zorvex::unsentCommandsText(3), threeUnsent);
+}
 
 #include "tst_window_translations.moc"
