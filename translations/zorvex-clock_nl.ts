@@ -527,6 +527,38 @@ tcp://HOST:PORT keeps the server&apos;s settings.</source>
         <translation>Een poort op een andere computer: rfc2217://HOST:PORT stelt de lijn in zoals hier gekozen;
 tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
     </message>
+    <message>
+        <source>None</source>
+        <translation>Geen</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Oneven</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Markering</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Spatie</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Aangepast</translation>
+    </message>
 </context>
 <context>
     <name>zorvex::TFileDialog</name>

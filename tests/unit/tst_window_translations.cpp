@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -147,6 +148,8 @@ private Q_SLOTS:
     void clockFormatsWhateverTheLocale();
     void linkMessagesInTheLanguage_data();
     void linkMessagesInTheLanguage();
+    void setupListsShowTheLanguageStoreEnglish_data();
+    void setupListsShowTheLanguageStoreEnglish();
 
 private:
     void install(const QString &language);
@@ -337,6 +340,42 @@ void TestWindowTranslations::linkMessagesInTheLanguage()
         }
     QCOMPARE(zorvex::unsentCommandsText(1), oneUnsent);
     QCOMPARE(zorvex::unsentCommandsText(3), threeUnsent);
+}
+
+// Parity and flow control show the language's words; the settings keep the English values.
+void TestWindowTranslations::setupListsShowTheLanguageStoreEnglish_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("hardware");
+    QTest::newRow("German") << str("de") << str("Markierung") << str("Hardware");
+    QTest::newRow("Dutch") << str("nl") << str("Markering") << str("Hardware");
+}
+
+void TestWindowTranslations::setupListsShowTheLanguageStoreEnglish()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, mark);
+    QFETCH(QString, hardware);
+    install(language);
+    zorvex::TComPort port;
+    zorvex::PortSettings settings = port.settings();
+    settings.Parity = zorvex::prMark;
+    settings.setFlowControlName(zorvex::fcHardware);
+    port.setSettings(settings);
+    SetupDialog dialog(&port, QStringList{str("ttyS0")});
+    auto *parity = dialog.findChild<QComboBox *>(str("ParityComboBox"));
+    auto *flow = dialog.findChild<QComboBox *>(str("FlowControlComboBox"));
+    QVERIFY(parity && flow);
+    QCOMPARE(parity->currentText(), mark);
+    QCOMPARE(flow->currentText(), hardware);
+    QVERIFY(parity->itemText(1) != str("Odd"));
+    QVERIFY(flow->itemText(2) != str("None"));
+    parity->setCurrentIndex(1);
+    flow->setCurrentIndex(1);
+    dialog.accept();
+    QCOMPARE(port.settings().Parity, zorvex::prOdd);
+    QCOMPARE(port.settings().flowControlName(), zorvex::fcSoftware);
 }
 
 #include "tst_window_translations.moc"
