@@ -310,7 +310,7 @@
     </message>
     <message>
         <source>Another program holds this port (the panel, or a logger). Close the port there, then try again.</source>
-        <translation>Een ander programma houdt deze poort bezet (het bedieningspaneel of een logger). Sluit de poort daar en probeer het opnieuw.</translation>
+        <translation>Een ander programma houdt deze poort bezet (het bedieningsprogramma of een logger). Sluit de poort daar en probeer het opnieuw.</translation>
     </message>
     <message>
         <source>There is no such device. Check that the clock&apos;s adapter is plugged in and choose its port under Settings &gt; Communication.</source>
@@ -342,6 +342,64 @@
     <message>
         <source>Sensor history</source>
         <translation>Sensorgeschiedenis</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::HistoryRecorder</name>
+    <message>
+        <source>Measurements cannot be written into the sensor history %1 (%2). Recording goes on as soon as a write succeeds.</source>
+        <translation>Meetwaarden kunnen niet in de sensorgeschiedenis %1 worden geschreven (%2). De registratie gaat verder zodra een schrijfactie lukt.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::HistoryStore</name>
+    <message>
+        <source>The sensor history %1 %2 and cannot be moved aside; measurements are not recorded.</source>
+        <translation>De sensorgeschiedenis %1 %2 en kan niet opzij worden gezet; meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 %2. It was moved to %3 and a new one was started.</source>
+        <translation>De sensorgeschiedenis %1 %2. Hij is verplaatst naar %3 en er is een nieuwe begonnen.</translation>
+    </message>
+    <message>
+        <source>There is no sensor history at %1 yet.</source>
+        <translation>Op %1 is nog geen sensorgeschiedenis.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created; measurements are not recorded.</source>
+        <translation>De map %1 kan niet worden aangemaakt; meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 is not an SQLite database.</source>
+        <translation>De sensorgeschiedenis %1 is geen SQLite-database.</translation>
+    </message>
+    <message>
+        <source>is not an SQLite database</source>
+        <translation>is geen SQLite-database</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be opened (%2); measurements are not recorded.</source>
+        <translation>De sensorgeschiedenis %1 kan niet worden geopend (%2); meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>is damaged (%1)</source>
+        <translation>is beschadigd (%1)</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be read (%2).</source>
+        <translation>De sensorgeschiedenis %1 kan niet worden gelezen (%2).</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 was written by a newer version of the panel (schema %2, this one knows %3). It is shown for reading only; measurements are not recorded.</source>
+        <translation>De sensorgeschiedenis %1 is geschreven door een nieuwere versie van het bedieningsprogramma (schema %2, deze kent %3). Hij wordt alleen-lezen getoond; meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be written (%2); measurements are not recorded.</source>
+        <translation>De sensorgeschiedenis %1 kan niet worden beschreven (%2); meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be used (%2).</source>
+        <translation>De sensorgeschiedenis %1 kan niet worden gebruikt (%2).</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "testmain.h"
 #include "windowfixture.h"
 
+#include "history/historystore.h"
 #include "link/clocklink.h"
 #include "link/comport.h"
 #include "ui/history/historywindow.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -150,6 +152,8 @@ private Q_SLOTS:
     void linkMessagesInTheLanguage();
     void setupListsShowTheLanguageStoreEnglish_data();
     void setupListsShowTheLanguageStoreEnglish();
+    void historyMessagesInTheLanguage_data();
+    void historyMessagesInTheLanguage();
 
 private:
     void install(const QString &language);
@@ -298,7 +302,7 @@ void TestWindowTranslations::linkMessagesInTheLanguage_data()
     QTest::addColumn<QString>("portLine");
     QTest::addColumn<QString>("oneUnsent");
     QTest::addColumn<QString>("threeUnsent");
-    QTest::newRow("German") << str("de") << str("Port /dev/ttyUSB0 (/dev/ttyUSB1)")
+    QTest::newRow("German") << str("de") << str("Schnittstelle /dev/ttyUSB0 (/dev/ttyUSB1)")
                             << str("1 Befehl wurde nicht gesendet")
                             << str("3 Befehle wurden nicht gesendet");
     QTest::newRow("Dutch") << str("nl") << str("Poort /dev/ttyUSB0 (/dev/ttyUSB1)")
@@ -376,6 +380,42 @@ void TestWindowTranslations::setupListsShowTheLanguageStoreEnglish()
     dialog.accept();
     QCOMPARE(port.settings().Parity, zorvex::prOdd);
     QCOMPARE(port.settings().flowControlName(), zorvex::fcSoftware);
+}
+
+// The sensor history's messages, which the window's "Sensor history" box shows.
+void TestWindowTranslations::historyMessagesInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("notSqlite");
+    QTest::newRow("German") << str("de") << str("Unter %1 gibt es noch keinen Sensorverlauf.")
+                            << str("Der Sensorverlauf %1 ist keine SQLite-Datenbank.");
+    QTest::newRow("Dutch") << str("nl") << str("Op %1 is nog geen sensorgeschiedenis.")
+                           << str("De sensorgeschiedenis %1 is geen SQLite-database.");
+}
+
+void TestWindowTranslations::historyMessagesInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, missing);
+    QFETCH(QString, notSqlite);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString absent = dir.filePath(str("absent.sqlite"));
+    const QString text = dir.filePath(str("text.sqlite"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database, just some text\n");
+    file.close();
+    install(language);
+    {
+        zorvex::HistoryStore store;
+        QCOMPARE(store.open(absent, true).message, missing.arg(absent));
+    }
+    {
+        zorvex::HistoryStore store;
+        QCOMPARE(store.open(text, true).message, notSqlite.arg(text));
+    }
 }
 
 #include "tst_window_translations.moc"
