@@ -23,7 +23,8 @@ for ts in translations/zorvex-clock_*.ts; do
   copies+=("$work/$(basename "$ts")")
 done
 # The sources and options of qt_add_translations in CMakeLists.txt.
-"$lupdate" -silent -locations none -no-obsolete src/ui src/files -ts "${copies[@]}"
+"$lupdate" -silent -locations none -no-obsolete src/ui src/files src/link/comport.cpp \
+  src/link/clocklink.cpp src/history/*.cpp -ts "${copies[@]}"
 for ts in translations/zorvex-clock_*.ts; do
   if ! diff -u "$ts" "$work/$(basename "$ts")"; then
     echo "FAIL: lupdate changes $ts (above): a text of the window is missing or gone"

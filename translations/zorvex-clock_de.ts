@@ -288,6 +288,48 @@
     </message>
 </context>
 <context>
+    <name>zorvex::ClockLink</name>
+    <message>
+        <source>1 command was not sent</source>
+        <translation>1 Befehl wurde nicht gesendet</translation>
+    </message>
+    <message>
+        <source>%1 commands were not sent</source>
+        <translation>%1 Befehle wurden nicht gesendet</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::ComPort</name>
+    <message>
+        <source>Your user may not use this port. Join the dialout group (sudo adduser $USER dialout, then log in again).</source>
+        <translation>Ihr Benutzer darf diese Schnittstelle nicht verwenden. Treten Sie der Gruppe dialout bei (sudo adduser $USER dialout, danach neu anmelden).</translation>
+    </message>
+    <message>
+        <source>Another program holds this port. Close the port there, then open it here again.</source>
+        <translation>Ein anderes Programm belegt diese Schnittstelle. Schließen Sie sie dort und öffnen Sie sie hier erneut.</translation>
+    </message>
+    <message>
+        <source>Another program holds this port (the panel, or a logger). Close the port there, then try again.</source>
+        <translation>Ein anderes Programm belegt diese Schnittstelle (das Bedienprogramm oder ein Logger). Schließen Sie sie dort und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>There is no such device. Check that the clock&apos;s adapter is plugged in and choose its port under Settings &gt; Communication.</source>
+        <translation>Dieses Gerät gibt es nicht. Prüfen Sie, ob der Adapter der Uhr eingesteckt ist, und wählen Sie seine Schnittstelle unter Einstellungen &gt; Kommunikation.</translation>
+    </message>
+    <message>
+        <source>There is no such device. Check that the clock&apos;s adapter is plugged in and the port&apos;s name (zorvex-clock-ctl ports lists the ports present).</source>
+        <translation>Dieses Gerät gibt es nicht. Prüfen Sie, ob der Adapter der Uhr eingesteckt ist, und den Namen der Schnittstelle (zorvex-clock-ctl ports listet die vorhandenen Schnittstellen auf).</translation>
+    </message>
+    <message>
+        <source>Port %1</source>
+        <translation>Schnittstelle %1</translation>
+    </message>
+    <message>
+        <source>The device went away: its adapter was unplugged, or the program at the other end of a pseudo-terminal ended. Check the clock&apos;s adapter and its cable, then press Open.</source>
+        <translation>Das Gerät ist verschwunden: Sein Adapter wurde abgezogen, oder das Programm am anderen Ende eines Pseudo-Terminals wurde beendet. Prüfen Sie den Adapter der Uhr und sein Kabel und klicken Sie dann auf Öffnen.</translation>
+    </message>
+</context>
+<context>
     <name>zorvex::HistoryHook</name>
     <message>
         <source>Sensor &amp;history...</source>
@@ -300,6 +342,64 @@
     <message>
         <source>Sensor history</source>
         <translation>Sensorverlauf</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::HistoryRecorder</name>
+    <message>
+        <source>Measurements cannot be written into the sensor history %1 (%2). Recording goes on as soon as a write succeeds.</source>
+        <translation>Messwerte können nicht in den Sensorverlauf %1 geschrieben werden (%2). Die Aufzeichnung geht weiter, sobald ein Schreiben gelingt.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::HistoryStore</name>
+    <message>
+        <source>The sensor history %1 %2 and cannot be moved aside; measurements are not recorded.</source>
+        <translation>Der Sensorverlauf %1 %2 und kann nicht beiseitegelegt werden; Messwerte werden nicht aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 %2. It was moved to %3 and a new one was started.</source>
+        <translation>Der Sensorverlauf %1 %2. Er wurde nach %3 verschoben und ein neuer angelegt.</translation>
+    </message>
+    <message>
+        <source>There is no sensor history at %1 yet.</source>
+        <translation>Unter %1 gibt es noch keinen Sensorverlauf.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created; measurements are not recorded.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden; Messwerte werden nicht aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 is not an SQLite database.</source>
+        <translation>Der Sensorverlauf %1 ist keine SQLite-Datenbank.</translation>
+    </message>
+    <message>
+        <source>is not an SQLite database</source>
+        <translation>ist keine SQLite-Datenbank</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be opened (%2); measurements are not recorded.</source>
+        <translation>Der Sensorverlauf %1 kann nicht geöffnet werden (%2); Messwerte werden nicht aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>is damaged (%1)</source>
+        <translation>ist beschädigt (%1)</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be read (%2).</source>
+        <translation>Der Sensorverlauf %1 kann nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 was written by a newer version of the panel (schema %2, this one knows %3). It is shown for reading only; measurements are not recorded.</source>
+        <translation>Der Sensorverlauf %1 wurde von einer neueren Version des Bedienprogramms geschrieben (Schema %2, diese kennt %3). Er wird nur zum Lesen angezeigt; Messwerte werden nicht aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be written (%2); measurements are not recorded.</source>
+        <translation>Der Sensorverlauf %1 kann nicht beschrieben werden (%2); Messwerte werden nicht aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be used (%2).</source>
+        <translation>Der Sensorverlauf %1 kann nicht verwendet werden (%2).</translation>
     </message>
 </context>
 <context>
@@ -484,6 +584,38 @@
 tcp://HOST:PORT keeps the server&apos;s settings.</source>
         <translation>Eine Schnittstelle auf einem anderen Computer: rfc2217://HOST:PORT stellt die Leitung wie hier gewählt ein;
 tcp://HOST:PORT behält die Einstellungen des Servers.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Ungerade</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Gerade</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Markierung</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Leerzeichen</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
     </message>
 </context>
 <context>

@@ -288,6 +288,48 @@
     </message>
 </context>
 <context>
+    <name>zorvex::ClockLink</name>
+    <message>
+        <source>1 command was not sent</source>
+        <translation>1 opdracht is niet verzonden</translation>
+    </message>
+    <message>
+        <source>%1 commands were not sent</source>
+        <translation>%1 opdrachten zijn niet verzonden</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::ComPort</name>
+    <message>
+        <source>Your user may not use this port. Join the dialout group (sudo adduser $USER dialout, then log in again).</source>
+        <translation>Uw gebruiker mag deze poort niet gebruiken. Word lid van de groep dialout (sudo adduser $USER dialout, daarna opnieuw inloggen).</translation>
+    </message>
+    <message>
+        <source>Another program holds this port. Close the port there, then open it here again.</source>
+        <translation>Een ander programma houdt deze poort bezet. Sluit de poort daar en open hem hier opnieuw.</translation>
+    </message>
+    <message>
+        <source>Another program holds this port (the panel, or a logger). Close the port there, then try again.</source>
+        <translation>Een ander programma houdt deze poort bezet (het bedieningsprogramma of een logger). Sluit de poort daar en probeer het opnieuw.</translation>
+    </message>
+    <message>
+        <source>There is no such device. Check that the clock&apos;s adapter is plugged in and choose its port under Settings &gt; Communication.</source>
+        <translation>Dit apparaat bestaat niet. Controleer of de adapter van de klok is aangesloten en kies de poort onder Instellingen &gt; Communicatie.</translation>
+    </message>
+    <message>
+        <source>There is no such device. Check that the clock&apos;s adapter is plugged in and the port&apos;s name (zorvex-clock-ctl ports lists the ports present).</source>
+        <translation>Dit apparaat bestaat niet. Controleer of de adapter van de klok is aangesloten en de naam van de poort (zorvex-clock-ctl ports toont de aanwezige poorten).</translation>
+    </message>
+    <message>
+        <source>Port %1</source>
+        <translation>Poort %1</translation>
+    </message>
+    <message>
+        <source>The device went away: its adapter was unplugged, or the program at the other end of a pseudo-terminal ended. Check the clock&apos;s adapter and its cable, then press Open.</source>
+        <translation>Het apparaat is verdwenen: de adapter is losgekoppeld, of het programma aan de andere kant van een pseudo-terminal is gestopt. Controleer de adapter van de klok en de kabel en klik daarna op Openen.</translation>
+    </message>
+</context>
+<context>
     <name>zorvex::HistoryHook</name>
     <message>
         <source>Sensor &amp;history...</source>
@@ -300,6 +342,64 @@
     <message>
         <source>Sensor history</source>
         <translation>Sensorgeschiedenis</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::HistoryRecorder</name>
+    <message>
+        <source>Measurements cannot be written into the sensor history %1 (%2). Recording goes on as soon as a write succeeds.</source>
+        <translation>Meetwaarden kunnen niet in de sensorgeschiedenis %1 worden geschreven (%2). De registratie gaat verder zodra een schrijfactie lukt.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvex::HistoryStore</name>
+    <message>
+        <source>The sensor history %1 %2 and cannot be moved aside; measurements are not recorded.</source>
+        <translation>De sensorgeschiedenis %1 %2 en kan niet opzij worden gezet; meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 %2. It was moved to %3 and a new one was started.</source>
+        <translation>De sensorgeschiedenis %1 %2. Hij is verplaatst naar %3 en er is een nieuwe begonnen.</translation>
+    </message>
+    <message>
+        <source>There is no sensor history at %1 yet.</source>
+        <translation>Op %1 is nog geen sensorgeschiedenis.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created; measurements are not recorded.</source>
+        <translation>De map %1 kan niet worden aangemaakt; meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 is not an SQLite database.</source>
+        <translation>De sensorgeschiedenis %1 is geen SQLite-database.</translation>
+    </message>
+    <message>
+        <source>is not an SQLite database</source>
+        <translation>is geen SQLite-database</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be opened (%2); measurements are not recorded.</source>
+        <translation>De sensorgeschiedenis %1 kan niet worden geopend (%2); meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>is damaged (%1)</source>
+        <translation>is beschadigd (%1)</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be read (%2).</source>
+        <translation>De sensorgeschiedenis %1 kan niet worden gelezen (%2).</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 was written by a newer version of the panel (schema %2, this one knows %3). It is shown for reading only; measurements are not recorded.</source>
+        <translation>De sensorgeschiedenis %1 is geschreven door een nieuwere versie van het bedieningsprogramma (schema %2, deze kent %3). Hij wordt alleen-lezen getoond; meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be written (%2); measurements are not recorded.</source>
+        <translation>De sensorgeschiedenis %1 kan niet worden beschreven (%2); meetwaarden worden niet vastgelegd.</translation>
+    </message>
+    <message>
+        <source>The sensor history %1 cannot be used (%2).</source>
+        <translation>De sensorgeschiedenis %1 kan niet worden gebruikt (%2).</translation>
     </message>
 </context>
 <context>
@@ -484,6 +584,38 @@
 tcp://HOST:PORT keeps the server&apos;s settings.</source>
         <translation>Een poort op een andere computer: rfc2217://HOST:PORT stelt de lijn in zoals hier gekozen;
 tcp://HOST:PORT houdt de instellingen van de server aan.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Geen</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Oneven</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Markering</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Spatie</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Aangepast</translation>
     </message>
 </context>
 <context>

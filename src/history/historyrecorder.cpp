@@ -337,8 +337,10 @@ void HistoryRecorder::written(const Result &result)
         m_lastError = result.error;
     if (!result.ok && !m_failing) {
         m_failing = true;
-        Q_EMIT message(QStringLiteral("Measurements cannot be written into the sensor history "
-                                      "%1 (%2). Recording goes on as soon as a write succeeds.")
+        Q_EMIT message(QCoreApplication::translate(
+                           "zorvex::HistoryRecorder",
+                           "Measurements cannot be written into the sensor history %1 (%2). "
+                           "Recording goes on as soon as a write succeeds.")
                            .arg(m_path, result.error));
     } else if (result.ok && m_failing) {
         m_failing = false;

@@ -3,6 +3,7 @@
 #include "historystore.h"
 #include "link/latin1.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -272,14 +273,18 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
         close();
         const QString aside = moveAside(path, why);
         if (aside.isEmpty())
-            return fail(str("The sensor history %1 %2 and cannot be moved aside; measurements "
-                            "are not recorded.")
+            return fail(QCoreApplication::translate(
+                            "zorvex::HistoryStore",
+                            "The sensor history %1 %2 and cannot be moved aside; measurements are "
+                            "not recorded.")
                             .arg(QDir::toNativeSeparators(path), what));
         OpenResult fresh = openChecked(path, false, false);
         fresh.movedTo = aside;
         if (fresh.state == State::ReadWrite)
-            fresh.message = str("The sensor history %1 %2. It was moved to %3 and a new one "
-                                "was started.")
+            fresh.message = QCoreApplication::translate(
+                                "zorvex::HistoryStore",
+                                "The sensor history %1 %2. It was moved to %3 and a new one was "
+                                "started.")
                                 .arg(QDir::toNativeSeparators(path), what,
                                      QDir::toNativeSeparators(aside));
         return fresh;
@@ -287,9 +292,13 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
 
     const QFileInfo info(path);
     if (readOnly && !info.exists())
-        return fail(str("There is no sensor history at %1 yet.").arg(QDir::toNativeSeparators(path)));
+        return fail(QCoreApplication::translate(
+                        "zorvex::HistoryStore",
+                        "There is no sensor history at %1 yet.").arg(QDir::toNativeSeparators(path)));
     if (!readOnly && !QDir().mkpath(info.absolutePath()))
-        return fail(str("The folder %1 cannot be created; measurements are not recorded.")
+        return fail(QCoreApplication::translate(
+                        "zorvex::HistoryStore",
+                        "The folder %1 cannot be created; measurements are not recorded.")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (info.exists() && info.size() > 0) {
         QFile file(path);
@@ -297,9 +306,13 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
             const QByteArray magic = file.read(16);
             if (magic != QByteArray("SQLite format 3\0", 16)) {
                 if (!allowMoveAside)
-                    return fail(str("The sensor history %1 is not an SQLite database.")
+                    return fail(QCoreApplication::translate(
+                                    "zorvex::HistoryStore",
+                                    "The sensor history %1 is not an SQLite database.")
                                     .arg(QDir::toNativeSeparators(path)));
-                return replace("not-sqlite", str("is not an SQLite database"));
+                return replace("not-sqlite", QCoreApplication::translate(
+                                                 "zorvex::HistoryStore",
+                                                 "is not an SQLite database"));
             }
         }
     }
@@ -325,7 +338,9 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
     }
     // The connection is removed by fail() only once no handle to it is left.
     if (!opened)
-        return fail(str("The sensor history %1 cannot be opened (%2); measurements are not "
+        return fail(QCoreApplication::translate(
+                        "zorvex::HistoryStore",
+                        "The sensor history %1 cannot be opened (%2); measurements are not "
                         "recorded.")
                         .arg(QDir::toNativeSeparators(path), m_error));
 
@@ -339,7 +354,9 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
             const int code = nativeCode(query.lastError());
             m_error = query.lastError().databaseText();
             if ((code == SqliteCorrupt || code == SqliteNotADatabase) && allowMoveAside)
-                return replace("damaged", str("is damaged (%1)").arg(m_error));
+                return replace("damaged", QCoreApplication::translate(
+                                              "zorvex::HistoryStore",
+                                              "is damaged (%1)").arg(m_error));
             if (readOnly && !m_immutable && (code == SqliteReadOnly || code == SqliteCantOpen)
                 && !QFileInfo(info.absolutePath()).isWritable()) {
                 m_immutable = true;
@@ -347,7 +364,9 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
                 m_immutable = false;
                 return again;
             }
-            return fail(str("The sensor history %1 cannot be read (%2).")
+            return fail(QCoreApplication::translate(
+                            "zorvex::HistoryStore",
+                            "The sensor history %1 cannot be read (%2).")
                             .arg(QDir::toNativeSeparators(path), m_error));
         }
         version = query.value(0).toInt();
@@ -358,8 +377,10 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
             close();
             result = openChecked(path, true, false);
             if (result.state == State::ReadOnly)
-                result.message = str("The sensor history %1 was written by a newer version of "
-                                     "the panel (schema %2, this one knows %3). It is shown for "
+                result.message = QCoreApplication::translate(
+                                     "zorvex::HistoryStore",
+                                     "The sensor history %1 was written by a newer version of the "
+                                     "panel (schema %2, this one knows %3). It is shown for "
                                      "reading only; measurements are not recorded.")
                                      .arg(QDir::toNativeSeparators(path))
                                      .arg(version)
@@ -375,11 +396,15 @@ HistoryStore::OpenResult HistoryStore::openChecked(const QString &path, bool rea
 
     if (!exec(str("PRAGMA journal_mode=WAL")) || !exec(str("PRAGMA synchronous=NORMAL"))
         || !migrate(version))
-        return fail(str("The sensor history %1 cannot be written (%2); measurements are not "
+        return fail(QCoreApplication::translate(
+                        "zorvex::HistoryStore",
+                        "The sensor history %1 cannot be written (%2); measurements are not "
                         "recorded.")
                         .arg(QDir::toNativeSeparators(path), m_error));
     if (!prepareStatements())
-        return fail(str("The sensor history %1 cannot be used (%2).")
+        return fail(QCoreApplication::translate(
+                        "zorvex::HistoryStore",
+                        "The sensor history %1 cannot be used (%2).")
                         .arg(QDir::toNativeSeparators(path), m_error));
     m_state = State::ReadWrite;
     result.state = State::ReadWrite;

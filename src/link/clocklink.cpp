@@ -5,14 +5,19 @@
 #include "clockport.h"
 #include "latin1.h"
 
+#include <QCoreApplication>
+
 namespace zorvex {
 
 QString unsentCommandsText(qsizetype count)
 {
     if (count <= 0)
         return QString();
-    return count == 1 ? QStringLiteral("1 command was not sent")
-                      : QStringLiteral("%1 commands were not sent").arg(count);
+    // Two texts, not one with %n: zorvex-clock-ctl installs no translator and stays English.
+    return count == 1 ? QCoreApplication::translate("zorvex::ClockLink", "1 command was not sent")
+                      : QCoreApplication::translate("zorvex::ClockLink",
+                                                    "%1 commands were not sent")
+                            .arg(count);
 }
 
 ClockLink::ClockLink(ClockPort *port, QObject *parent, ReceiveEvent receiveEvent)

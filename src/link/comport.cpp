@@ -6,6 +6,7 @@
 #include "settingsfile.h"
 #include "timesync.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
@@ -34,22 +35,33 @@ QString openErrorDetail(int code, OpenAdvice advice)
     switch (code) {
     case EACCES:
         return words
-               + QStringLiteral("\nYour user may not use this port. Join the dialout group "
-                                "(sudo adduser $USER dialout, then log in again).");
+               + QLatin1Char('\n')
+               + QCoreApplication::translate("zorvex::ComPort",
+                                             "Your user may not use this port. Join the dialout "
+                                             "group (sudo adduser $USER dialout, then log in "
+                                             "again).");
     case EBUSY:
         return words
-               + (panel ? QStringLiteral("\nAnother program holds this port. Close the port there, "
-                                         "then open it here again.")
-                        : QStringLiteral("\nAnother program holds this port (the panel, or a "
-                                         "logger). Close the port there, then try again."));
+               + QLatin1Char('\n')
+               + (panel ? QCoreApplication::translate("zorvex::ComPort",
+                                                      "Another program holds this port. Close the "
+                                                      "port there, then open it here again.")
+                        : QCoreApplication::translate("zorvex::ComPort",
+                                                      "Another program holds this port (the "
+                                                      "panel, or a logger). Close the port there, "
+                                                      "then try again."));
     case ENOENT:
         return words
-               + (panel ? QStringLiteral("\nThere is no such device. Check that the clock's adapter "
-                                         "is plugged in and choose its port under Settings > "
-                                         "Communication.")
-                        : QStringLiteral("\nThere is no such device. Check that the clock's adapter "
-                                         "is plugged in and the port's name (zorvex-clock-ctl "
-                                         "ports lists the ports present)."));
+               + QLatin1Char('\n')
+               + (panel ? QCoreApplication::translate("zorvex::ComPort",
+                                                      "There is no such device. Check that the "
+                                                      "clock's adapter is plugged in and choose "
+                                                      "its port under Settings > Communication.")
+                        : QCoreApplication::translate("zorvex::ComPort",
+                                                      "There is no such device. Check that the "
+                                                      "clock's adapter is plugged in and the "
+                                                      "port's name (zorvex-clock-ctl ports lists "
+                                                      "the ports present)."));
     default:
         return words;
     }
@@ -57,14 +69,17 @@ QString openErrorDetail(int code, OpenAdvice advice)
 
 QString lossErrorDetail(const QString &portName, const QString &device, int code)
 {
-    QString detail = QStringLiteral("Port %1").arg(portName);
+    QString detail = QCoreApplication::translate("zorvex::ComPort", "Port %1").arg(portName);
     if (!device.isEmpty() && device != portName)
         detail += QStringLiteral(" (%1)").arg(device);
     detail += QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(code > 0 ? code : EIO));
     if (code <= 0 || code == EIO || code == ENXIO || code == ENODEV)
-        detail += QStringLiteral("\nThe device went away: its adapter was unplugged, or the program "
-                                 "at the other end of a pseudo-terminal ended. Check the clock's "
-                                 "adapter and its cable, then press Open.");
+        detail += QLatin1Char('\n')
+                  + QCoreApplication::translate("zorvex::ComPort",
+                                                "The device went away: its adapter was unplugged, "
+                                                "or the program at the other end of a "
+                                                "pseudo-terminal ended. Check the clock's adapter "
+                                                "and its cable, then press Open.");
     return detail;
 }
 

@@ -5,6 +5,7 @@
 #include "link/comport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,13 +20,33 @@ namespace zorvex {
 
 namespace {
 
+// The parity and flow-control entries as shown; the English words stay the settings file's
+// values (each item's data), so accept() stores them whatever the language.
+[[maybe_unused]] constexpr const char *lineWords[] = {
+    QT_TRANSLATE_NOOP("zorvex::SetupDialog", "None"),
+    QT_TRANSLATE_NOOP("zorvex::SetupDialog", "Odd"),
+    QT_TRANSLATE_NOOP("zorvex::SetupDialog", "Even"),
+    QT_TRANSLATE_NOOP("zorvex::SetupDialog", "Mark"),
+    QT_TRANSLATE_NOOP("zorvex::SetupDialog", "Space"),
+    QT_TRANSLATE_NOOP("zorvex::SetupDialog", "Hardware"),
+    QT_TRANSLATE_NOOP("zorvex::SetupDialog", "Software"),
+    QT_TRANSLATE_NOOP("zorvex::SetupDialog", "Custom"),
+};
+
+enum class Shown { AsIs, Translated };
+
 QComboBox *makeList(const QString &objectName, const QStringList &entries, const QString &current,
-                    QWidget *parent)
+                    QWidget *parent, Shown shown = Shown::AsIs)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(objectName);
     list->setEditable(false);
-    list->addItems(entries);
+    for (const QString &entry : entries)
+        list->addItem(shown == Shown::Translated
+                          ? QCoreApplication::translate("zorvex::SetupDialog",
+                                                        entry.toUtf8().constData())
+                          : entry,
+                      entry);
     // No entry equal to the current value: the list shows no selection.
     list->setCurrentIndex(int(entries.indexOf(current)));
     return list;
@@ -84,9 +105,10 @@ void SetupDialog::build(const QStringList &portNames)
     m_stopBitsList = makeList(QStringLiteral("StopBitsComboBox"), stopBitsTexts(),
                               stopBitsToStr(settings.StopBits), group);
     m_parityList = makeList(QStringLiteral("ParityComboBox"), parityTexts(),
-                            parityToStr(settings.Parity), group);
+                            parityToStr(settings.Parity), group, Shown::Translated);
     m_flowControlList = makeList(QStringLiteral("FlowControlComboBox"), flowControlTexts(),
-                                 flowControlToStr(settings.flowControlName()), group);
+                                 flowControlToStr(settings.flowControlName()), group,
+                                 Shown::Translated);
     // A port served over the network is typed in: it is in no list of this computer's ports.
     m_portList->setEditable(true);
     m_portList->setInsertPolicy(QComboBox::NoInsert);
@@ -149,9 +171,9 @@ void SetupDialog::accept()
     if (m_stopBitsList->currentIndex() >= 0)
         settings.StopBits = strToStopBits(m_stopBitsList->currentText());
     if (m_parityList->currentIndex() >= 0)
-        settings.Parity = strToParity(m_parityList->currentText());
+        settings.Parity = strToParity(m_parityList->currentData().toString());
     if (m_flowControlList->currentIndex() >= 0)
-        settings.setFlowControlName(strToFlowControl(m_flowControlList->currentText()));
+        settings.setFlowControlName(strToFlowControl(m_flowControlList->currentData().toString()));
     m_port->setSettings(settings);
     QDialog::accept();
 }

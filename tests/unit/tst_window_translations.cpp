@@ -10,6 +10,8 @@
 #include "testmain.h"
 #include "windowfixture.h"
 
+#include "history/historystore.h"
+#include "link/clocklink.h"
 #include "link/comport.h"
 #include "ui/history/historywindow.h"
 #include "ui/setupdialog.h"
@@ -21,7 +23,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -35,6 +39,7 @@
 #include <QTimeEdit>
 #include <QTranslator>
 
+#include <cerrno>
 #include <memory>
 
 using namespace zorvex;
@@ -143,6 +148,12 @@ private Q_SLOTS:
     void nothingCoversItsNeighbour();
     void clockFormatsWhateverTheLocale_data();
     void clockFormatsWhateverTheLocale();
+    void linkMessagesInTheLanguage_data();
+    void linkMessagesInTheLanguage();
+    void setupListsShowTheLanguageStoreEnglish_data();
+    void setupListsShowTheLanguageStoreEnglish();
+    void historyMessagesInTheLanguage_data();
+    void historyMessagesInTheLanguage();
 
 private:
     void install(const QString &language);
@@ -281,5 +292,130 @@ void TestWindowTranslations::clockFormatsWhateverTheLocale()
 }
 
 ZORVEX_TEST_MAIN(TestWindowTranslations)
+
+// The lost-port box's and the failed open's detail lines and the unsent-commands line come
+// from the link library (QtCore only): translated with the window's translator, while the
+// system's own words (strerror) stay as the system gives them.
+void TestWindowTranslations::linkMessagesInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("portLine");
+    QTest::addColumn<QString>("oneUnsent");
+    QTest::addColumn<QString>("threeUnsent");
+    QTest::newRow("German") << str("de") << str("Schnittstelle /dev/ttyUSB0 (/dev/ttyUSB1)")
+                            << str("1 Befehl wurde nicht gesendet")
+                            << str("3 Befehle wurden nicht gesendet");
+    QTest::newRow("Dutch") << str("nl") << str("Poort /dev/ttyUSB0 (/dev/ttyUSB1)")
+                           << str("1 opdracht is niet verzonden")
+                           << str("3 opdrachten zijn niet verzonden");
+}
+
+void TestWindowTranslations::linkMessagesInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, portLine);
+    QFETCH(QString, oneUnsent);
+    QFETCH(QString, threeUnsent);
+    const QString port = str("/dev/ttyUSB0");
+    const QString device = str("/dev/ttyUSB1");
+    const QStringList lossEnglish = zorvex::lossErrorDetail(port, device, ENXIO).split(u'\n');
+    QStringList openEnglish;
+    for (int code : {EACCES, EBUSY, ENOENT})
+        for (auto advice : {zorvex::OpenAdvice::Panel, zorvex::OpenAdvice::CommandLine})
+            openEnglish.append(zorvex::openErrorDetail(code, advice));
+    QCOMPARE(zorvex::unsentCommandsText(1), str("1 command was not sent"));
+    QCOMPARE(zorvex::unsentCommandsText(3), str("3 commands were not sent"));
+
+    install(language);
+    const QStringList loss = zorvex::lossErrorDetail(port, device, ENXIO).split(u'\n');
+    QCOMPARE(loss.size(), 3);
+    QCOMPARE(lossEnglish.size(), 3);
+    QCOMPARE(loss.at(0), portLine);
+    QCOMPARE(loss.at(1), lossEnglish.at(1)); // strerror: the system's words
+    QVERIFY2(loss.at(2) != lossEnglish.at(2), qPrintable(loss.at(2)));
+    int i = 0;
+    for (int code : {EACCES, EBUSY, ENOENT})
+        for (auto advice : {zorvex::OpenAdvice::Panel, zorvex::OpenAdvice::CommandLine}) {
+            const QStringList lines = zorvex::openErrorDetail(code, advice).split(u'\n');
+            const QStringList english = openEnglish.at(i++).split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines.at(0), english.at(0));
+            QVERIFY2(lines.at(1) != english.at(1), qPrintable(lines.at(1)));
+        }
+    QCOMPARE(zorvex::unsentCommandsText(1), oneUnsent);
+    QCOMPARE(zorvex::unsentCommandsText(3), threeUnsent);
+}
+
+// Parity and flow control show the language's words; the settings keep the English values.
+void TestWindowTranslations::setupListsShowTheLanguageStoreEnglish_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("hardware");
+    QTest::newRow("German") << str("de") << str("Markierung") << str("Hardware");
+    QTest::newRow("Dutch") << str("nl") << str("Markering") << str("Hardware");
+}
+
+void TestWindowTranslations::setupListsShowTheLanguageStoreEnglish()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, mark);
+    QFETCH(QString, hardware);
+    install(language);
+    zorvex::TComPort port;
+    zorvex::PortSettings settings = port.settings();
+    settings.Parity = zorvex::prMark;
+    settings.setFlowControlName(zorvex::fcHardware);
+    port.setSettings(settings);
+    SetupDialog dialog(&port, QStringList{str("ttyS0")});
+    auto *parity = dialog.findChild<QComboBox *>(str("ParityComboBox"));
+    auto *flow = dialog.findChild<QComboBox *>(str("FlowControlComboBox"));
+    QVERIFY(parity && flow);
+    QCOMPARE(parity->currentText(), mark);
+    QCOMPARE(flow->currentText(), hardware);
+    QVERIFY(parity->itemText(1) != str("Odd"));
+    QVERIFY(flow->itemText(2) != str("None"));
+    parity->setCurrentIndex(1);
+    flow->setCurrentIndex(1);
+    dialog.accept();
+    QCOMPARE(port.settings().Parity, zorvex::prOdd);
+    QCOMPARE(port.settings().flowControlName(), zorvex::fcSoftware);
+}
+
+// The sensor history's messages, which the window's "Sensor history" box shows.
+void TestWindowTranslations::historyMessagesInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("notSqlite");
+    QTest::newRow("German") << str("de") << str("Unter %1 gibt es noch keinen Sensorverlauf.")
+                            << str("Der Sensorverlauf %1 ist keine SQLite-Datenbank.");
+    QTest::newRow("Dutch") << str("nl") << str("Op %1 is nog geen sensorgeschiedenis.")
+                           << str("De sensorgeschiedenis %1 is geen SQLite-database.");
+}
+
+void TestWindowTranslations::historyMessagesInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, missing);
+    QFETCH(QString, notSqlite);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString absent = dir.filePath(str("absent.sqlite"));
+    const QString text = dir.filePath(str("text.sqlite"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database, just some text\n");
+    file.close();
+    install(language);
+    {
+        zorvex::HistoryStore store;
+        QCOMPARE(store.open(absent, true).message, missing.arg(absent));
+    }
+    {
+        zorvex::HistoryStore store;
+        QCOMPARE(store.open(text, true).message, notSqlite.arg(text));
+    }
+}
 
 #include "tst_window_translations.moc"
