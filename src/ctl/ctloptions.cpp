@@ -38,6 +38,12 @@ bool parseNumber(const QString &text, int min, int max, int *value)
 
 } // namespace
 
+QString localIso(qint64 utcMs, Qt::DateFormat format)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs);
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(format);
+}
+
 QString usageLine()
 {
     return QStringLiteral("usage: zorvex-clock-ctl [--port NAME] [--baud N] [--timeout SEC] [--json]\n"

@@ -54,6 +54,10 @@ struct ParseResult
 // Reads the arguments after the program's name.
 ParseResult parseArguments(const QStringList &arguments);
 
+// The computer's local time of a moment, ISO 8601 with its offset from UTC, so that a log
+// read later or elsewhere (or across a change to summer time) names one moment.
+QString localIso(qint64 utcMs, Qt::DateFormat format);
+
 // The usage line and the list of commands, for --help and (first line) after bad usage.
 QString usageText();
 QString usageLine();

@@ -67,14 +67,6 @@ qint64 readBackMs(QDate date, QTime time, qint64 expectedMs)
     return ms;
 }
 
-// The computer's local time of a moment, ISO 8601 with its offset from UTC, so that a log
-// read later or elsewhere (or across a change to summer time) names one moment.
-QString localIso(qint64 utcMs, Qt::DateFormat format)
-{
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs);
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(format);
-}
-
 QString wallText(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

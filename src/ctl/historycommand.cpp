@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "historycommand.h"
 
+#include "ctloptions.h"
+
 #include "history/historyquery.h"
 #include "history/historystore.h"
 
@@ -19,15 +21,9 @@ namespace zorvex::ctl {
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitUsage = 2;
-constexpr int kExitFile = 4;
-
 QString localIsoMs(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms).toOffsetFromUtc(
-                                                 QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc())
-        .toString(Qt::ISODateWithMs);
+    return localIso(ms, Qt::ISODateWithMs);
 }
 
 // Hands the export's CSV, as the store writes it, on to standard output in its own pieces.
@@ -68,7 +64,7 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
         if (!t) {
             error(QStringLiteral("--from %1: not a time (ISO 8601, e.g. 2026-12-21T06:00, or -7d, -24h)")
                       .arg(*request.from));
-            return kExitUsage;
+            return ExitUsage;
         }
         fromMs = *t;
     }
@@ -77,7 +73,7 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
         if (!t) {
             error(QStringLiteral("--to %1: not a time (ISO 8601, e.g. 2026-12-21T06:00, or -7d, -24h)")
                       .arg(*request.to));
-            return kExitUsage;
+            return ExitUsage;
         }
         toMs = *t;
     }
@@ -90,14 +86,14 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
         error(opened.message.isEmpty()
                   ? QStringLiteral("%1: the sensor history cannot be read").arg(QDir::toNativeSeparators(path))
                   : opened.message);
-        return kExitFile;
+        return ExitFile;
     }
     {
         QSqlQuery query(store.database());
         if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
             error(QStringLiteral("%1: the sensor history cannot be read (%2)")
                       .arg(QDir::toNativeSeparators(path), store.errorText()));
-            return kExitFile;
+            return ExitFile;
         }
         const int version = query.value(0).toInt();
         if (version > HistorySchemaVersion) {
@@ -106,7 +102,7 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
                       .arg(QDir::toNativeSeparators(path))
                       .arg(version)
                       .arg(HistorySchemaVersion));
-            return kExitFile;
+            return ExitFile;
         }
     }
 
@@ -139,7 +135,7 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
                            .toUtf8();
             }
         }
-        return write(out) ? kExitDone : kExitFile;
+        return write(out) ? ExitDone : ExitFile;
     }
 
     std::optional<qint64> clock = request.clock;
@@ -147,7 +143,7 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
         clock = history::newestClock(store);
     if (!clock) {
         error(QStringLiteral("%1 holds no clock yet").arg(QDir::toNativeSeparators(path)));
-        return kExitFile;
+        return ExitFile;
     }
     bool known = false;
     for (const ClockRow &row : store.clocks())
@@ -156,13 +152,13 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
         error(QStringLiteral("--clock %1: no such clock in %2 (zorvex-clock-ctl history clocks lists them)")
                   .arg(*clock)
                   .arg(QDir::toNativeSeparators(path)));
-        return kExitUsage;
+        return ExitUsage;
     }
 
     if (request.what == HistoryRequest::What::Export) {
         if (!request.json) {
             ForwardDevice out(write);
-            return store.exportCsv(*clock, fromMs, toMs, &out) < 0 ? kExitFile : kExitDone;
+            return store.exportCsv(*clock, fromMs, toMs, &out) < 0 ? ExitFile : ExitDone;
         }
         QByteArray buffer;
         bool ok = true;
@@ -185,7 +181,7 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
         });
         if (ok && !buffer.isEmpty())
             ok = write(buffer);
-        return rows < 0 || !ok ? kExitFile : kExitDone;
+        return rows < 0 || !ok ? ExitFile : ExitDone;
     }
 
     // Summary.
@@ -239,7 +235,7 @@ int runHistory(const HistoryRequest &request, const std::function<bool(const QBy
         });
     if (ok && !buffer.isEmpty())
         ok = write(buffer);
-    return periods < 0 || !ok ? kExitFile : kExitDone;
+    return periods < 0 || !ok ? ExitFile : ExitDone;
 }
 
 } // namespace zorvex::ctl

@@ -21,7 +21,7 @@ namespace zorvex::history {
 // zorvex-clock-ctl measure --csv and history export): RFC 4180, CR LF line ends, the time as
 // ISO 8601 with its offset ("2026-12-21T05:01:54.123Z" for stored rows, which are UTC),
 // an empty field for a reading the reply did not carry.
-inline constexpr char kCsvHeader[] = "time,light,temperature_c,humidity_pct,pressure_hpa\r\n";
+using zorvex::kCsvHeader;
 QByteArray csvLine(const QString &time, const SensorSample &sample);
 
 struct ClockListing

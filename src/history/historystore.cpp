@@ -932,9 +932,8 @@ qint64 HistoryStore::exportCsv(qint64 clockId, qint64 fromMs, qint64 toMs, QIODe
     constexpr qsizetype kRowMax = 128; // a time and four ints, with room to spare
     std::unique_ptr<char[]> buffer(new char[kBuffer]);
     char *p = buffer.get();
-    const char header[] = "time,light,temperature_c,humidity_pct,pressure_hpa\r\n";
-    std::memcpy(p, header, sizeof header - 1);
-    p += sizeof header - 1;
+    std::memcpy(p, kCsvHeader, sizeof kCsvHeader - 1);
+    p += sizeof kCsvHeader - 1;
     qint64 rows = 0;
     qint64 cachedDay = std::numeric_limits<qint64>::min();
     char date[16] = {};

@@ -173,6 +173,10 @@ private:
     bool m_immutable = false; // reading a file whose folder cannot hold its -shm
 };
 
+// The header of the one CSV dialect every export writes (the window's and history export
+// through exportCsv(), measure --csv through history::csvLine()).
+inline constexpr char kCsvHeader[] = "time,light,temperature_c,humidity_pct,pressure_hpa\r\n";
+
 // The time as the CSV export writes it: "2026-12-21T05:01:54.123Z".
 QString isoUtcMs(qint64 timeMs);
 

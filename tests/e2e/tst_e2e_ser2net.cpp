@@ -55,8 +55,8 @@ struct Pty
     }
     unsigned outputSpeed() const
     {
-        linesettings::termios2 tio{};
-        return ::ioctl(slave, _IOR('T', 0x2A, linesettings::termios2), &tio) == 0 ? tio.c_ospeed : 0;
+        termios2 tio{};
+        return ::ioctl(slave, TCGETS2, &tio) == 0 ? tio.c_ospeed : 0;
     }
     QByteArray readAtLeast(qsizetype count)
     {

@@ -15,9 +15,8 @@
 
 #include <termios.h>
 
-namespace linesettings {
-
-// The kernel's termios with the real speeds (glibc's termios gives only the B constants).
+// The kernel's termios with the real speeds (glibc's termios gives only the B constants); at
+// file scope, where the TCGETS2 request's "struct termios2" names it.
 struct termios2
 {
     tcflag_t c_iflag;
@@ -29,6 +28,9 @@ struct termios2
     speed_t c_ispeed;
     speed_t c_ospeed;
 };
+
+namespace linesettings {
+
 
 struct Applied
 {

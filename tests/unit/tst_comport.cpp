@@ -69,19 +69,6 @@ extern "C" int tcsetattr(int fd, int action, const struct termios *tio) noexcept
 
 namespace {
 
-// The kernel's termios with the real speeds (glibc's termios gives only the B constants).
-struct termios2
-{
-    tcflag_t c_iflag;
-    tcflag_t c_oflag;
-    tcflag_t c_cflag;
-    tcflag_t c_lflag;
-    cc_t c_line;
-    cc_t c_cc[19];
-    speed_t c_ispeed;
-    speed_t c_ospeed;
-};
-
 // A pseudo-terminal whose slave side the port opens; the test plays the clock on the master.
 class Pty
 {
