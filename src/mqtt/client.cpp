@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
 
 namespace zorvex::mqtt {
 
@@ -42,6 +43,14 @@ Client::Client(BrokerSettings settings, QObject *parent)
     connect(&m_retry, &QTimer::timeout, this, &Client::attempt);
     m_stopTimeout.setSingleShot(true);
     connect(&m_stopTimeout, &QTimer::timeout, this, &Client::finishStop);
+    // A broker that takes the connection but does not answer it (or a host that drops it):
+    // given up after ConnectTimeoutMs, as a failed attempt.
+    m_connectTimeout.setSingleShot(true);
+    m_connectTimeout.setInterval(ConnectTimeoutMs);
+    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
+        if (m_mosq && !m_connected)
+            lost(QStringLiteral("no answer within %1 s").arg(ConnectTimeoutMs / 1000));
+    });
 }
 
 Client::~Client()
@@ -102,9 +111,10 @@ void Client::attempt()
         const QByteArray ca = QFile::encodeName(m_settings.caFile);
         const QByteArray cert = QFile::encodeName(m_settings.certFile);
         const QByteArray key = QFile::encodeName(m_settings.keyFile);
-        if (ca.isEmpty())
-            mosquitto_int_option(m_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-        rc = mosquitto_tls_set(m_mosq, ca.isEmpty() ? nullptr : ca.constData(), nullptr,
+        // Without a file of our own, the system's authorities (libmosquitto 2.0.11 takes no
+        // MOSQ_OPT_TLS_USE_OS_CERTS without a file or directory: Debian's directory).
+        rc = mosquitto_tls_set(m_mosq, ca.isEmpty() ? nullptr : ca.constData(),
+                               ca.isEmpty() ? "/etc/ssl/certs" : nullptr,
                                cert.isEmpty() ? nullptr : cert.constData(),
                                key.isEmpty() ? nullptr : key.constData(), nullptr);
         if (rc != MOSQ_ERR_SUCCESS)
@@ -124,7 +134,31 @@ void Client::attempt()
     m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] { drive(false, true); });
     m_misc.start();
+    m_connectTimeout.start();
     updateWriteNotifier();
+}
+
+bool Client::connectFailed(bool readable)
+{
+    // Before the CONNACK, libmosquitto 2.0.11 on a non-blocking connect that failed (refused,
+    // unreachable) may go on reporting success from its loop calls while the socket reports
+    // its hang-up at every look: a loop without end. The socket's own word decides.
+    const int fd = mosquitto_socket(m_mosq);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) {
+        lost(errnoText(error));
+        return true;
+    }
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    if (readable && fd >= 0
+        && ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0) {
+        // The socket's error went to libmosquitto's own write already.
+        lost(QStringLiteral("connection refused or failed"));
+        return true;
+    }
+    return false;
 }
 
 void Client::drive(bool readable, bool writable)
@@ -141,6 +175,8 @@ void Client::drive(bool readable, bool writable)
     m_driving = false;
     handleEvents();
     if (!m_mosq)
+        return;
+    if (!m_connected && rc == MOSQ_ERR_SUCCESS && connectFailed(readable))
         return;
     if (rc != MOSQ_ERR_SUCCESS) {
         const QString why = rc == MOSQ_ERR_ERRNO ? errnoText(error)
@@ -183,6 +219,7 @@ void Client::handleEvents()
                     return;
                 }
                 m_connected = true;
+                m_connectTimeout.stop();
                 m_retryDelayMs = FirstRetryMs;
                 for (const auto &[filter, qos] : std::as_const(m_subscriptions)) {
                     const QByteArray f = filter.toUtf8();
@@ -229,6 +266,7 @@ void Client::lost(const QString &reason)
 void Client::teardown()
 {
     m_misc.stop();
+    m_connectTimeout.stop();
     m_connected = false;
     for (QSocketNotifier *n : {m_readNotifier, m_writeNotifier}) {
         if (n) {

@@ -30,7 +30,8 @@ namespace zorvex::mqtt {
 // the broker accepted starts the back-off at 1 s again.
 //
 // The host name is looked up by libmosquitto itself (getaddrinfo, blocking); a host given by
-// address, or in /etc/hosts, costs no wait.
+// address, or in /etc/hosts, costs no wait. OpenSSL writes to the socket with write(): a
+// program using TLS ignores SIGPIPE (zorvex-clock-ctl does), or a broker's reset may end it.
 class Client : public QObject
 {
     Q_OBJECT
@@ -54,6 +55,7 @@ public:
     const BrokerSettings &settings() const { return m_settings; }
     // The wait before the next attempt, in ms (1000 to 60000).
     int retryDelayMs() const { return m_retryDelayMs; }
+    static constexpr int ConnectTimeoutMs = 10000;
     static constexpr int FirstRetryMs = 1000;
     static constexpr int LastRetryMs = 60000;
     // The wait after one of delayMs: twice as long, at most LastRetryMs.
@@ -88,6 +90,7 @@ private:
     void housekeeping();
     void handleEvents();
     void lost(const QString &reason);
+    bool connectFailed(bool readable);
     void teardown();
     void updateWriteNotifier();
     void finishStop();
@@ -104,6 +107,7 @@ private:
     QTimer m_misc;
     QTimer m_retry;
     QTimer m_stopTimeout;
+    QTimer m_connectTimeout;
     QList<std::pair<QString, int>> m_subscriptions;
     QList<Event> m_events;
     QString m_lastError; // libmosquitto's own words of the last error it logged

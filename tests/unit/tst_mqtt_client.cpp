@@ -49,6 +49,7 @@ private Q_SLOTS:
     void cleanStopSaysOffline();
     void stopWithoutBroker();
     void reconnectsAfterRestartWithoutStaleMessages();
+    void brokerDownAtStart_data();
     void brokerDownAtStart();
     void tls_data();
     void tls();
@@ -221,12 +222,28 @@ void TestMqttClient::reconnectsAfterRestartWithoutStaleMessages()
     QVERIFY(received.wait(10000));
 }
 
+void TestMqttClient::brokerDownAtStart_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("plain") << false;
+    // libmosquitto 2.0.11 reported success from its loop calls after a refused TLS connect:
+    // no attempt ever failed, and the hang-up woke the loop without end.
+    QTest::newRow("TLS") << true;
+}
+
 void TestMqttClient::brokerDownAtStart()
 {
+    QFETCH(bool, tls);
     MosquittoBroker broker;
-    QVERIFY(broker.start());
+    QVERIFY(broker.start({.tls = tls}));
     broker.stop(); // its port, with nobody there
-    Client client(settingsFor(broker));
+    BrokerSettings s = settingsFor(broker);
+    if (tls) {
+        s.tls = true;
+        s.port = broker.tlsPort();
+        s.caFile = broker.caFile();
+    }
+    Client client(s);
     QSignalSpy connected(&client, &Client::connected);
     QSignalSpy retrying(&client, &Client::retrying);
     client.start();
@@ -234,7 +251,7 @@ void TestMqttClient::brokerDownAtStart()
     // Each failed attempt doubles the wait.
     QCOMPARE(retrying.at(0).at(1).toInt(), 1000);
     QCOMPARE(retrying.at(1).at(1).toInt(), 2000);
-    QVERIFY2(retrying.at(0).at(0).toString().contains(QStringLiteral("refused")),
+    QVERIFY2(retrying.at(0).at(0).toString().contains(QStringLiteral("refused"), Qt::CaseInsensitive),
              qPrintable(retrying.at(0).at(0).toString()));
     QVERIFY(broker.restart());
     QVERIFY(connected.wait(20000));
