@@ -156,14 +156,11 @@ void MqttBridge::setDevice(const DeviceInfo &device)
 
 void MqttBridge::publishDiscovery()
 {
-    if (!m_client->isConnected())
+    // Not before the clock told who it is: Home Assistant would show a device of no model
+    // and no version until the next configs.
+    if (!m_client->isConnected() || !m_deviceKnown)
         return;
-    DeviceInfo device = m_device;
-    if (device.name.isEmpty())
-        device.name = QStringLiteral("Zorvex Clock ") + m_settings.topics.id;
-    if (device.model.isEmpty())
-        device.model = QStringLiteral("Zorvex Clock");
-    for (const DiscoveryConfig &c : discoveryConfigs(m_settings.topics, device))
+    for (const DiscoveryConfig &c : discoveryConfigs(m_settings.topics, m_device))
         m_client->publish(c.topic, QJsonDocument(c.config).toJson(QJsonDocument::Compact), true);
 }
 

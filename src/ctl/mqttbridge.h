@@ -29,8 +29,9 @@ namespace zorvex::ctl {
 // connected and the clock answers; offline is the connection's will and goes out before a
 // clean end), state (retained JSON, on a change at most once a second and at least every
 // 60 s), infrared (one event per packet, not retained), relay_minutes (retained, the on-time
-// "ON" uses), and Home Assistant's discovery configs, again whenever
-// <discovery-prefix>/status says online. After a reconnect only what is current goes out.
+// "ON" uses), and Home Assistant's discovery configs once the clock's identity is known
+// (setDevice), again whenever <discovery-prefix>/status says online. After a reconnect only
+// what is current goes out.
 class MqttBridge : public QObject
 {
     Q_OBJECT

@@ -208,6 +208,11 @@ void TestMqttBridge::discoveryAgainWhenHomeAssistantStarts()
     QVERIFY(rig.start());
     MosquittoSubscriber sub;
     QVERIFY(sub.start(broker, QStringLiteral("homeassistant/+/bench1/+/config")));
+    // Nothing before the clock's identity is known.
+    QTest::qWait(300);
+    QCOMPARE(sub.messages().size(), 0);
+    rig.bridge->setDevice({QStringLiteral("Zorvex Clock bench1"), QStringLiteral("Zorvex Clock (16F88)"),
+                           QStringLiteral("3.2")});
     const int expected = int(mqtt::discoveryConfigs(topics, {}).size());
     QVERIFY(QTest::qWaitFor([&] { return sub.messages().size() >= expected; }, 10000));
     sub.clear();
