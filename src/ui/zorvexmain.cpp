@@ -15,7 +15,7 @@
 #include "clock/alarms.h"
 #include "link/clocklink.h"
 #include "link/clockport.h"
-#include "link/comport.h"
+#include "serial/comport.h"
 
 #include <QAction>
 #include <QCheckBox>

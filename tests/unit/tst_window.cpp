@@ -11,7 +11,7 @@
 #include "clock/infrared.h"
 #include "clock/mode.h"
 #include "clock/sensors.h"
-#include "link/comport.h"
+#include "serial/comport.h"
 #include "ui/appcursor.h"
 #include "ui/filedialog.h"
 #include "ui/hexedit.h"
