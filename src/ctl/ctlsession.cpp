@@ -119,8 +119,8 @@ ParametersFields parametersFields(const ClockState &s)
     f.ASTSpinEdit = s.standby.ASTSpinEdit.value_or(0);
     f.FromSpinEdit = s.soundHours.FromSpinEdit.value_or(0);
     f.ToSpinEdit = s.soundHours.ToSpinEdit.value_or(0);
-    f.RunPulseSpinEdit = s.pwm.RunPulseSpinEdit.value_or(0);
-    f.SleepPulseSpinEdit = s.pwm.SleepPulseSpinEdit.value_or(0);
+    f.RunPulseSpinEdit = s.pwm.runPulse.value_or(0);
+    f.SleepPulseSpinEdit = s.pwm.sleepPulse.value_or(0);
     return f;
 }
 
@@ -774,19 +774,19 @@ QJsonObject Session::infoJson() const
     sound[QLatin1String("to")] = opt(s.soundHours.ToSpinEdit);
     o[QLatin1String("sound_hours")] = sound;
     QJsonObject pulse;
-    pulse[QLatin1String("run")] = opt(s.pwm.RunPulseSpinEdit);
-    pulse[QLatin1String("sleep")] = opt(s.pwm.SleepPulseSpinEdit);
-    pulse[QLatin1String("current")] = opt(s.pwm.CurrentPulseSpinEdit);
-    pulse[QLatin1String("current_period")] = opt(s.pwm.CurrentPeriodSpinEdit);
+    pulse[QLatin1String("run")] = opt(s.pwm.runPulse);
+    pulse[QLatin1String("sleep")] = opt(s.pwm.sleepPulse);
+    pulse[QLatin1String("current")] = opt(s.pwm.currentPulse);
+    pulse[QLatin1String("current_period")] = opt(s.pwm.currentPeriod);
     o[QLatin1String("pulse")] = pulse;
     QJsonObject rotor;
     rotor[QLatin1String("byte")] = opt(s.rotor.stateByte);
-    rotor[QLatin1String("standby")] = opt(s.rotor.StandByCheckBox);
-    rotor[QLatin1String("sleep")] = opt(s.rotor.SleepCheckBox);
-    rotor[QLatin1String("coil")] = opt(s.rotor.CoilCheckBox);
-    rotor[QLatin1String("index")] = opt(s.rotor.IndexCheckBox);
-    rotor[QLatin1String("deep_sleep")] = opt(s.rotor.DeapSleepCheckBox);
-    rotor[QLatin1String("invalid_time")] = opt(s.rotor.InvalidTimeCheckBox);
+    rotor[QLatin1String("standby")] = opt(s.rotor.standBy);
+    rotor[QLatin1String("sleep")] = opt(s.rotor.sleep);
+    rotor[QLatin1String("coil")] = opt(s.rotor.coilHighPower);
+    rotor[QLatin1String("index")] = opt(s.rotor.index);
+    rotor[QLatin1String("deep_sleep")] = opt(s.rotor.deepSleep);
+    rotor[QLatin1String("invalid_time")] = opt(s.rotor.timeInvalid);
     rotor[QLatin1String("remaining_s")] = opt(s.rotor.remainingTime);
     rotor[QLatin1String("mode_text")] = opt(s.rotor.rotorModeText);
     o[QLatin1String("rotor")] = rotor;
@@ -847,12 +847,12 @@ void Session::printInfo()
     line("sound hours", QStringLiteral("from %1 to %2").arg(num(s.soundHours.FromSpinEdit),
                                                              num(s.soundHours.ToSpinEdit)));
     line("pulse widths", QStringLiteral("run %1, sleep %2; current %3, period %4")
-                             .arg(num(s.pwm.RunPulseSpinEdit), num(s.pwm.SleepPulseSpinEdit),
-                                  num(s.pwm.CurrentPulseSpinEdit), num(s.pwm.CurrentPeriodSpinEdit)));
+                             .arg(num(s.pwm.runPulse), num(s.pwm.sleepPulse),
+                                  num(s.pwm.currentPulse), num(s.pwm.currentPeriod)));
     line("rotor", hexByte(rotor.stateByte) + QStringLiteral(": ")
-                      + flags({{"standby", rotor.StandByCheckBox}, {"sleep", rotor.SleepCheckBox},
-                               {"deep sleep", rotor.DeapSleepCheckBox}, {"coil", rotor.CoilCheckBox},
-                               {"index", rotor.IndexCheckBox}, {"time invalid", rotor.InvalidTimeCheckBox}})
+                      + flags({{"standby", rotor.standBy}, {"sleep", rotor.sleep},
+                               {"deep sleep", rotor.deepSleep}, {"coil", rotor.coilHighPower},
+                               {"index", rotor.index}, {"time invalid", rotor.timeInvalid}})
                       + QStringLiteral("; remaining time %1").arg(num(rotor.remainingTime, " s"))
                       + (rotor.rotorModeText ? QStringLiteral("; ") + *rotor.rotorModeText : QString()));
     line("relay", (s.relay.RelaisLED ? (*s.relay.RelaisLED ? QStringLiteral("on") : QStringLiteral("off"))

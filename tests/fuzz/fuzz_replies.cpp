@@ -81,30 +81,30 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const PwmReply r = DecodePwmReply(line, initialRead);
-        FUZZ_CHECK(inRange(r.RunPulseSpinEdit, PulseWidthMin, PulseWidthMax));
-        FUZZ_CHECK(inRange(r.SleepPulseSpinEdit, PulseWidthMin, PulseWidthMax));
-        FUZZ_CHECK(inRange(r.NewRPulseSpinEdit, PulseWidthMin, PulseWidthMax));
-        FUZZ_CHECK(inRange(r.NewSPulseSpinEdit, PulseWidthMin, PulseWidthMax));
-        FUZZ_CHECK(inRange(r.CurrentPulseSpinEdit, CurrentPulseMin, CurrentPulseMax));
-        FUZZ_CHECK(inRange(r.CurrentPeriodSpinEdit, CurrentPeriodMin, CurrentPeriodMax));
-        FUZZ_CHECK(!r.SleepPulseSpinEdit || r.RunPulseSpinEdit);
-        FUZZ_CHECK(!r.CurrentPulseSpinEdit || r.SleepPulseSpinEdit);
-        FUZZ_CHECK(!r.CurrentPeriodSpinEdit || r.CurrentPulseSpinEdit);
+        FUZZ_CHECK(inRange(r.runPulse, PulseWidthMin, PulseWidthMax));
+        FUZZ_CHECK(inRange(r.sleepPulse, PulseWidthMin, PulseWidthMax));
+        FUZZ_CHECK(inRange(r.newRunPulse, PulseWidthMin, PulseWidthMax));
+        FUZZ_CHECK(inRange(r.newSleepPulse, PulseWidthMin, PulseWidthMax));
+        FUZZ_CHECK(inRange(r.currentPulse, CurrentPulseMin, CurrentPulseMax));
+        FUZZ_CHECK(inRange(r.currentPeriod, CurrentPeriodMin, CurrentPeriodMax));
+        FUZZ_CHECK(!r.sleepPulse || r.runPulse);
+        FUZZ_CHECK(!r.currentPulse || r.sleepPulse);
+        FUZZ_CHECK(!r.currentPeriod || r.currentPulse);
         if (!initialRead)
-            FUZZ_CHECK(!r.NewRPulseSpinEdit && !r.NewSPulseSpinEdit);
+            FUZZ_CHECK(!r.newRunPulse && !r.newSleepPulse);
         else {
-            FUZZ_CHECK(r.NewRPulseSpinEdit == r.RunPulseSpinEdit);
-            FUZZ_CHECK(r.NewSPulseSpinEdit == r.SleepPulseSpinEdit);
+            FUZZ_CHECK(r.newRunPulse == r.runPulse);
+            FUZZ_CHECK(r.newSleepPulse == r.sleepPulse);
         }
     }
     {
         const RotorStateReply r = DecodeRotorStateReply(line);
         FUZZ_CHECK(inRange(r.stateByte, 0, 255));
-        FUZZ_CHECK(bool(r.stateByte) == bool(r.InvalidTimeCheckBox));
+        FUZZ_CHECK(bool(r.stateByte) == bool(r.timeInvalid));
         FUZZ_CHECK(!r.remainingTime || r.stateByte);
         if (r.remainingTime) {
             FUZZ_CHECK(*r.remainingTime >= 0 && *r.remainingTime <= 0xFFFF);
-            FUZZ_CHECK(r.RemainingTimeEdit == remainingTimeText(*r.remainingTime));
+            FUZZ_CHECK(r.remainingTimeText == remainingTimeText(*r.remainingTime));
         }
     }
     {
