@@ -109,16 +109,16 @@ QString text(const QJsonValue &v)
 ParametersFields parametersFields(const ClockState &s)
 {
     ParametersFields f;
-    f.mode.ASTCheckBox = s.mode.ASTCheckBox.value_or(false);
-    f.mode.WURCheckBox = s.mode.WURCheckBox.value_or(false);
-    f.mode.NCDCheckBox = s.mode.NCDCheckBox.value_or(false);
-    f.mode.HourSoundCheckBox = s.mode.HourSoundCheckBox.value_or(false);
-    f.mode.SoundModeCheckBox = s.mode.SoundModeCheckBox.value_or(false);
-    f.mode.DCF77SyncCheckBox = s.mode.DCF77SyncCheckBox.value_or(false);
-    f.mode.ReInitCheckBox = s.mode.ReInitCheckBox.value_or(false);
-    f.ASTSpinEdit = s.standby.ASTSpinEdit.value_or(0);
-    f.FromSpinEdit = s.soundHours.FromSpinEdit.value_or(0);
-    f.ToSpinEdit = s.soundHours.ToSpinEdit.value_or(0);
+    f.mode.autoStandby = s.mode.autoStandby.value_or(false);
+    f.mode.wakeUpInRun = s.mode.wakeUpInRun.value_or(false);
+    f.mode.noCoilDriveInSleep = s.mode.noCoilDriveInSleep.value_or(false);
+    f.mode.hourSound = s.mode.hourSound.value_or(false);
+    f.mode.soundMode = s.mode.soundMode.value_or(false);
+    f.mode.dcf77Sync = s.mode.dcf77Sync.value_or(false);
+    f.mode.reInit = s.mode.reInit.value_or(false);
+    f.ASTSpinEdit = s.standby.standbyTime.value_or(0);
+    f.FromSpinEdit = s.soundHours.fromHour.value_or(0);
+    f.ToSpinEdit = s.soundHours.toHour.value_or(0);
     f.RunPulseSpinEdit = s.pwm.runPulse.value_or(0);
     f.SleepPulseSpinEdit = s.pwm.sleepPulse.value_or(0);
     return f;
@@ -760,18 +760,18 @@ QJsonObject Session::infoJson() const
                                            : QJsonValue();
     QJsonObject mode;
     mode[QLatin1String("byte")] = opt(s.mode.modeByte);
-    mode[QLatin1String("ast")] = opt(s.mode.ASTCheckBox);
-    mode[QLatin1String("wur")] = opt(s.mode.WURCheckBox);
-    mode[QLatin1String("ncd")] = opt(s.mode.NCDCheckBox);
-    mode[QLatin1String("hour_sound")] = opt(s.mode.HourSoundCheckBox);
-    mode[QLatin1String("sound_mode")] = opt(s.mode.SoundModeCheckBox);
-    mode[QLatin1String("dcf77_sync")] = opt(s.mode.DCF77SyncCheckBox);
-    mode[QLatin1String("reinit")] = opt(s.mode.ReInitCheckBox);
+    mode[QLatin1String("ast")] = opt(s.mode.autoStandby);
+    mode[QLatin1String("wur")] = opt(s.mode.wakeUpInRun);
+    mode[QLatin1String("ncd")] = opt(s.mode.noCoilDriveInSleep);
+    mode[QLatin1String("hour_sound")] = opt(s.mode.hourSound);
+    mode[QLatin1String("sound_mode")] = opt(s.mode.soundMode);
+    mode[QLatin1String("dcf77_sync")] = opt(s.mode.dcf77Sync);
+    mode[QLatin1String("reinit")] = opt(s.mode.reInit);
     o[QLatin1String("mode")] = mode;
-    o[QLatin1String("standby_time_s")] = opt(s.standby.ASTSpinEdit);
+    o[QLatin1String("standby_time_s")] = opt(s.standby.standbyTime);
     QJsonObject sound;
-    sound[QLatin1String("from")] = opt(s.soundHours.FromSpinEdit);
-    sound[QLatin1String("to")] = opt(s.soundHours.ToSpinEdit);
+    sound[QLatin1String("from")] = opt(s.soundHours.fromHour);
+    sound[QLatin1String("to")] = opt(s.soundHours.toHour);
     o[QLatin1String("sound_hours")] = sound;
     QJsonObject pulse;
     pulse[QLatin1String("run")] = opt(s.pwm.runPulse);
@@ -839,13 +839,13 @@ void Session::printInfo()
     line("rc5 address", s.ident.SelfAddressEdit.value_or(QStringLiteral("-")));
     line("date and time", clockDateTimeText() + QStringLiteral(" (weekday %1)").arg(s.date.weekday.value_or(QStringLiteral("-"))));
     line("mode", hexByte(mode.modeByte) + QStringLiteral(": ")
-                     + flags({{"AST", mode.ASTCheckBox}, {"WUR", mode.WURCheckBox},
-                              {"NCD", mode.NCDCheckBox}, {"hour sound", mode.HourSoundCheckBox},
-                              {"sound mode", mode.SoundModeCheckBox},
-                              {"DCF77 sync", mode.DCF77SyncCheckBox}, {"re-init", mode.ReInitCheckBox}}));
-    line("standby time", num(s.standby.ASTSpinEdit, " s"));
-    line("sound hours", QStringLiteral("from %1 to %2").arg(num(s.soundHours.FromSpinEdit),
-                                                             num(s.soundHours.ToSpinEdit)));
+                     + flags({{"AST", mode.autoStandby}, {"WUR", mode.wakeUpInRun},
+                              {"NCD", mode.noCoilDriveInSleep}, {"hour sound", mode.hourSound},
+                              {"sound mode", mode.soundMode},
+                              {"DCF77 sync", mode.dcf77Sync}, {"re-init", mode.reInit}}));
+    line("standby time", num(s.standby.standbyTime, " s"));
+    line("sound hours", QStringLiteral("from %1 to %2").arg(num(s.soundHours.fromHour),
+                                                             num(s.soundHours.toHour)));
     line("pulse widths", QStringLiteral("run %1, sleep %2; current %3, period %4")
                              .arg(num(s.pwm.runPulse), num(s.pwm.sleepPulse),
                                   num(s.pwm.currentPulse), num(s.pwm.currentPeriod)));

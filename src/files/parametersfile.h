@@ -20,7 +20,7 @@ inline constexpr char OpenParametersTitle[] = QT_TRANSLATE_NOOP("zorvex::TFileDi
 // The window fields a save reads.
 struct ParametersFields
 {
-    ModeCheckBoxes mode;        // the eight mode check boxes, as "Send mode" reads them
+    ModeOptions mode;        // the eight mode check boxes, as "Send mode" reads them
     int ASTSpinEdit = 0;        // auto-standby time in seconds
     int FromSpinEdit = 0;       // first sound hour
     int ToSpinEdit = 0;         // second sound hour

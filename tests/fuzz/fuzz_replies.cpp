@@ -147,22 +147,22 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const ModeReply r = DecodeModeReply(line);
-        const bool all = r.modeByte && r.ASTCheckBox && r.WURCheckBox && r.NCDCheckBox
-                         && r.HourSoundCheckBox && r.SoundModeCheckBox && r.DCF77SyncCheckBox
-                         && r.ReInitCheckBox && r.DCFEnabledLEDLabel;
-        const bool none = !r.modeByte && !r.ASTCheckBox && !r.WURCheckBox && !r.NCDCheckBox
-                          && !r.HourSoundCheckBox && !r.SoundModeCheckBox
-                          && !r.DCF77SyncCheckBox && !r.ReInitCheckBox && !r.DCFEnabledLEDLabel;
+        const bool all = r.modeByte && r.autoStandby && r.wakeUpInRun && r.noCoilDriveInSleep
+                         && r.hourSound && r.soundMode && r.dcf77Sync
+                         && r.reInit && r.dcfDisabledLit;
+        const bool none = !r.modeByte && !r.autoStandby && !r.wakeUpInRun && !r.noCoilDriveInSleep
+                          && !r.hourSound && !r.soundMode
+                          && !r.dcf77Sync && !r.reInit && !r.dcfDisabledLit;
         FUZZ_CHECK(all || none);
         if (all)
-            FUZZ_CHECK(*r.DCFEnabledLEDLabel == !*r.DCF77SyncCheckBox);
+            FUZZ_CHECK(*r.dcfDisabledLit == !*r.dcf77Sync);
     }
-    FUZZ_CHECK(inRange(DecodeStandbyTimeReply(line).ASTSpinEdit, StandbyTimeMin, StandbyTimeMax));
+    FUZZ_CHECK(inRange(DecodeStandbyTimeReply(line).standbyTime, StandbyTimeMin, StandbyTimeMax));
     {
         const SoundHoursReply r = DecodeSoundHoursReply(line);
-        FUZZ_CHECK(inRange(r.FromSpinEdit, SoundHourMin, SoundHourMax));
-        FUZZ_CHECK(inRange(r.ToSpinEdit, SoundHourMin, SoundHourMax));
-        FUZZ_CHECK(!r.ToSpinEdit || r.FromSpinEdit);
+        FUZZ_CHECK(inRange(r.fromHour, SoundHourMin, SoundHourMax));
+        FUZZ_CHECK(inRange(r.toHour, SoundHourMin, SoundHourMax));
+        FUZZ_CHECK(!r.toHour || r.fromHour);
     }
     {
         const DcfStateReply r = DecodeDcfStateReply(line);

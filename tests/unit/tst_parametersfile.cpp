@@ -19,11 +19,11 @@ namespace {
 ParametersFields exampleFields()
 {
     ParametersFields fields;
-    fields.mode.ASTCheckBox = true;
-    fields.mode.WURCheckBox = true;
-    fields.mode.HourSoundCheckBox = true;
-    fields.mode.ReInitCheckBox = true;
-    fields.mode.DCF77SyncCheckBox = true;
+    fields.mode.autoStandby = true;
+    fields.mode.wakeUpInRun = true;
+    fields.mode.hourSound = true;
+    fields.mode.reInit = true;
+    fields.mode.dcf77Sync = true;
     fields.ASTSpinEdit = 300;
     fields.FromSpinEdit = 7;
     fields.ToSpinEdit = 22;
