@@ -24,9 +24,10 @@ inline constexpr QStringView EndOfReadCommand = u"z0190";
 // Weekday digit of a date: Monday "1", Tuesday "2", ... Sunday "7". Empty for an invalid date.
 QString weekdayDigit(QDate date);
 
-// 'P': the whole line, letter included, is the text of DeviceEdit.
+// 'P': the whole line, letter included, is the device text (the chip text is appended to it
+// once the 'O' reply has come).
 QString DecodeDeviceReply(QStringView line);
-// 'V': the whole line, letter included, is the text of VersionEdit.
+// 'V': the whole line, letter included, is the version text.
 QString DecodeVersionReply(QStringView line);
 
 // 'U' and 'Z' read no field and always do the same. The window sets the arrow cursor, enables
@@ -49,19 +50,19 @@ QStringList alarmReadCommands(int alarmCount);
 // 6-7 (only on a line of at least 7 characters): chip code, decimal.
 //
 // The window applies it in this order:
-//  1. AlarmCount unset: the reply changes nothing (every member is unset).
-//  2. Otherwise AlarmCount := AlarmCount, SelfAddressEdit := SelfAddressEdit (both set),
-//     cursor := hour-glass, queue `commands` (the alarm reads and "z0190", in one append),
-//     status panel 0 := "Connected".
-//  3. If DeviceEditAppend is set, append it to DeviceEdit's current text (it may be empty: an
-//     unknown chip code appends nothing). It is unset when the chip code fails to convert.
+//  1. alarmCount unset: the reply changes nothing (every member is unset).
+//  2. Otherwise the link's alarm count := alarmCount, the self address shown := selfAddress
+//     (both set), cursor := hour-glass, queue `commands` (the alarm reads and "z0190", in one
+//     append), status panel 0 := "Connected".
+//  3. If chipText is set, append it to the device text shown now (it may be empty: an unknown
+//     chip code appends nothing). It is unset when the chip code fails to convert.
 struct IdentReply
 {
-    std::optional<int> AlarmCount;
-    std::optional<QString> SelfAddressEdit;
-    QStringList commands;                // set together with AlarmCount
+    std::optional<int> alarmCount;
+    std::optional<QString> selfAddress;
+    QStringList commands;                // set together with alarmCount
     std::optional<int> chipCode;         // the code read, when the line carries one
-    std::optional<QString> DeviceEditAppend;
+    std::optional<QString> chipText;     // chipText() or chipFamilyText(), to be appended
 };
 IdentReply DecodeIdentReply(QStringView line);
 

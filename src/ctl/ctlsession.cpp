@@ -271,7 +271,7 @@ void Session::lineDecoded(QChar letter, const QString &line)
     case u'V': s.version = DecodeVersionReply(line); break;
     case u'O': {
         IdentReply ident = DecodeIdentReply(line);
-        if (!ident.AlarmCount) {
+        if (!ident.alarmCount) {
             refused = true;
             break;
         }
@@ -358,8 +358,8 @@ void Session::feedRecorder(QChar letter)
     switch (letter.unicode()) {
     case u'P': m_recorder->deviceDecoded(s.device); break;
     case u'V': m_recorder->versionDecoded(s.version); break;
-    case u'O': m_recorder->selfAddressDecoded(s.ident.SelfAddressEdit.value_or(QString())); break;
-    case u'U': case u'Z': m_recorder->readEnded(s.device + s.ident.DeviceEditAppend.value_or(QString())); break;
+    case u'O': m_recorder->selfAddressDecoded(s.ident.selfAddress.value_or(QString())); break;
+    case u'U': case u'Z': m_recorder->readEnded(s.device + s.ident.chipText.value_or(QString())); break;
     case u'\\': {
         const MeasurementReply &m = s.measurement;
         m_recorder->measurementDecoded(m.light, m.temperature, m.humidity, m.airPressure);
@@ -585,9 +585,9 @@ void Session::progress()
                                          .arg(portName(), reading));
         }
     } else if (command == QLatin1String("alarms save")) {
-        if (s.endOfReads >= 1 && s.ident.AlarmCount) {
+        if (s.endOfReads >= 1 && s.ident.alarmCount) {
             const QString file = m_options.args.value(0);
-            const int count = *s.ident.AlarmCount;
+            const int count = *s.ident.alarmCount;
             if (!saveAlarmFile(file, s.alarms, count))
                 return finish(ExitFile, QStringLiteral("%1: File save error").arg(file));
             const int rows = alarmFileRowCount(count);
@@ -604,8 +604,8 @@ void Session::progress()
         }
     } else if (command == QLatin1String("alarms load")) {
         const QString file = m_options.args.value(0);
-        if (m_stage == 0 && s.endOfReads >= 1 && s.ident.AlarmCount) {
-            const AlarmFileLoad load = loadAlarmFile(file, *s.ident.AlarmCount);
+        if (m_stage == 0 && s.endOfReads >= 1 && s.ident.alarmCount) {
+            const AlarmFileLoad load = loadAlarmFile(file, *s.ident.alarmCount);
             if (load.readError)
                 return finish(ExitFile, QStringLiteral("%1: File read error").arg(file));
             m_loadedLines = load.accepted;
@@ -615,7 +615,7 @@ void Session::progress()
             // Every row read back, as "Reread alarms" does.
             m_stage = 2;
             m_state.alarmRead.fill(false);
-            m_link->queueCommands(alarmReadCommands(*s.ident.AlarmCount));
+            m_link->queueCommands(alarmReadCommands(*s.ident.alarmCount));
         } else if (m_stage == 2 && s.endOfReads >= 3) {
             QStringList differ;
             QJsonArray rows;
@@ -750,9 +750,9 @@ QJsonObject Session::infoJson() const
     QJsonObject o;
     o[QLatin1String("device")] = s.device;
     o[QLatin1String("version")] = s.version;
-    o[QLatin1String("alarm_count")] = opt(s.ident.AlarmCount);
-    o[QLatin1String("rc5_address")] = number(s.ident.SelfAddressEdit, 16);
-    o[QLatin1String("chip")] = s.ident.DeviceEditAppend ? QJsonValue(s.ident.DeviceEditAppend->trimmed())
+    o[QLatin1String("alarm_count")] = opt(s.ident.alarmCount);
+    o[QLatin1String("rc5_address")] = number(s.ident.selfAddress, 16);
+    o[QLatin1String("chip")] = s.ident.chipText ? QJsonValue(s.ident.chipText->trimmed())
                                                         : QJsonValue();
     o[QLatin1String("date")] = s.date.date ? QJsonValue(s.date.date->toString(Qt::ISODate)) : QJsonValue();
     o[QLatin1String("weekday")] = number(s.date.weekday);
@@ -834,9 +834,9 @@ void Session::printInfo()
     const RotorStateReply &rotor = s.rotor;
     line("device", s.device);
     line("version", s.version);
-    line("chip", s.ident.DeviceEditAppend ? s.ident.DeviceEditAppend->trimmed() : QStringLiteral("-"));
-    line("alarms", num(s.ident.AlarmCount));
-    line("rc5 address", s.ident.SelfAddressEdit.value_or(QStringLiteral("-")));
+    line("chip", s.ident.chipText ? s.ident.chipText->trimmed() : QStringLiteral("-"));
+    line("alarms", num(s.ident.alarmCount));
+    line("rc5 address", s.ident.selfAddress.value_or(QStringLiteral("-")));
     line("date and time", clockDateTimeText() + QStringLiteral(" (weekday %1)").arg(s.date.weekday.value_or(QStringLiteral("-"))));
     line("mode", hexByte(mode.modeByte) + QStringLiteral(": ")
                      + flags({{"AST", mode.autoStandby}, {"WUR", mode.wakeUpInRun},
@@ -902,8 +902,8 @@ void Session::showReading()
     QString text;
     if (m_state.endOfReads == 0) {
         text = QStringLiteral("reading the clock");
-        if (m_state.ident.AlarmCount)
-            text += QStringLiteral(": alarm %1 of %2").arg(m_alarmRepliesRead).arg(*m_state.ident.AlarmCount);
+        if (m_state.ident.alarmCount)
+            text += QStringLiteral(": alarm %1 of %2").arg(m_alarmRepliesRead).arg(*m_state.ident.alarmCount);
     }
     if (text == m_readingText)
         return;

@@ -109,13 +109,13 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const IdentReply r = DecodeIdentReply(line);
-        if (!r.AlarmCount) {
-            FUZZ_CHECK(!r.SelfAddressEdit && r.commands.isEmpty() && !r.DeviceEditAppend);
+        if (!r.alarmCount) {
+            FUZZ_CHECK(!r.selfAddress && r.commands.isEmpty() && !r.chipText);
         } else {
-            FUZZ_CHECK(*r.AlarmCount >= -9 && *r.AlarmCount <= 99);
-            FUZZ_CHECK(r.SelfAddressEdit && r.SelfAddressEdit->size() <= 2);
-            FUZZ_CHECK(r.commands == alarmReadCommands(*r.AlarmCount));
-            FUZZ_CHECK(r.commands.size() == qMax(0, *r.AlarmCount) + 1);
+            FUZZ_CHECK(*r.alarmCount >= -9 && *r.alarmCount <= 99);
+            FUZZ_CHECK(r.selfAddress && r.selfAddress->size() <= 2);
+            FUZZ_CHECK(r.commands == alarmReadCommands(*r.alarmCount));
+            FUZZ_CHECK(r.commands.size() == qMax(0, *r.alarmCount) + 1);
             FUZZ_CHECK(r.commands.back() == EndOfReadCommand);
             for (const QString &command : r.commands)
                 FUZZ_CHECK(fuzz::isPanelCommand(command));
