@@ -367,8 +367,8 @@ void Session::feedRecorder(QChar letter)
     }
     case u'_': {
         const OffsetReply &o = s.offsets;
-        m_recorder->offsetsDecoded(o.TempOffsetSpinEdit, o.HumidityOffsetSpinEdit,
-                                   o.PressureOffsetSpinEdit);
+        m_recorder->offsetsDecoded(o.temperatureOffset, o.humidityOffset,
+                                   o.pressureOffset);
         break;
     }
     default: break;
@@ -797,9 +797,9 @@ QJsonObject Session::infoJson() const
     o[QLatin1String("ir_on_time_min")] = opt(s.irOnTime.RelOnIrSpinEdit);
     o[QLatin1String("measurements")] = measurementJson(s.measurement);
     QJsonObject off;
-    off[QLatin1String("temperature")] = opt(s.offsets.TempOffsetSpinEdit);
-    off[QLatin1String("humidity")] = opt(s.offsets.HumidityOffsetSpinEdit);
-    off[QLatin1String("pressure")] = opt(s.offsets.PressureOffsetSpinEdit);
+    off[QLatin1String("temperature")] = opt(s.offsets.temperatureOffset);
+    off[QLatin1String("humidity")] = opt(s.offsets.humidityOffset);
+    off[QLatin1String("pressure")] = opt(s.offsets.pressureOffset);
     o[QLatin1String("offsets")] = off;
     return o;
 }
@@ -865,8 +865,8 @@ void Session::printInfo()
                                   num(m.humidity, " %"), num(m.airPressure, " hPa")));
     const OffsetReply &o = s.offsets;
     line("offsets", QStringLiteral("temperature %1, humidity %2, air pressure %3")
-                        .arg(num(o.TempOffsetSpinEdit), num(o.HumidityOffsetSpinEdit),
-                             num(o.PressureOffsetSpinEdit)));
+                        .arg(num(o.temperatureOffset), num(o.humidityOffset),
+                             num(o.pressureOffset)));
 }
 
 void Session::silence()

@@ -166,13 +166,13 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const DcfStateReply r = DecodeDcfStateReply(line);
-        FUZZ_CHECK(bool(r.successCount) == bool(r.DCFSuccessEdit));
-        FUZZ_CHECK(!r.DCFYearEdit || r.successCount);
-        FUZZ_CHECK(!r.month || r.DCFYearEdit);
+        FUZZ_CHECK(bool(r.successCount) == bool(r.successText));
+        FUZZ_CHECK(!r.yearText || r.successCount);
+        FUZZ_CHECK(!r.month || r.yearText);
         FUZZ_CHECK(!r.day || r.month);
         FUZZ_CHECK(!r.hour || r.day);
         FUZZ_CHECK(!r.minute || r.hour);
-        FUZZ_CHECK(!r.DCFYearEdit || r.DCFYearEdit->size() <= 2);
+        FUZZ_CHECK(!r.yearText || r.yearText->size() <= 2);
     }
     {
         const MeasurementReply r = DecodeMeasurementReply(line);
@@ -186,9 +186,9 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const OffsetReply r = DecodeOffsetReply(line);
-        FUZZ_CHECK(inRange(r.TempOffsetSpinEdit, OffsetMin, OffsetMax));
-        FUZZ_CHECK(inRange(r.HumidityOffsetSpinEdit, OffsetMin, OffsetMax));
-        FUZZ_CHECK(inRange(r.PressureOffsetSpinEdit, OffsetMin, OffsetMax));
+        FUZZ_CHECK(inRange(r.temperatureOffset, OffsetMin, OffsetMax));
+        FUZZ_CHECK(inRange(r.humidityOffset, OffsetMin, OffsetMax));
+        FUZZ_CHECK(inRange(r.pressureOffset, OffsetMin, OffsetMax));
     }
     FUZZ_CHECK(DecodeDeviceReply(line) == line);
     FUZZ_CHECK(DecodeVersionReply(line) == line);
