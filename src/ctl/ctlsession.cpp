@@ -791,10 +791,10 @@ QJsonObject Session::infoJson() const
     rotor[QLatin1String("mode_text")] = opt(s.rotor.rotorModeText);
     o[QLatin1String("rotor")] = rotor;
     QJsonObject relay;
-    relay[QLatin1String("on")] = opt(s.relay.RelaisLED);
+    relay[QLatin1String("on")] = opt(s.relay.onLit);
     relay[QLatin1String("remaining_min")] = opt(s.relay.remainingMinutes);
     o[QLatin1String("relay")] = relay;
-    o[QLatin1String("ir_on_time_min")] = opt(s.irOnTime.RelOnIrSpinEdit);
+    o[QLatin1String("ir_on_time_min")] = opt(s.irOnTime.onTimeMinutes);
     o[QLatin1String("measurements")] = measurementJson(s.measurement);
     QJsonObject off;
     off[QLatin1String("temperature")] = opt(s.offsets.temperatureOffset);
@@ -855,10 +855,10 @@ void Session::printInfo()
                                {"index", rotor.index}, {"time invalid", rotor.timeInvalid}})
                       + QStringLiteral("; remaining time %1").arg(num(rotor.remainingTime, " s"))
                       + (rotor.rotorModeText ? QStringLiteral("; ") + *rotor.rotorModeText : QString()));
-    line("relay", (s.relay.RelaisLED ? (*s.relay.RelaisLED ? QStringLiteral("on") : QStringLiteral("off"))
+    line("relay", (s.relay.onLit ? (*s.relay.onLit ? QStringLiteral("on") : QStringLiteral("off"))
                                      : QStringLiteral("-"))
                       + QStringLiteral(", remaining time %1").arg(num(s.relay.remainingMinutes, " min")));
-    line("ir on-time", num(s.irOnTime.RelOnIrSpinEdit, " min"));
+    line("ir on-time", num(s.irOnTime.onTimeMinutes, " min"));
     const MeasurementReply &m = s.measurement;
     line("measurements", QStringLiteral("light %1, temperature %2, humidity %3, air pressure %4")
                              .arg(num(m.light), num(m.temperature, " \u00b0C"),

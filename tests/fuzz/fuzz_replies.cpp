@@ -133,17 +133,17 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const Rc5Reply r = DecodeRc5Reply(line);
-        FUZZ_CHECK(r.RC5AddressEdit.size() <= 2 && r.RC5CommandEdit.size() <= 2);
-        FUZZ_CHECK(r.historyLine == rc5HistoryLine(r.RC5AddressEdit, r.RC5CommandEdit));
+        FUZZ_CHECK(r.address.size() <= 2 && r.command.size() <= 2);
+        FUZZ_CHECK(r.historyLine == rc5HistoryLine(r.address, r.command));
     }
-    FUZZ_CHECK(inRange(DecodeIrOnTimeReply(line).RelOnIrSpinEdit, RelayMinutesMin, RelayMinutesMax));
+    FUZZ_CHECK(inRange(DecodeIrOnTimeReply(line).onTimeMinutes, RelayMinutesMin, RelayMinutesMax));
     {
         const RelayReply r = DecodeRelayReply(line);
         FUZZ_CHECK(inRange(r.remainingMinutes, 0, 255));
         FUZZ_CHECK(!r.remainingMinutes
-                   || r.RelaisRemainingEdit == relayRemainingText(*r.remainingMinutes));
-        FUZZ_CHECK(r.RelaisLED == r.RelaisLEDLabel);
-        FUZZ_CHECK(bool(r.stateByte) == bool(r.RelaisLED));
+                   || r.remainingText == relayRemainingText(*r.remainingMinutes));
+        FUZZ_CHECK(r.onLit == r.onLabelLit);
+        FUZZ_CHECK(bool(r.stateByte) == bool(r.onLit));
     }
     {
         const ModeReply r = DecodeModeReply(line);
