@@ -116,11 +116,11 @@ ParametersFields parametersFields(const ClockState &s)
     f.mode.soundMode = s.mode.soundMode.value_or(false);
     f.mode.dcf77Sync = s.mode.dcf77Sync.value_or(false);
     f.mode.reInit = s.mode.reInit.value_or(false);
-    f.ASTSpinEdit = s.standby.standbyTime.value_or(0);
-    f.FromSpinEdit = s.soundHours.fromHour.value_or(0);
-    f.ToSpinEdit = s.soundHours.toHour.value_or(0);
-    f.RunPulseSpinEdit = s.pwm.runPulse.value_or(0);
-    f.SleepPulseSpinEdit = s.pwm.sleepPulse.value_or(0);
+    f.standbyTime = s.standby.standbyTime.value_or(0);
+    f.fromHour = s.soundHours.fromHour.value_or(0);
+    f.toHour = s.soundHours.toHour.value_or(0);
+    f.runPulse = s.pwm.runPulse.value_or(0);
+    f.sleepPulse = s.pwm.sleepPulse.value_or(0);
     return f;
 }
 

@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fields.mode.zorvexTimeSync = mode & modebit::ZorvexTimeSync;
     fields.mode.dcf77Sync = mode & modebit::DCF77Sync;
     fields.mode.reInit = mode & modebit::ReInit;
-    fields.ASTSpinEdit = (byteAt(data, size, 1) << 8 | byteAt(data, size, 2)) % (StandbyTimeMax + 1);
-    fields.FromSpinEdit = byteAt(data, size, 3) % (SoundHourMax + 1);
-    fields.ToSpinEdit = byteAt(data, size, 4) % (SoundHourMax + 1);
-    fields.RunPulseSpinEdit = byteAt(data, size, 5) % (PulseWidthMax + 1);
-    fields.SleepPulseSpinEdit = byteAt(data, size, 6) % (PulseWidthMax + 1);
+    fields.standbyTime = (byteAt(data, size, 1) << 8 | byteAt(data, size, 2)) % (StandbyTimeMax + 1);
+    fields.fromHour = byteAt(data, size, 3) % (SoundHourMax + 1);
+    fields.toHour = byteAt(data, size, 4) % (SoundHourMax + 1);
+    fields.runPulse = byteAt(data, size, 5) % (PulseWidthMax + 1);
+    fields.sleepPulse = byteAt(data, size, 6) % (PulseWidthMax + 1);
 
     const QStringList lines = parametersFileLines(fields);
     FUZZ_CHECK(lines.size() == 4);

@@ -24,11 +24,11 @@ ParametersFields exampleFields()
     fields.mode.hourSound = true;
     fields.mode.reInit = true;
     fields.mode.dcf77Sync = true;
-    fields.ASTSpinEdit = 300;
-    fields.FromSpinEdit = 7;
-    fields.ToSpinEdit = 22;
-    fields.RunPulseSpinEdit = 40;
-    fields.SleepPulseSpinEdit = 12;
+    fields.standbyTime = 300;
+    fields.fromHour = 7;
+    fields.toHour = 22;
+    fields.runPulse = 40;
+    fields.sleepPulse = 12;
     return fields;
 }
 
