@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,18 +30,18 @@ inline constexpr int AlarmRowCount = 40;
 inline constexpr int AlarmPanelRows = 20;
 namespace field {
 // A row's number field, the relay's on-time or the sound count.
-inline constexpr FieldSpec AlmSpinEdit{
+inline constexpr FieldLimits AlmSpinEdit{
     .name = "SpinEdit", .min = 0, .max = 127, .maxLength = 3};
 // The bulk buttons under the rows, by tag: Send all and Disable all tell the first row (0 or
 // 20) and, in bit 0, whether to disable; Reread the first row.
-inline constexpr FieldSpec RereadAlarmsButton{.name = "RereadAlarmsButton", .tag = 0};
-inline constexpr FieldSpec DisableAlarmsButton{.name = "DisableAlarmsButton", .tag = 1};
-inline constexpr FieldSpec ClearAlarmSoundButton{.name = "ClearAlarmSoundButton", .tag = -10};
-inline constexpr FieldSpec SendAlarmsButton{.name = "SendAlarmsButton", .tag = 0};
-inline constexpr FieldSpec RereadAlarms2Button{.name = "RereadAlarms2Button", .tag = 20};
-inline constexpr FieldSpec DisableAlarms2Button{.name = "DisableAlarms2Button", .tag = 21};
-inline constexpr FieldSpec ClearAlarmSound2Button{.name = "ClearAlarmSound2Button", .tag = 0};
-inline constexpr FieldSpec SendAlarms2Button{.name = "SendAlarms2Button", .tag = 20};
+inline constexpr FieldLimits RereadAlarmsButton{.name = "RereadAlarmsButton", .tag = 0};
+inline constexpr FieldLimits DisableAlarmsButton{.name = "DisableAlarmsButton", .tag = 1};
+inline constexpr FieldLimits ClearAlarmSoundButton{.name = "ClearAlarmSoundButton", .tag = -10};
+inline constexpr FieldLimits SendAlarmsButton{.name = "SendAlarmsButton", .tag = 0};
+inline constexpr FieldLimits RereadAlarms2Button{.name = "RereadAlarms2Button", .tag = 20};
+inline constexpr FieldLimits DisableAlarms2Button{.name = "DisableAlarms2Button", .tag = 21};
+inline constexpr FieldLimits ClearAlarmSound2Button{.name = "ClearAlarmSound2Button", .tag = 0};
+inline constexpr FieldLimits SendAlarms2Button{.name = "SendAlarms2Button", .tag = 20};
 } // namespace field
 // Range of a row's spin field.
 inline constexpr int AlarmSpinMin = field::AlmSpinEdit.min;

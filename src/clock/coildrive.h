@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 
 #include <QString>
 #include <QStringView>
@@ -15,17 +15,17 @@ namespace zorvex {
 
 // The fields on the tab "PWM parameters".
 namespace field {
-inline constexpr FieldSpec CurrentPulseSpinEdit{
+inline constexpr FieldLimits CurrentPulseSpinEdit{
     .name = "CurrentPulseSpinEdit", .min = 0, .max = 255, .maxLength = 3};
-inline constexpr FieldSpec CurrentPeriodSpinEdit{
+inline constexpr FieldLimits CurrentPeriodSpinEdit{
     .name = "CurrentPeriodSpinEdit", .min = 0, .max = 256, .maxLength = 3};
-inline constexpr FieldSpec RunPulseSpinEdit{.name = "RunPulseSpinEdit", .min = 0, .max = 48};
-inline constexpr FieldSpec SleepPulseSpinEdit{.name = "SleepPulseSpinEdit", .min = 0, .max = 48};
-inline constexpr FieldSpec NewRPulseSpinEdit{.name = "NewRPulseSpinEdit", .min = 0, .max = 48};
-inline constexpr FieldSpec NewSPulseSpinEdit{.name = "NewSPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldLimits RunPulseSpinEdit{.name = "RunPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldLimits SleepPulseSpinEdit{.name = "SleepPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldLimits NewRPulseSpinEdit{.name = "NewRPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldLimits NewSPulseSpinEdit{.name = "NewSPulseSpinEdit", .min = 0, .max = 48};
 // The two buttons of SendPwmButtonClick (pwmButtonCommand), by tag.
-inline constexpr FieldSpec SendPwmButton{.name = "SendPwmButton", .tag = 0};
-inline constexpr FieldSpec Button1{.name = "Button1", .tag = 1};
+inline constexpr FieldLimits SendPwmButton{.name = "SendPwmButton", .tag = 0};
+inline constexpr FieldLimits Button1{.name = "Button1", .tag = 1};
 } // namespace field
 // Ranges of the spin fields: the four pulse widths (reported and new), the pulse width and
 // the period driven now.

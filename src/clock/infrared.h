@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,14 +16,14 @@ namespace zorvex {
 
 namespace field {
 // The RC5 packet to execute: address and command, hexadecimal, not validated while typed.
-inline constexpr FieldSpec AddressHexEdit{
+inline constexpr FieldLimits AddressHexEdit{
     .name = "AddressHexEdit", .min = 0, .max = 31, .maxLength = 2};
-inline constexpr FieldSpec CommandHexEdit{
+inline constexpr FieldLimits CommandHexEdit{
     .name = "CommandHexEdit", .min = 0, .max = 255, .maxLength = 2};
 // The relay tab's spin fields, in minutes.
-inline constexpr FieldSpec RelaisSpinEdit{
+inline constexpr FieldLimits RelaisSpinEdit{
     .name = "RelaisSpinEdit", .min = 0, .max = 255, .maxLength = 3};
-inline constexpr FieldSpec RelOnIrSpinEdit{
+inline constexpr FieldLimits RelOnIrSpinEdit{
     .name = "RelOnIrSpinEdit", .min = 0, .max = 255, .maxLength = 3};
 } // namespace field
 // Range of the relay tab's spin fields.

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 
 #include <QString>
 #include <QStringView>
@@ -27,11 +27,11 @@ inline constexpr int ReInit = 0x80;         // reread the time at midnight
 
 // The mode tab's spin fields.
 namespace field {
-inline constexpr FieldSpec ASTSpinEdit{
+inline constexpr FieldLimits ASTSpinEdit{
     .name = "ASTSpinEdit", .min = 0, .max = 65535, .maxLength = 5};
-inline constexpr FieldSpec FromSpinEdit{
+inline constexpr FieldLimits FromSpinEdit{
     .name = "FromSpinEdit", .min = 0, .max = 23, .maxLength = 2};
-inline constexpr FieldSpec ToSpinEdit{.name = "ToSpinEdit", .min = 0, .max = 23, .maxLength = 2};
+inline constexpr FieldLimits ToSpinEdit{.name = "ToSpinEdit", .min = 0, .max = 23, .maxLength = 2};
 } // namespace field
 // Their ranges: the auto-standby time, and the two sound hours.
 inline constexpr int StandbyTimeMin = field::ASTSpinEdit.min;

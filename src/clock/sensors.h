@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 #include "numbers.h"
 
 #include <QString>
@@ -71,11 +71,11 @@ MeasurementReply DecodeMeasurementReply(QStringView line);
 
 // The offset spin fields of the Measurements tab.
 namespace field {
-inline constexpr FieldSpec TempOffsetSpinEdit{
+inline constexpr FieldLimits TempOffsetSpinEdit{
     .name = "TempOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
-inline constexpr FieldSpec HumidityOffsetSpinEdit{
+inline constexpr FieldLimits HumidityOffsetSpinEdit{
     .name = "HumidityOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
-inline constexpr FieldSpec PressureOffsetSpinEdit{
+inline constexpr FieldLimits PressureOffsetSpinEdit{
     .name = "PressureOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
 } // namespace field
 // Their range.
@@ -99,10 +99,10 @@ OffsetReply DecodeOffsetReply(QStringView line);
 
 // The three "Send" buttons; the tag of the one pressed is the offset command's selection byte.
 namespace field {
-inline constexpr FieldSpec SendTempOffsetButton{.name = "SendTempOffsetButton", .tag = 0x80};
-inline constexpr FieldSpec SendHumidityOffsetButton{
+inline constexpr FieldLimits SendTempOffsetButton{.name = "SendTempOffsetButton", .tag = 0x80};
+inline constexpr FieldLimits SendHumidityOffsetButton{
     .name = "SendHumidityOffsetButton", .tag = 0x40};
-inline constexpr FieldSpec SendPressureOffsetButton{
+inline constexpr FieldLimits SendPressureOffsetButton{
     .name = "SendPressureOffsetButton", .tag = 0x20};
 } // namespace field
 inline constexpr int TemperatureOffsetSelection = field::SendTempOffsetButton.tag;
