@@ -62,7 +62,7 @@ RotorStateReply DecodeRotorStateReply(QStringView line)
     reply.remainingTime = *remaining;
     reply.remainingTimeText = remainingTimeText(*remaining);
 
-    // The lamps, the timer and the texts follow the check boxes just set.
+    // The lamps, the blinking and the texts follow the state bits just set.
     const bool invalid = *reply.timeInvalid;
     const bool sleep = *reply.sleep;
     const bool deapSleep = *reply.deepSleep;

@@ -71,10 +71,9 @@ IdentReply DecodeIdentReply(QStringView line);
 // Fields that do not convert, or that do not form a valid date, end the decoder with nothing
 // set; otherwise both members are set.
 //
-// The window then sets ZorvexDatePicker and DateTimePicker3 to `date` and ZorvexWdayEdit to
-// `weekday`; when RefreshTimeCheckBox is ticked it sets DatePicker to today; and it sets
-// WdayEdit to weekdayDigit() of DatePicker's date, ticked or not. A reply without a date
-// changes none of these fields.
+// The window then shows `date` and `weekday` as the clock's date and weekday; while "Refresh
+// time" is ticked it sets the computer-side date to today; and it shows weekdayDigit() of the
+// computer-side date, ticked or not. A reply without a date changes none of these fields.
 struct DateReply
 {
     std::optional<QDate> date;
@@ -85,9 +84,9 @@ DateReply DecodeDateReply(QStringView line);
 // A 'C', 'S' or 'T' reply: hours 0-23 at positions 2-3, minutes 0-59 at 4-5, seconds 0-59 at
 // 6-7, each decimal. Anything else leaves `time` unset.
 //
-// The window then sets ZorvexTimePicker and DateTimePicker2 to `time` and, when
-// RefreshTimeCheckBox is ticked, TimePicker to the current time. A reply without a time
-// changes none of these fields.
+// The window then shows `time` as the clock's time and, while "Refresh time" is ticked, the
+// computer's current time as the computer-side time. A reply without a time changes none of
+// these fields.
 struct TimeReply
 {
     std::optional<QTime> time;
@@ -95,7 +94,8 @@ struct TimeReply
 TimeReply DecodeTimeReply(QStringView line);
 
 // "Send Date": "b", the year as four digits, month and day as two digits each, "0", then the
-// first character of the weekday text (WdayEdit's text; nothing when it is empty).
+// first character of the weekday text (the computer-side weekday shown; nothing when it is
+// empty).
 // 17 May 2009, a Sunday, with weekday text "7": "b2009051707".
 QString BuildDateCommand(QDate date, QStringView weekdayText);
 // "Send Time": "s" and hours (24-hour), minutes and seconds as two digits each: "s093015".
