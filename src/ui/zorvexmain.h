@@ -324,7 +324,7 @@ public:
     void SendASTButtonClick(QObject *Sender = nullptr);
     void SendSoundParButtonClick(QObject *Sender = nullptr);
     // The eight mode boxes as "Send mode" reads them; the parameters file writes the same byte.
-    struct ModeCheckBoxes modeCheckBoxes() const;
+    struct ModeOptions modeCheckBoxes() const;
     // The value of a spin field as it goes to the clock or into a file: Value clamped into the
     // field's range. While the user is still typing, the text may hold a number outside the
     // range (Value reads it as it stands until the field is left), and such a number must not
