@@ -24,6 +24,7 @@ constexpr CommandShape kCommands[] = {
     {"alarms save", 1}, {"alarms load", 1}, {"params save", 1}, {"params load", 1},
     {"measure", 0},     {"send", -1},       {"monitor", 0},
     {"history clocks", 0}, {"history export", 0}, {"history summary", 0},
+    {"mqtt", 0},
 };
 
 bool parseNumber(const QString &text, int min, int max, int *value)
@@ -84,6 +85,12 @@ Commands:
                         count, min, max and mean of each value per period
                         (TIME: ISO 8601, local without an offset, or -7d,
                         -24h, -30m; no port needed)
+  mqtt [--broker URL] [--ca-file FILE] [--cert-file FILE --key-file FILE]
+       [--username NAME --password-file FILE] [--id ID]
+       [--topic-prefix P] [--discovery-prefix P] [--no-discovery]
+                        the clock on an MQTT broker, with Home Assistant's
+                        discovery, until interrupted (URL: mqtt://HOST[:PORT]
+                        or mqtts://HOST[:PORT], default mqtt://localhost)
 
 Options:
   --port NAME    the clock's port (COM1, ttyUSB0, /dev/serial/by-id/...);
@@ -166,6 +173,31 @@ ParseResult parseArguments(const QStringList &arguments)
             if (!value(&v) || v.isEmpty())
                 return fail(QStringLiteral("--database needs a file name"));
             options.database = v;
+        } else if (a == QLatin1String("--broker") || a == QLatin1String("--ca-file")
+                   || a == QLatin1String("--cert-file") || a == QLatin1String("--key-file")
+                   || a == QLatin1String("--username") || a == QLatin1String("--password-file")
+                   || a == QLatin1String("--id") || a == QLatin1String("--topic-prefix")
+                   || a == QLatin1String("--discovery-prefix")) {
+            if (!value(&v))
+                return fail(QStringLiteral("%1 needs a value").arg(a));
+            MqttOptions &m = options.mqtt;
+            QString *target = a == QLatin1String("--broker")      ? &m.broker
+                              : a == QLatin1String("--ca-file")   ? &m.caFile
+                              : a == QLatin1String("--cert-file") ? &m.certFile
+                              : a == QLatin1String("--key-file")  ? &m.keyFile
+                              : a == QLatin1String("--username")  ? &m.username
+                              : a == QLatin1String("--password-file") ? &m.passwordFile
+                              : a == QLatin1String("--id")            ? &m.id
+                              : a == QLatin1String("--topic-prefix")  ? &m.topicPrefix
+                                                                      : &m.discoveryPrefix;
+            *target = v;
+            options.mqttOptionGiven = true;
+        } else if (a == QLatin1String("--no-discovery")) {
+            options.mqtt.discovery = false;
+            options.mqttOptionGiven = true;
+        } else if (a == QLatin1String("--password")) {
+            return fail(QStringLiteral("--password: a password is never taken on the command "
+                                       "line; give --password-file FILE"));
         } else if (a.startsWith(QLatin1String("--")) && words.value(0) != QLatin1String("send")) {
             return fail(QStringLiteral("unknown option %1").arg(a));
         } else {
@@ -213,6 +245,8 @@ ParseResult parseArguments(const QStringList &arguments)
         return fail(QStringLiteral("history summary: give --by hour or --by day"));
     if (options.csv && options.json)
         return fail(QStringLiteral("--csv and --json exclude each other"));
+    if (options.mqttOptionGiven && options.command != QLatin1String("mqtt"))
+        return fail(QStringLiteral("--broker and its kin are options of mqtt"));
     if (options.command == QLatin1String("time set")) {
         // The clock knows no time zone: the date and time stand as written, a time the
         // computer's zone skips or repeats (summer time) included.

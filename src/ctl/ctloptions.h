@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/portsettings.h"
+#include "mqttoptions.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,6 +42,8 @@ struct Options
     std::optional<QString> to;   // --to TIME
     std::optional<qint64> clock; // --clock ID
     QString by;                  // history summary --by hour|day
+    MqttOptions mqtt;            // mqtt's options
+    bool mqttOptionGiven = false;
 };
 
 struct ParseResult

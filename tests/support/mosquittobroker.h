@@ -30,6 +30,7 @@ struct MosquittoOptions
     bool tls = false;       // a TLS listener (tlsPort()) and one that wants a client's
                             // certificate (clientCertPort())
     bool passwords = false; // no anonymous clients: only the users addUser() adds
+    QString aclFile = {};   // Mosquitto's access list, when set
 };
 
 class MosquittoBroker
@@ -93,6 +94,7 @@ public:
             kill();
     }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
 
     // A user of the password file (Options::passwords), for the next start or restart.
     bool addUser(const QString &user, const QString &password)
@@ -191,6 +193,8 @@ private:
                         .arg(path(QStringLiteral("passwords")));
         else
             text += QStringLiteral("allow_anonymous true\n");
+        if (!m_options.aclFile.isEmpty())
+            text += QStringLiteral("acl_file %1\n").arg(m_options.aclFile);
         text += QStringLiteral("listener %1 127.0.0.1\n").arg(m_port);
         if (m_options.tls) {
             const QString files = QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n")
@@ -247,21 +251,29 @@ public:
     // Subscribes to topicFilter; true once mosquitto_sub is subscribed (it reconnects itself
     // after a restart of the broker). Its own -d lines are held in stdio's buffer, so
     // readiness is seen by a probe: messages on a topic of its own, sent until one arrives.
-    bool start(const MosquittoBroker &broker, const QString &topicFilter = QStringLiteral("#"))
+    // user and password: as whom it logs in (and sends its probe), when the broker asks;
+    // probe: a topic the user may write and read.
+    bool start(const MosquittoBroker &broker, const QString &topicFilter = QStringLiteral("#"),
+               const QString &user = QString(), const QString &password = QString(),
+               const QString &probe = QStringLiteral("zorvex-test-probe"))
     {
-        const QString probe = QStringLiteral("zorvex-test-probe");
+        QStringList login;
+        if (!user.isEmpty())
+            login << QStringLiteral("-u") << user << QStringLiteral("-P") << password;
         m_process.start(QStringLiteral("mosquitto_sub"),
-                        {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                         QString::number(broker.port()), QStringLiteral("-t"), topicFilter,
-                         QStringLiteral("-t"), probe, QStringLiteral("-F"),
-                         QStringLiteral("%r %t %p"), QStringLiteral("-q"), QStringLiteral("1")});
+                        QStringList{QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                                    QString::number(broker.port()), QStringLiteral("-t"), topicFilter,
+                                    QStringLiteral("-t"), probe, QStringLiteral("-F"),
+                                    QStringLiteral("%r %t %p"), QStringLiteral("-q"), QStringLiteral("1")}
+                            + login);
         if (!m_process.waitForStarted(5000))
             return false;
         const bool ready = QTest::qWaitFor([&] {
             MosquittoBroker::run(QStringLiteral("mosquitto_pub"),
-                                 {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                                  QString::number(broker.port()), QStringLiteral("-t"), probe,
-                                  QStringLiteral("-m"), QStringLiteral("probe")});
+                                 QStringList{QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                                             QString::number(broker.port()), QStringLiteral("-t"), probe,
+                                             QStringLiteral("-m"), QStringLiteral("probe")}
+                                     + login);
             QTest::qWait(20);
             read();
             return std::any_of(m_messages.begin(), m_messages.end(),
