@@ -39,57 +39,28 @@ QList<QString> Topics::commandTopics() const
 
 namespace {
 
-QJsonValue number(const std::optional<int> &v)
+// The state goes out on every change, from every clock: written by hand (fixed ASCII keys,
+// whole numbers, "ON"/"OFF" and null), not through QJsonDocument, which made a document per
+// value and was most of a bridge's cost per message.
+void appendKey(QByteArray &out, const char *key)
 {
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+    if (out.size() > 1)
+        out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
 }
 
-QJsonValue onOff(const std::optional<bool> &v)
+void appendNumber(QByteArray &out, const char *key, const std::optional<int> &v)
 {
-    if (!v)
-        return QJsonValue(QJsonValue::Null);
-    return *v ? QStringLiteral("ON") : QStringLiteral("OFF");
+    appendKey(out, key);
+    out += v ? QByteArray::number(*v) : QByteArrayLiteral("null");
 }
 
-// QJsonObject sorts its keys; the state message keeps the order a reader expects, so it is
-// written by hand from values QJsonValue formats.
-QByteArray jsonValueText(const QJsonValue &v)
+void appendOnOff(QByteArray &out, const char *key, const std::optional<bool> &v)
 {
-    QJsonArray a{v};
-    QByteArray text = QJsonDocument(a).toJson(QJsonDocument::Compact);
-    return text.mid(1, text.size() - 2);
-}
-
-QByteArray orderedObject(const QList<std::pair<QString, QJsonValue>> &members)
-{
-    QByteArray out = "{";
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += jsonValueText(members[i].first) + ':' + jsonValueText(members[i].second);
-    }
-    out += '}';
-    return out;
-}
-
-QList<std::pair<QString, QJsonValue>> stateMembers(const StateValues &s)
-{
-    return {
-        {QStringLiteral("light"), number(s.light)},
-        {QStringLiteral("temperature"), number(s.temperature)},
-        {QStringLiteral("humidity"), number(s.humidity)},
-        {QStringLiteral("pressure"), number(s.pressure)},
-        {QStringLiteral("relay"), onOff(s.relayOn)},
-        {QStringLiteral("relay_remaining_min"), number(s.relayRemainingMin)},
-        {QStringLiteral("time_valid"), onOff(s.timeValid)},
-        {QStringLiteral("standby"), onOff(s.standby)},
-        {QStringLiteral("sleep"), onOff(s.sleep)},
-        {QStringLiteral("deep_sleep"), onOff(s.deepSleep)},
-        {QStringLiteral("dcf77_sync"), onOff(s.dcf77Sync)},
-        {QStringLiteral("dcf77_ready"), onOff(s.dcf77Ready)},
-        {QStringLiteral("dcf77_error"), onOff(s.dcf77Error)},
-        {QStringLiteral("dcf77_synchronisations"), number(s.dcf77Synchronisations)},
-    };
+    appendKey(out, key);
+    out += !v ? QByteArrayLiteral("null") : *v ? QByteArrayLiteral("\"ON\"") : QByteArrayLiteral("\"OFF\"");
 }
 
 template<typename T>
@@ -100,24 +71,42 @@ Parsed<T> refused(const QString &why)
 
 } // namespace
 
-QByteArray stateJson(const StateValues &values)
+QByteArray stateJson(const StateValues &s)
 {
-    return orderedObject(stateMembers(values));
+    QByteArray out;
+    out.reserve(384);
+    out += '{';
+    appendNumber(out, "light", s.light);
+    appendNumber(out, "temperature", s.temperature);
+    appendNumber(out, "humidity", s.humidity);
+    appendNumber(out, "pressure", s.pressure);
+    appendOnOff(out, "relay", s.relayOn);
+    appendNumber(out, "relay_remaining_min", s.relayRemainingMin);
+    appendOnOff(out, "time_valid", s.timeValid);
+    appendOnOff(out, "standby", s.standby);
+    appendOnOff(out, "sleep", s.sleep);
+    appendOnOff(out, "deep_sleep", s.deepSleep);
+    appendOnOff(out, "dcf77_sync", s.dcf77Sync);
+    appendOnOff(out, "dcf77_ready", s.dcf77Ready);
+    appendOnOff(out, "dcf77_error", s.dcf77Error);
+    appendNumber(out, "dcf77_synchronisations", s.dcf77Synchronisations);
+    out += '}';
+    return out;
 }
 
 QList<QString> stateKeys()
 {
-    QList<QString> keys;
-    for (const auto &m : stateMembers(StateValues{}))
-        keys.append(m.first);
-    return keys;
+    return {QStringLiteral("light"), QStringLiteral("temperature"), QStringLiteral("humidity"),
+            QStringLiteral("pressure"), QStringLiteral("relay"), QStringLiteral("relay_remaining_min"),
+            QStringLiteral("time_valid"), QStringLiteral("standby"), QStringLiteral("sleep"),
+            QStringLiteral("deep_sleep"), QStringLiteral("dcf77_sync"), QStringLiteral("dcf77_ready"),
+            QStringLiteral("dcf77_error"), QStringLiteral("dcf77_synchronisations")};
 }
 
 QByteArray infraredJson(int address, int command)
 {
-    return orderedObject({{QStringLiteral("event_type"), QStringLiteral("rc5")},
-                          {QStringLiteral("address"), address},
-                          {QStringLiteral("command"), command}});
+    return "{\"event_type\":\"rc5\",\"address\":" + QByteArray::number(address)
+           + ",\"command\":" + QByteArray::number(command) + '}';
 }
 
 Parsed<bool> parseRelaySet(QByteArrayView payload)
