@@ -145,6 +145,7 @@ private Q_SLOTS:
     void refusedPayloadsWriteNothing();
     void brokerRestartAndSilentClock();
     void killedBridgeLeavesItsWill();
+    void lostPortComesBack();
     void brokerDownAtStartAndTls();
     void aclExampleGivesTheBridgeItsTopics();
     void usageErrors_data();
@@ -383,6 +384,32 @@ void TestE2eMqtt::killedBridgeLeavesItsWill()
     QVERIFY(later.start(broker, base + str("/availability")));
     const auto kept = later.waitForPayload(base + str("/availability"), "offline");
     QVERIFY(kept && kept->retained);
+}
+
+// The clock's port goes (the simulator killed, as an adapter pulled out): offline, the bridge
+// keeps running; the port comes back: online again, and the clock is read again.
+void TestE2eMqtt::lostPortComesBack()
+{
+    MosquittoBroker broker;
+    QVERIFY(broker.start());
+    MosquittoSubscriber sub;
+    QVERIFY(sub.start(broker, base + str("/availability")));
+    SimClock sim({"--alarms", "20"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Bridge bridge(sim, broker, {"--no-discovery"});
+    QVERIFY(bridge.started());
+    QVERIFY2(sub.waitForPayload(base + str("/availability"), "online", 40000), qPrintable(bridge.err()));
+    sub.clear();
+    sim.kill();
+    QVERIFY2(sub.waitForPayload(base + str("/availability"), "offline", 20000), qPrintable(bridge.err()));
+    QCOMPARE(bridge.process().state(), QProcess::Running);
+    sub.clear();
+    QVERIFY2(sim.restart(), qPrintable(sim.errorString()));
+    QVERIFY2(sub.waitForPayload(base + str("/availability"), "online", 40000), qPrintable(bridge.err()));
+    QVERIFY(!bridge.errLinesWith(str("waiting for it to come back")).isEmpty());
+    bridge.signal(SIGTERM);
+    QVERIFY(bridge.process().waitForFinished(10000));
+    QCOMPARE(bridge.process().exitCode(), 0);
 }
 
 void TestE2eMqtt::brokerDownAtStartAndTls()
