@@ -299,12 +299,11 @@ bool Client::publish(const QString &topic, const QByteArray &payload, bool retai
                                      payload.constData(), qos, retain);
     if (rc != MOSQ_ERR_SUCCESS)
         return false;
-    if (!m_driving) {
+    // A QoS 0 message is written and reported at once, from inside mosquitto_publish; the
+    // report waits for the next loop call (a queued call per message woke the event loop
+    // once more for each, a third of what a message cost).
+    if (!m_driving)
         updateWriteNotifier();
-        // A QoS 0 message is written and reported at once, from inside mosquitto_publish.
-        if (!m_events.isEmpty())
-            QMetaObject::invokeMethod(this, &Client::handleEvents, Qt::QueuedConnection);
-    }
     return true;
 }
 
