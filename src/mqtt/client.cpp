@@ -37,7 +37,10 @@ Client::Client(BrokerSettings settings, QObject *parent)
     : QObject(parent), m_settings(std::move(settings))
 {
     initLibrary();
-    m_misc.setInterval(1000);
+    // Keep-alive: a ping is due keepAliveSeconds after the last message and the broker gives
+    // up after one and a half times that, so a look every sixth of it (5 s for 30) is soon
+    // enough; a look a second woke a bridge five times as often for nothing.
+    m_misc.setInterval(std::max(1, m_settings.keepAliveSeconds / 6) * 1000);
     connect(&m_misc, &QTimer::timeout, this, &Client::housekeeping);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &Client::attempt);

@@ -20,8 +20,9 @@ namespace zorvex::mqtt {
 
 // A connection to an MQTT broker through libmosquitto, driven by the thread's Qt event loop:
 // a QSocketNotifier reads the broker's socket, a second one writes while libmosquitto has
-// bytes waiting (mosquitto_want_write), and a one-second timer runs its housekeeping
-// (mosquitto_loop_misc: keep-alive pings and their timeout). No thread of its own.
+// bytes waiting (mosquitto_want_write), and a timer runs its housekeeping
+// (mosquitto_loop_misc: keep-alive pings and their timeout) every sixth of the keep-alive
+// interval. No thread of its own.
 //
 // Every connection is a new libmosquitto handle: a lost connection takes its unsent
 // messages with it, and publish() while not connected sends nothing, so nothing stale goes
