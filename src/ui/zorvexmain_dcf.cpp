@@ -10,6 +10,7 @@
 #include "replyfields.h"
 #include "spinedit.h"
 
+#include "clock/clockmodel.h"
 #include "clock/sensors.h"
 
 #include <QFrame>
@@ -103,9 +104,9 @@ void TForm1::createDcfPanels()
         form::onClick(button, this, &TForm1::SendTempOffsetButtonClick);
 }
 
-void TForm1::registerDcfDecoders()
+void TForm1::showDcfReplies()
 {
-    ReplyDispatcher &dispatcher = link().dispatcher();
+    const ClockModel &m = clockModel();
 
     // '[' answers "{": the DCF77 decoder's state and the time it decoded last, in the
     // decoder's order; the first field that fails ends the line.
@@ -123,9 +124,8 @@ void TForm1::registerDcfDecoders()
         form::bind(&DcfStateReply::DCFSummerTimeLEDLabel, DCFSummerTimeLEDLabel),
         form::bind(&DcfStateReply::DCFMinuteEdit, DCFMinuteEdit),
     };
-    dispatcher.registerDecoder(u'[', [dcfState](const QString &line) {
-        dcfState.show(DecodeDcfStateReply(line));
-    });
+    connect(&m, &ClockModel::dcfStateReceived, this,
+            [dcfState](const DcfStateReply &r) { dcfState.show(r); });
 
     // Backslash answers the poll command vertical bar: the four sensor readings.
     const form::ReplyFields<MeasurementReply> measurements{
@@ -134,11 +134,11 @@ void TForm1::registerDcfDecoders()
         form::bind(&MeasurementReply::HumidityEdit, HumidityEdit),
         form::bind(&MeasurementReply::AirPressureEdit, AirPressureEdit),
     };
-    dispatcher.registerDecoder(u'\\', [this, measurements](const QString &line) {
-        const MeasurementReply r = DecodeMeasurementReply(line);
-        Q_EMIT measurementDecoded(r);
-        measurements.show(r);
-    });
+    connect(&m, &ClockModel::measurementReceived, this,
+            [this, measurements](const MeasurementReply &r) {
+                Q_EMIT measurementDecoded(r);
+                measurements.show(r);
+            });
 
     // '_' answers DEL: the three offsets, already held within -10..10.
     const form::ReplyFields<OffsetReply> offsets{
@@ -146,8 +146,7 @@ void TForm1::registerDcfDecoders()
         form::bind(&OffsetReply::HumidityOffsetSpinEdit, HumidityOffsetSpinEdit),
         form::bind(&OffsetReply::PressureOffsetSpinEdit, PressureOffsetSpinEdit),
     };
-    dispatcher.registerDecoder(u'_', [this, offsets](const QString &line) {
-        const OffsetReply r = DecodeOffsetReply(line);
+    connect(&m, &ClockModel::offsetsReceived, this, [this, offsets](const OffsetReply &r) {
         Q_EMIT offsetsDecoded(r);
         offsets.show(r);
     });
