@@ -451,15 +451,6 @@ public:
     // -- members the file operations add go below --
     // ==== end of File menu ===============================================================
 
-Q_SIGNALS:
-    // Values as the decoders decoded them, for observers beside the tabs (the sensor history):
-    // the backslash reply, the "_" reply, and the identification of the first read: "P" with
-    // the device text, "V" with the version text, "O" with the self address, and "Z" or "U"
-    // at the end of a read with the device text as the read left it (the chip appended).
-    void measurementDecoded(const zorvex::MeasurementReply &reply);
-    void offsetsDecoded(const zorvex::OffsetReply &reply);
-    void identityDecoded(QChar letter, const QString &text);
-
 protected:
     // FormClose: the window is closing by any means.
     void closeEvent(QCloseEvent *event) override;

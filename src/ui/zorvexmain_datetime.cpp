@@ -93,20 +93,15 @@ void TForm1::showDateTimeReplies()
 {
     const ClockModel &m = clockModel();
 
-    connect(&m, &ClockModel::deviceReceived, this, [this](const QString &text) {
-        form::setField(DeviceEdit, text);
-        Q_EMIT identityDecoded(u'P', DeviceEdit->text());
-    });
-    connect(&m, &ClockModel::versionReceived, this, [this](const QString &text) {
-        form::setField(VersionEdit, text);
-        Q_EMIT identityDecoded(u'V', VersionEdit->text());
-    });
+    connect(&m, &ClockModel::deviceReceived, this,
+            [this](const QString &text) { form::setField(DeviceEdit, text); });
+    connect(&m, &ClockModel::versionReceived, this,
+            [this](const QString &text) { form::setField(VersionEdit, text); });
 
     // Identification: the alarm count, the clock's own RC5 address and the chip; starts the
     // read of every alarm.
     connect(&m, &ClockModel::identReceived, this, [this](const IdentReply &reply) {
         link().setAlarmCount(*reply.AlarmCount);
-        Q_EMIT identityDecoded(u'O', reply.SelfAddressEdit.value_or(QString()));
         if (SelfAddressEdit) // on the "Infra RC5 commands" tab
             form::setField(SelfAddressEdit, reply.SelfAddressEdit.value_or(QString()));
         setBusyCursor();
@@ -123,7 +118,6 @@ void TForm1::showDateTimeReplies()
                               SaveIRcommandhistory})
             item->setEnabled(true);
         link().setInitialRead(false);
-        Q_EMIT identityDecoded(u'Z', DeviceEdit->text());
         link().readEnded();
     });
 

@@ -135,10 +135,7 @@ void TForm1::showDcfReplies()
         form::bind(&MeasurementReply::AirPressureEdit, AirPressureEdit),
     };
     connect(&m, &ClockModel::measurementReceived, this,
-            [this, measurements](const MeasurementReply &r) {
-                Q_EMIT measurementDecoded(r);
-                measurements.show(r);
-            });
+            [measurements](const MeasurementReply &r) { measurements.show(r); });
 
     // '_' answers DEL: the three offsets, already held within -10..10.
     const form::ReplyFields<OffsetReply> offsets{
@@ -146,10 +143,8 @@ void TForm1::showDcfReplies()
         form::bind(&OffsetReply::HumidityOffsetSpinEdit, HumidityOffsetSpinEdit),
         form::bind(&OffsetReply::PressureOffsetSpinEdit, PressureOffsetSpinEdit),
     };
-    connect(&m, &ClockModel::offsetsReceived, this, [this, offsets](const OffsetReply &r) {
-        Q_EMIT offsetsDecoded(r);
-        offsets.show(r);
-    });
+    connect(&m, &ClockModel::offsetsReceived, this,
+            [offsets](const OffsetReply &r) { offsets.show(r); });
 }
 
 void TForm1::DCFButtonClick(QObject *)
