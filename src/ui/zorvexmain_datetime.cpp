@@ -101,14 +101,14 @@ void TForm1::showDateTimeReplies()
     // Identification: the alarm count, the clock's own RC5 address and the chip; starts the
     // read of every alarm.
     connect(&m, &ClockModel::identReceived, this, [this](const IdentReply &reply) {
-        link().setAlarmCount(*reply.AlarmCount);
+        link().setAlarmCount(*reply.alarmCount);
         if (SelfAddressEdit) // on the "Infra RC5 commands" tab
-            form::setField(SelfAddressEdit, reply.SelfAddressEdit.value_or(QString()));
+            form::setField(SelfAddressEdit, reply.selfAddress.value_or(QString()));
         setBusyCursor();
         queue(reply.commands); // the alarm reads and "z0190" in one append
         setStatusText(0, tr("Connected"));
-        if (reply.DeviceEditAppend)
-            form::setField(DeviceEdit, DeviceEdit->text() + *reply.DeviceEditAppend);
+        if (reply.chipText)
+            form::setField(DeviceEdit, DeviceEdit->text() + *reply.chipText);
     });
 
     // The end of a read ("Z" answers the "z0190" that closes every alarm batch).

@@ -121,8 +121,8 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
     });
     connect(&model, &ClockModel::offsetsReceived, this, [this](const OffsetReply &r) {
         if (HistoryFeed *f = feed())
-            f->offsetsDecoded(r.TempOffsetSpinEdit, r.HumidityOffsetSpinEdit,
-                              r.PressureOffsetSpinEdit);
+            f->offsetsDecoded(r.temperatureOffset, r.humidityOffset,
+                              r.pressureOffset);
     });
     connect(&model, &ClockModel::identityReadStarted, this, [this] {
         m_identityReading = true;
