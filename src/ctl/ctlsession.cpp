@@ -6,6 +6,7 @@
 
 #include "history/historyquery.h"
 
+#include "clock/clockmodel.h"
 #include "clock/computertime.h"
 #include "clock/numbers.h"
 #include "files/alarmfile.h"
@@ -233,14 +234,11 @@ void Session::setTickInterval(int ms)
 
 void Session::registerDecoders()
 {
-    ReplyDispatcher &d = m_link->dispatcher();
-    // Every letter, so that send sees each reply line; the clock's own ones are decoded.
-    for (int c = 0x40; c < 0x60; ++c) {
-        const QChar letter(c);
-        d.registerDecoder(letter, [this, letter](const QString &line) {
-            lineDecoded(letter, line);
-        });
-    }
+    // The clock's model takes every letter, so that send sees each reply line.
+    m_model = new ClockModel(*m_link, this);
+    connect(m_model, &ClockModel::lineReceived, this,
+            [this](QChar letter, const QString &line) { lineDecoded(letter, line); });
+    feedRecorder();
 }
 
 void Session::lineDecoded(QChar letter, const QString &line)
@@ -341,38 +339,26 @@ void Session::lineDecoded(QChar letter, const QString &line)
     m_read.insert(group);
     if (letter == u'Z' || letter == u'U')
         m_link->setInitialRead(false);
-    feedRecorder(letter);
     if (m_options.command == QLatin1String("params load") && m_stage == 1)
         m_stage = 2; // the answer to the file's last line
     progress();
 }
 
-// The same calls the panel's history hook makes from the window's decoded signals: the device
-// field as the window shows it (the 'O' reply's chip appended), so that both programs store
-// one clock under one row.
-void Session::feedRecorder(QChar letter)
+// The recorder follows the clock's model as the panel's history hook does, so that both
+// programs store one clock under one row.
+void Session::feedRecorder()
 {
     if (!m_recorder)
         return;
-    const ClockState &s = m_state;
-    switch (letter.unicode()) {
-    case u'P': m_recorder->deviceDecoded(s.device); break;
-    case u'V': m_recorder->versionDecoded(s.version); break;
-    case u'O': m_recorder->selfAddressDecoded(s.ident.selfAddress.value_or(QString())); break;
-    case u'U': case u'Z': m_recorder->readEnded(s.device + s.ident.chipText.value_or(QString())); break;
-    case u'\\': {
-        const MeasurementReply &m = s.measurement;
-        m_recorder->measurementDecoded(m.light, m.temperature, m.humidity, m.airPressure);
-        break;
-    }
-    case u'_': {
-        const OffsetReply &o = s.offsets;
-        m_recorder->offsetsDecoded(o.temperatureOffset, o.humidityOffset,
-                                   o.pressureOffset);
-        break;
-    }
-    default: break;
-    }
+    HistoryRecorder *r = m_recorder;
+    connect(m_model, &ClockModel::identityReadStarted, r, &HistoryRecorder::identityReadStarted);
+    connect(m_model, &ClockModel::identityRead, r, &HistoryRecorder::identityRead);
+    connect(m_model, &ClockModel::measurementReceived, r, [r](const MeasurementReply &m) {
+        r->measurementDecoded(m.light, m.temperature, m.humidity, m.airPressure);
+    });
+    connect(m_model, &ClockModel::offsetsReceived, r, [r](const OffsetReply &o) {
+        r->offsetsDecoded(o.temperatureOffset, o.humidityOffset, o.pressureOffset);
+    });
 }
 
 void Session::start()

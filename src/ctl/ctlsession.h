@@ -31,6 +31,7 @@
 
 namespace zorvex {
 class ClockLink;
+class ClockModel;
 class ClockPort;
 class HistoryRecorder;
 struct TrafficEntry;
@@ -120,10 +121,11 @@ private:
     void printTraffic(const TrafficEntry &entry);
     QString clockDateTimeText() const;
 
-    void feedRecorder(QChar letter);
+    void feedRecorder();
 
     ClockPort *m_port;
     ClockLink *m_link;
+    ClockModel *m_model = nullptr;
     HistoryRecorder *m_recorder = nullptr;
     Options m_options;
     QTextStream &m_out;
