@@ -300,7 +300,8 @@ public:
     QPushButton *ClearAlarmSound2Button = nullptr;
     QPushButton *SendAlarms2Button = nullptr;
     QLabel *AlarmIIDisableLabel = nullptr;
-    // The forty rows; rows 1 to 39 exist once FormCreate has run createAlarmRows().
+    // The forty rows; rows 1 to 39 exist once createAlarmRows() has run (from FormCreate in a
+    // whole-built window, else from completeConstruction()).
     std::array<AlarmRow, 40> AlarmTable{};
 
     void Alm00SendButtonClick(QObject *Sender);
