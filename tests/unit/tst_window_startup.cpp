@@ -73,18 +73,23 @@ QString describe(const QWidget *w)
                   w->isEnabled() ? str("enabled") : str("disabled"), w->font().toString(),
                   w->toolTip(), w->accessibleName(), QString::number(int(w->focusPolicy())),
                   w->property("Tag").toString()};
+    // The pickers set from the computer's clock (and the line edit inside each) show the
+    // moment their window was made.
+    static const QStringList fromTheClock{str("DateTimePicker3"), str("DateTimePicker2"),
+                                          str("ZorvexDatePicker"), str("ZorvexTimePicker"),
+                                          str("DatePicker"), str("TimePicker")};
+    const QWidget *parent = w->parentWidget();
+    const bool now = fromTheClock.contains(w->objectName())
+                     || (parent && fromTheClock.contains(parent->objectName()));
     if (const auto *l = qobject_cast<const QLabel *>(w))
         s << l->text() << name(l->buddy());
     if (const auto *b = qobject_cast<const QAbstractButton *>(w))
         s << b->text() << QString::number(b->isChecked());
     if (const auto *e = qobject_cast<const QLineEdit *>(w))
-        s << e->text() << QString::number(e->maxLength()) << QString::number(e->isReadOnly());
-    // The pickers set from the computer's clock show the moment their window was made.
-    static const QStringList fromTheClock{str("DateTimePicker3"), str("DateTimePicker2"),
-                                          str("ZorvexDatePicker"), str("ZorvexTimePicker"),
-                                          str("DatePicker"), str("TimePicker")};
+        s << (now ? str("(now)") : e->text()) << QString::number(e->maxLength())
+          << QString::number(e->isReadOnly());
     if (const auto *p = qobject_cast<const QAbstractSpinBox *>(w))
-        s << (fromTheClock.contains(w->objectName()) ? str("(now)") : p->text());
+        s << (now ? str("(now)") : p->text());
     if (const auto *d = qobject_cast<const QDateTimeEdit *>(w))
         s << d->displayFormat();
     if (const auto *m = qobject_cast<const QPlainTextEdit *>(w))
