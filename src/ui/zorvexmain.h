@@ -116,8 +116,9 @@ public:
     // Time" tab, which is all the window's first paint shows; the other tabs' panels, their
     // bindings and the alarm rows follow in completeConstruction(), in the event loop's turn
     // after that first paint, or at once when an input event, or a tick of Timer1 or Timer2,
-    // comes first (the program, app/main.cpp; why: docs/notes/window-performance.md, "Start-up"). Built either way the
-    // window ends up the same: the same objects, names, geometry, texts and Tab key order.
+    // comes first (the program, app/main.cpp; why: docs/notes/window-performance.md,
+    // "Start-up"). Built either way the window ends up the same: the same objects, names,
+    // geometry, texts and Tab key order.
     enum class Build { Whole, VisibleTabFirst };
     explicit TForm1(const QString &settingsPath, ClockPort *port = nullptr,
                     QWidget *parent = nullptr, const QString &panelSettingsPath = QString(),
