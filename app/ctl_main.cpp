@@ -7,8 +7,8 @@
 #include "ctl/historycommand.h"
 #include "ctl/ports.h"
 #include "ctl/signalrelay.h"
-#include "link/comport.h"
 #include "link/settingsfile.h"
+#include "serial/comport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

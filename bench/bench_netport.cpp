@@ -5,9 +5,9 @@
 // over RFC 2217 and over raw TCP, in turns in one run.
 //
 //     bench_netport [--rounds N] [--turns N]
-#include "link/comport.h"
 #include "link/framer.h"
 #include "link/netport.h"
+#include "serial/comport.h"
 #include "ser2net.h"
 #include "simclock.h"
 

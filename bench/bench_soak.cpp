@@ -18,8 +18,8 @@
 #include "benchsupport.h"
 #include "simclock.h"
 
-#include "link/comport.h"
 #include "link/portsettings.h"
+#include "serial/comport.h"
 #include "ui/filedialog.h"
 #include "ui/led.h"
 #include "ui/zorvexmain.h"

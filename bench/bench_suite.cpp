@@ -38,11 +38,11 @@
 
 #include "link/clocklink.h"
 #include "link/clockport.h"
-#include "link/comport.h"
 #include "link/fields.h"
 #include "link/latin1.h"
 #include "link/portsettings.h"
 #include "sched/timeslice.h"
+#include "serial/comport.h"
 #include "ui/zorvexmain.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 // a widget program runs in here, and the main window on a port given by name.
 
 #include "link/clockport.h"
-#include "link/comport.h"
 #include "link/portsettings.h"
 #include "link/settingsfile.h"
+#include "serial/comport.h"
 #include "ui/zorvexmain.h"
 
 #include <QByteArray>

@@ -22,9 +22,11 @@ for ts in translations/zorvex-clock_*.ts; do
   cp "$ts" "$work/"
   copies+=("$work/$(basename "$ts")")
 done
-# The sources and options of qt_add_translations in CMakeLists.txt.
-"$lupdate" -silent -locations none -no-obsolete src/ui src/files src/link/comport.cpp \
-  src/link/clocklink.cpp src/history/*.cpp -ts "${copies[@]}"
+# The sources and options of qt_add_translations in src/ui/CMakeLists.txt: all of src/ui and
+# src/ui/history, the headers of src/files, the history's sources, and the link's and the serial
+# port's messages the window shows.
+"$lupdate" -silent -locations none -no-obsolete src/ui src/files/*.h src/history/*.cpp \
+  src/link/clocklink.cpp src/serial/comport.cpp -ts "${copies[@]}"
 for ts in translations/zorvex-clock_*.ts; do
   if ! diff -u "$ts" "$work/$(basename "$ts")"; then
     echo "FAIL: lupdate changes $ts (above): a text of the window is missing or gone"

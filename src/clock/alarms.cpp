@@ -199,8 +199,8 @@ AlarmsIIPanels alarmsIIPanels(int selectedTab, int alarmCount)
 {
     AlarmsIIPanels panels;
     if (selectedTab == AlarmsIITabIndex) {
-        panels.AlarmIIPanel = alarmCount > 20;
-        panels.AlarmIIDisablePanel = !panels.AlarmIIPanel;
+        panels.rowsShown = alarmCount > 20;
+        panels.noticeShown = !panels.rowsShown;
     }
     return panels;
 }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,37 +29,37 @@ inline constexpr int AlarmRowCount = 40;
 // "Alarms II").
 inline constexpr int AlarmPanelRows = 20;
 namespace field {
-// A row's spin field (AlmSpinEdit), the relay's on-time or the sound count.
-inline constexpr FieldSpec AlmSpinEdit{
+// A row's number field, the relay's on-time or the sound count.
+inline constexpr FieldLimits AlmSpinEdit{
     .name = "SpinEdit", .min = 0, .max = 127, .maxLength = 3};
 // The bulk buttons under the rows, by tag: Send all and Disable all tell the first row (0 or
 // 20) and, in bit 0, whether to disable; Reread the first row.
-inline constexpr FieldSpec RereadAlarmsButton{.name = "RereadAlarmsButton", .tag = 0};
-inline constexpr FieldSpec DisableAlarmsButton{.name = "DisableAlarmsButton", .tag = 1};
-inline constexpr FieldSpec ClearAlarmSoundButton{.name = "ClearAlarmSoundButton", .tag = -10};
-inline constexpr FieldSpec SendAlarmsButton{.name = "SendAlarmsButton", .tag = 0};
-inline constexpr FieldSpec RereadAlarms2Button{.name = "RereadAlarms2Button", .tag = 20};
-inline constexpr FieldSpec DisableAlarms2Button{.name = "DisableAlarms2Button", .tag = 21};
-inline constexpr FieldSpec ClearAlarmSound2Button{.name = "ClearAlarmSound2Button", .tag = 0};
-inline constexpr FieldSpec SendAlarms2Button{.name = "SendAlarms2Button", .tag = 20};
+inline constexpr FieldLimits RereadAlarmsButton{.name = "RereadAlarmsButton", .tag = 0};
+inline constexpr FieldLimits DisableAlarmsButton{.name = "DisableAlarmsButton", .tag = 1};
+inline constexpr FieldLimits ClearAlarmSoundButton{.name = "ClearAlarmSoundButton", .tag = -10};
+inline constexpr FieldLimits SendAlarmsButton{.name = "SendAlarmsButton", .tag = 0};
+inline constexpr FieldLimits RereadAlarms2Button{.name = "RereadAlarms2Button", .tag = 20};
+inline constexpr FieldLimits DisableAlarms2Button{.name = "DisableAlarms2Button", .tag = 21};
+inline constexpr FieldLimits ClearAlarmSound2Button{.name = "ClearAlarmSound2Button", .tag = 0};
+inline constexpr FieldLimits SendAlarms2Button{.name = "SendAlarms2Button", .tag = 20};
 } // namespace field
 // Range of a row's spin field.
 inline constexpr int AlarmSpinMin = field::AlmSpinEdit.min;
 inline constexpr int AlarmSpinMax = field::AlmSpinEdit.max;
 
-// The values shown by one row of the alarm table.
+// One alarm, as a row of the alarm table shows it.
 struct AlarmValues
 {
-    bool enable = false;                  // AlmEnableCheckBox
-    std::array<bool, 7> weekdays{};       // AlmW1CheckBox ... AlmW7CheckBox (index 0 = weekday 1)
-    int hour = 0;                         // AlmTimePicker, 0-23
-    int minute = 0;                       // AlmTimePicker, 0-59
-    bool ignoreHour = false;              // AlmIgnoreHourCheckBox
-    bool pon = false;                     // AlmPonCheckBox
-    bool poff = false;                    // AlmPoffCheckBox
-    bool sound = false;                   // AlmSoundCheckBox
-    bool relOn = false;                   // AlmRelOnCheckBox
-    int spin = 0;                         // AlmSpinEdit, 0-127
+    bool enable = false;
+    std::array<bool, 7> weekdays{}; // index 0 = weekday 1
+    int hour = 0;                   // 0-23
+    int minute = 0;                 // 0-59
+    bool ignoreHour = false;
+    bool pon = false;               // rotor on
+    bool poff = false;              // rotor off
+    bool sound = false;
+    bool relOn = false;             // relay on
+    int spin = 0;                   // the relay's on-time or the sound count, 0-127
 
     friend bool operator==(const AlarmValues &, const AlarmValues &) = default;
 };
@@ -120,7 +120,7 @@ QString BuildAlarmReadCommand(int row);
 // "Send all alarms" (disable false) and "Disable all alarms" (disable true) from the first row
 // f of the panel: the alarm commands of rows f to f + 19 in ascending order, then "z0190",
 // to be queued in one append. With disable the commands carry the enable bit clear; the window
-// first clears AlmEnableCheckBox of those twenty rows, so the table shows what was sent.
+// first clears the enable boxes of those twenty rows, so the table shows what was sent.
 // The rows sent do not depend on the clock's alarm count.
 QStringList sendAlarmsCommands(const AlarmValuesArray &rows, int firstRow, bool disable);
 
@@ -136,8 +136,8 @@ QString clearAlarmSoundCommand();
 inline constexpr int AlarmsIITabIndex = 2;
 struct AlarmsIIPanels
 {
-    bool AlarmIIPanel = false;
-    bool AlarmIIDisablePanel = false;
+    bool rowsShown = false;   // the alarm rows 20 to 39
+    bool noticeShown = false; // the notice for a clock with 20 alarms or fewer
     friend bool operator==(const AlarmsIIPanels &, const AlarmsIIPanels &) = default;
 };
 AlarmsIIPanels alarmsIIPanels(int selectedTab, int alarmCount);

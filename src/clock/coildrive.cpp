@@ -22,22 +22,22 @@ QString pwmButtonCommand(int tag, int newRun, int newSleep)
 PwmReply DecodePwmReply(QStringView line, bool initialRead)
 {
     PwmReply reply;
-    reply.RunPulseSpinEdit = hexInRange(line, 2, 2, PulseWidthMin, PulseWidthMax);
-    if (!reply.RunPulseSpinEdit)
+    reply.runPulse = hexInRange(line, 2, 2, PulseWidthMin, PulseWidthMax);
+    if (!reply.runPulse)
         return reply;
     if (initialRead)
-        reply.NewRPulseSpinEdit = reply.RunPulseSpinEdit;
+        reply.newRunPulse = reply.runPulse;
 
-    reply.SleepPulseSpinEdit = hexInRange(line, 6, 2, PulseWidthMin, PulseWidthMax);
-    if (!reply.SleepPulseSpinEdit)
+    reply.sleepPulse = hexInRange(line, 6, 2, PulseWidthMin, PulseWidthMax);
+    if (!reply.sleepPulse)
         return reply;
     if (initialRead)
-        reply.NewSPulseSpinEdit = reply.SleepPulseSpinEdit;
+        reply.newSleepPulse = reply.sleepPulse;
 
-    reply.CurrentPulseSpinEdit = hexInRange(line, 10, 2, CurrentPulseMin, CurrentPulseMax);
-    if (!reply.CurrentPulseSpinEdit)
+    reply.currentPulse = hexInRange(line, 10, 2, CurrentPulseMin, CurrentPulseMax);
+    if (!reply.currentPulse)
         return reply;
-    reply.CurrentPeriodSpinEdit = hexInRange(line, 12, 2, CurrentPeriodMin, CurrentPeriodMax);
+    reply.currentPeriod = hexInRange(line, 12, 2, CurrentPeriodMin, CurrentPeriodMax);
     return reply;
 }
 
@@ -49,30 +49,30 @@ RotorStateReply DecodeRotorStateReply(QStringView line)
         return reply;
     const int s = *state;
     reply.stateByte = s;
-    reply.StandByCheckBox = (s & rotorbit::StandBy) != 0;
-    reply.SleepCheckBox = (s & rotorbit::Sleep) != 0;
-    reply.CoilCheckBox = (s & rotorbit::Coil) != 0;
-    reply.IndexCheckBox = (s & rotorbit::Index) != 0;
-    reply.DeapSleepCheckBox = (s & rotorbit::DeapSleep) != 0;
-    reply.InvalidTimeCheckBox = (s & rotorbit::InvalidTime) != 0;
+    reply.standBy = (s & rotorbit::StandBy) != 0;
+    reply.sleep = (s & rotorbit::Sleep) != 0;
+    reply.coilHighPower = (s & rotorbit::Coil) != 0;
+    reply.index = (s & rotorbit::Index) != 0;
+    reply.deepSleep = (s & rotorbit::DeapSleep) != 0;
+    reply.timeInvalid = (s & rotorbit::InvalidTime) != 0;
 
     const auto remaining = fields::hex(line, 4, 4);
     if (!remaining)
         return reply;
     reply.remainingTime = *remaining;
-    reply.RemainingTimeEdit = remainingTimeText(*remaining);
+    reply.remainingTimeText = remainingTimeText(*remaining);
 
-    // The lamps, the timer and the texts follow the check boxes just set.
-    const bool invalid = *reply.InvalidTimeCheckBox;
-    const bool sleep = *reply.SleepCheckBox;
-    const bool deapSleep = *reply.DeapSleepCheckBox;
-    reply.ErrorLED = invalid;
-    reply.TimeInvalidLED = invalid;
-    reply.Timer2 = invalid;
-    reply.IndexLED = *reply.IndexCheckBox;
-    reply.CoilHpLED = *reply.CoilCheckBox;
-    reply.CoilLpLED = sleep && !deapSleep;
-    reply.CoilNoLED = deapSleep;
+    // The lamps, the blinking and the texts follow the state bits just set.
+    const bool invalid = *reply.timeInvalid;
+    const bool sleep = *reply.sleep;
+    const bool deapSleep = *reply.deepSleep;
+    reply.errorLit = invalid;
+    reply.timeInvalidLit = invalid;
+    reply.timeInvalidBlinking = invalid;
+    reply.indexLit = *reply.index;
+    reply.coilHighPowerLit = *reply.coilHighPower;
+    reply.coilLowPowerLit = sleep && !deapSleep;
+    reply.coilOffLit = deapSleep;
     reply.rotorModeText = rotorModeText(sleep, deapSleep);
     reply.timeValidityText = timeValidityText(invalid);
     return reply;

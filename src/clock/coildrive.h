@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 
 #include <QString>
 #include <QStringView>
@@ -15,17 +15,17 @@ namespace zorvex {
 
 // The fields on the tab "PWM parameters".
 namespace field {
-inline constexpr FieldSpec CurrentPulseSpinEdit{
+inline constexpr FieldLimits CurrentPulseSpinEdit{
     .name = "CurrentPulseSpinEdit", .min = 0, .max = 255, .maxLength = 3};
-inline constexpr FieldSpec CurrentPeriodSpinEdit{
+inline constexpr FieldLimits CurrentPeriodSpinEdit{
     .name = "CurrentPeriodSpinEdit", .min = 0, .max = 256, .maxLength = 3};
-inline constexpr FieldSpec RunPulseSpinEdit{.name = "RunPulseSpinEdit", .min = 0, .max = 48};
-inline constexpr FieldSpec SleepPulseSpinEdit{.name = "SleepPulseSpinEdit", .min = 0, .max = 48};
-inline constexpr FieldSpec NewRPulseSpinEdit{.name = "NewRPulseSpinEdit", .min = 0, .max = 48};
-inline constexpr FieldSpec NewSPulseSpinEdit{.name = "NewSPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldLimits RunPulseSpinEdit{.name = "RunPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldLimits SleepPulseSpinEdit{.name = "SleepPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldLimits NewRPulseSpinEdit{.name = "NewRPulseSpinEdit", .min = 0, .max = 48};
+inline constexpr FieldLimits NewSPulseSpinEdit{.name = "NewSPulseSpinEdit", .min = 0, .max = 48};
 // The two buttons of SendPwmButtonClick (pwmButtonCommand), by tag.
-inline constexpr FieldSpec SendPwmButton{.name = "SendPwmButton", .tag = 0};
-inline constexpr FieldSpec Button1{.name = "Button1", .tag = 1};
+inline constexpr FieldLimits SendPwmButton{.name = "SendPwmButton", .tag = 0};
+inline constexpr FieldLimits Button1{.name = "Button1", .tag = 1};
 } // namespace field
 // Ranges of the spin fields: the four pulse widths (reported and new), the pulse width and
 // the period driven now.
@@ -62,52 +62,56 @@ inline constexpr char StopRotorCommand[] = "w00";
 
 // What an 'M' or 'N' reply sets, in the order the window applies it; the members set are
 // always a prefix of this list (a skipped new-pulse member aside). Values are clamped into
-// the ranges of their spin fields. While InitialRead is true the new-pulse fields receive the
-// value the reported field holds after clamping; afterwards they are left unset.
+// the ranges of their spin fields. While InitialRead is true the new pulse widths receive the
+// reported width after clamping (the values a "Send" starts from); afterwards they are left
+// unset.
 struct PwmReply
 {
-    std::optional<int> RunPulseSpinEdit;      // positions 2-3
-    std::optional<int> NewRPulseSpinEdit;     // only while InitialRead
-    std::optional<int> SleepPulseSpinEdit;    // positions 6-7
-    std::optional<int> NewSPulseSpinEdit;     // only while InitialRead
-    std::optional<int> CurrentPulseSpinEdit;  // positions 10-11
-    std::optional<int> CurrentPeriodSpinEdit; // positions 12-13
+    std::optional<int> runPulse;      // run-mode pulse width, positions 2-3
+    std::optional<int> newRunPulse;   // only while InitialRead
+    std::optional<int> sleepPulse;    // sleep-mode pulse width, positions 6-7
+    std::optional<int> newSleepPulse; // only while InitialRead
+    std::optional<int> currentPulse;  // the pulse width driven now, positions 10-11
+    std::optional<int> currentPeriod; // the period driven now, positions 12-13
 };
 PwmReply DecodePwmReply(QStringView line, bool initialRead);
 
 // Masks of the rotor state byte. Bits 4 and 5 are not read.
 namespace rotorbit {
-inline constexpr int StandBy = 0x01;   // StandByCheckBox
-inline constexpr int Sleep = 0x02;     // SleepCheckBox
-inline constexpr int Coil = 0x04;      // CoilCheckBox, high power on the coil
-inline constexpr int Index = 0x08;     // IndexCheckBox
-inline constexpr int DeapSleep = 0x40; // DeapSleepCheckBox
-inline constexpr int InvalidTime = 0x80; // InvalidTimeCheckBox
+inline constexpr int StandBy = 0x01;
+inline constexpr int Sleep = 0x02;
+inline constexpr int Coil = 0x04;        // high power on the coil
+inline constexpr int Index = 0x08;       // the index lamp is on
+inline constexpr int DeapSleep = 0x40;
+inline constexpr int InvalidTime = 0x80;
 } // namespace rotorbit
 
 // What a 'W' reply sets, in the order the window applies it.
-// Step 1, when the state byte at 2-3 reads: stateByte and the six check boxes.
+// Step 1, when the state byte at 2-3 reads: stateByte and the six state bits.
 // Step 2 on, only when the remaining time at 4-7 reads as well: everything else. A failing
-// remaining time leaves the edit, the lamps, Timer2 and both status texts as they were.
+// remaining time leaves the remaining time shown, the lamps, the blinking and both status
+// texts as they were.
 struct RotorStateReply
 {
     std::optional<int> stateByte;
-    std::optional<bool> StandByCheckBox;
-    std::optional<bool> SleepCheckBox;
-    std::optional<bool> CoilCheckBox;
-    std::optional<bool> IndexCheckBox;
-    std::optional<bool> DeapSleepCheckBox;
-    std::optional<bool> InvalidTimeCheckBox;
+    std::optional<bool> standBy;
+    std::optional<bool> sleep;
+    std::optional<bool> coilHighPower;
+    std::optional<bool> index;
+    std::optional<bool> deepSleep;
+    std::optional<bool> timeInvalid;
 
-    std::optional<int> remainingTime;        // seconds
-    std::optional<QString> RemainingTimeEdit; // "%8d": "     300"
-    std::optional<bool> ErrorLED;             // lit
-    std::optional<bool> TimeInvalidLED;       // lit
-    std::optional<bool> Timer2;               // running (switching on a running timer keeps it)
-    std::optional<bool> IndexLED;
-    std::optional<bool> CoilHpLED;
-    std::optional<bool> CoilLpLED;
-    std::optional<bool> CoilNoLED;
+    std::optional<int> remainingTime;         // seconds
+    std::optional<QString> remainingTimeText; // "%8d": "     300"
+    std::optional<bool> errorLit;             // the error lamp, lit while the time is invalid
+    std::optional<bool> timeInvalidLit;       // the time-invalid lamp, the same
+    // The two time-invalid lamps blink while the time is invalid (switching the blinking on
+    // while it runs keeps its rhythm).
+    std::optional<bool> timeInvalidBlinking;
+    std::optional<bool> indexLit;
+    std::optional<bool> coilHighPowerLit;     // driving: high power on the coil
+    std::optional<bool> coilLowPowerLit;      // driving: sleep mode
+    std::optional<bool> coilOffLit;           // driving: deep sleep, no drive
     std::optional<QString> rotorModeText;     // status bar panel 1
     std::optional<QString> timeValidityText;  // status bar panel 3
 };
@@ -118,7 +122,7 @@ RotorStateReply DecodeRotorStateReply(QStringView line);
 QString rotorModeText(bool sleep, bool deapSleep);
 // Status bar panel 3: "Time is invalid" or "Time is valid".
 QString timeValidityText(bool timeInvalid);
-// RemainingTimeEdit's text: "%8d".
+// The remaining time as the window shows it: "%8d".
 QString remainingTimeText(int seconds);
 
 } // namespace zorvex

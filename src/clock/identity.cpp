@@ -65,15 +65,15 @@ IdentReply DecodeIdentReply(QStringView line)
     const auto count = fields::dec(line, 2, 2);
     if (!count)
         return reply;
-    reply.AlarmCount = *count;
-    reply.SelfAddressEdit = fields::text(line, 4, 2);
+    reply.alarmCount = *count;
+    reply.selfAddress = fields::text(line, 4, 2);
     reply.commands = alarmReadCommands(*count);
     if (line.size() >= 7) {
         reply.chipCode = fields::dec(line, 6, 2);
         if (reply.chipCode)
-            reply.DeviceEditAppend = chipText(*reply.chipCode);
+            reply.chipText = chipText(*reply.chipCode);
     } else {
-        reply.DeviceEditAppend = chipFamilyText(*count);
+        reply.chipText = chipFamilyText(*count);
     }
     return reply;
 }

@@ -24,9 +24,10 @@ inline constexpr QStringView EndOfReadCommand = u"z0190";
 // Weekday digit of a date: Monday "1", Tuesday "2", ... Sunday "7". Empty for an invalid date.
 QString weekdayDigit(QDate date);
 
-// 'P': the whole line, letter included, is the text of DeviceEdit.
+// 'P': the whole line, letter included, is the device text (the chip text is appended to it
+// once the 'O' reply has come).
 QString DecodeDeviceReply(QStringView line);
-// 'V': the whole line, letter included, is the text of VersionEdit.
+// 'V': the whole line, letter included, is the version text.
 QString DecodeVersionReply(QStringView line);
 
 // 'U' and 'Z' read no field and always do the same. The window sets the arrow cursor, enables
@@ -49,19 +50,19 @@ QStringList alarmReadCommands(int alarmCount);
 // 6-7 (only on a line of at least 7 characters): chip code, decimal.
 //
 // The window applies it in this order:
-//  1. AlarmCount unset: the reply changes nothing (every member is unset).
-//  2. Otherwise AlarmCount := AlarmCount, SelfAddressEdit := SelfAddressEdit (both set),
-//     cursor := hour-glass, queue `commands` (the alarm reads and "z0190", in one append),
-//     status panel 0 := "Connected".
-//  3. If DeviceEditAppend is set, append it to DeviceEdit's current text (it may be empty: an
-//     unknown chip code appends nothing). It is unset when the chip code fails to convert.
+//  1. alarmCount unset: the reply changes nothing (every member is unset).
+//  2. Otherwise the link's alarm count := alarmCount, the self address shown := selfAddress
+//     (both set), cursor := hour-glass, queue `commands` (the alarm reads and "z0190", in one
+//     append), status panel 0 := "Connected".
+//  3. If chipText is set, append it to the device text shown now (it may be empty: an unknown
+//     chip code appends nothing). It is unset when the chip code fails to convert.
 struct IdentReply
 {
-    std::optional<int> AlarmCount;
-    std::optional<QString> SelfAddressEdit;
-    QStringList commands;                // set together with AlarmCount
+    std::optional<int> alarmCount;
+    std::optional<QString> selfAddress;
+    QStringList commands;                // set together with alarmCount
     std::optional<int> chipCode;         // the code read, when the line carries one
-    std::optional<QString> DeviceEditAppend;
+    std::optional<QString> chipText;     // chipText() or chipFamilyText(), to be appended
 };
 IdentReply DecodeIdentReply(QStringView line);
 
@@ -70,10 +71,9 @@ IdentReply DecodeIdentReply(QStringView line);
 // Fields that do not convert, or that do not form a valid date, end the decoder with nothing
 // set; otherwise both members are set.
 //
-// The window then sets ZorvexDatePicker and DateTimePicker3 to `date` and ZorvexWdayEdit to
-// `weekday`; when RefreshTimeCheckBox is ticked it sets DatePicker to today; and it sets
-// WdayEdit to weekdayDigit() of DatePicker's date, ticked or not. A reply without a date
-// changes none of these fields.
+// The window then shows `date` and `weekday` as the clock's date and weekday; while "Refresh
+// time" is ticked it sets the computer-side date to today; and it shows weekdayDigit() of the
+// computer-side date, ticked or not. A reply without a date changes none of these fields.
 struct DateReply
 {
     std::optional<QDate> date;
@@ -84,9 +84,9 @@ DateReply DecodeDateReply(QStringView line);
 // A 'C', 'S' or 'T' reply: hours 0-23 at positions 2-3, minutes 0-59 at 4-5, seconds 0-59 at
 // 6-7, each decimal. Anything else leaves `time` unset.
 //
-// The window then sets ZorvexTimePicker and DateTimePicker2 to `time` and, when
-// RefreshTimeCheckBox is ticked, TimePicker to the current time. A reply without a time
-// changes none of these fields.
+// The window then shows `time` as the clock's time and, while "Refresh time" is ticked, the
+// computer's current time as the computer-side time. A reply without a time changes none of
+// these fields.
 struct TimeReply
 {
     std::optional<QTime> time;
@@ -94,7 +94,8 @@ struct TimeReply
 TimeReply DecodeTimeReply(QStringView line);
 
 // "Send Date": "b", the year as four digits, month and day as two digits each, "0", then the
-// first character of the weekday text (WdayEdit's text; nothing when it is empty).
+// first character of the weekday text (the computer-side weekday shown; nothing when it is
+// empty).
 // 17 May 2009, a Sunday, with weekday text "7": "b2009051707".
 QString BuildDateCommand(QDate date, QStringView weekdayText);
 // "Send Time": "s" and hours (24-hour), minutes and seconds as two digits each: "s093015".

@@ -35,9 +35,9 @@ QString BuildIrOnTimeReadCommand()
 Rc5Reply DecodeRc5Reply(QStringView line)
 {
     Rc5Reply reply;
-    reply.RC5AddressEdit = fields::text(line, 2, 2);
-    reply.RC5CommandEdit = fields::text(line, 4, 2);
-    reply.historyLine = rc5HistoryLine(reply.RC5AddressEdit, reply.RC5CommandEdit);
+    reply.address = fields::text(line, 2, 2);
+    reply.command = fields::text(line, 4, 2);
+    reply.historyLine = rc5HistoryLine(reply.address, reply.command);
     return reply;
 }
 
@@ -58,7 +58,7 @@ void appendHistoryLine(QStringList &history, const QString &line)
 IrOnTimeReply DecodeIrOnTimeReply(QStringView line)
 {
     IrOnTimeReply reply;
-    reply.RelOnIrSpinEdit = hexInRange(line, 4, 2, RelayMinutesMin, RelayMinutesMax);
+    reply.onTimeMinutes = hexInRange(line, 4, 2, RelayMinutesMin, RelayMinutesMax);
     return reply;
 }
 
@@ -69,15 +69,15 @@ RelayReply DecodeRelayReply(QStringView line)
     if (!remaining)
         return reply;
     reply.remainingMinutes = *remaining;
-    reply.RelaisRemainingEdit = relayRemainingText(*remaining);
+    reply.remainingText = relayRemainingText(*remaining);
 
     const auto state = fields::hex(line, 2, 2);
     if (!state)
         return reply;
     const bool on = (*state & 0x01) != 0;
     reply.stateByte = *state;
-    reply.RelaisLEDLabel = on;
-    reply.RelaisLED = on;
+    reply.onLabelLit = on;
+    reply.onLit = on;
     reply.relayText = relayText(on);
     return reply;
 }

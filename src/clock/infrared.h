@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,14 +16,14 @@ namespace zorvex {
 
 namespace field {
 // The RC5 packet to execute: address and command, hexadecimal, not validated while typed.
-inline constexpr FieldSpec AddressHexEdit{
+inline constexpr FieldLimits AddressHexEdit{
     .name = "AddressHexEdit", .min = 0, .max = 31, .maxLength = 2};
-inline constexpr FieldSpec CommandHexEdit{
+inline constexpr FieldLimits CommandHexEdit{
     .name = "CommandHexEdit", .min = 0, .max = 255, .maxLength = 2};
 // The relay tab's spin fields, in minutes.
-inline constexpr FieldSpec RelaisSpinEdit{
+inline constexpr FieldLimits RelaisSpinEdit{
     .name = "RelaisSpinEdit", .min = 0, .max = 255, .maxLength = 3};
-inline constexpr FieldSpec RelOnIrSpinEdit{
+inline constexpr FieldLimits RelOnIrSpinEdit{
     .name = "RelOnIrSpinEdit", .min = 0, .max = 255, .maxLength = 3};
 } // namespace field
 // Range of the relay tab's spin fields.
@@ -45,16 +45,16 @@ QString BuildIrOnTimeCommand(int minutes);
 // The read form of the on-time command: the grave accent followed by "8000".
 QString BuildIrOnTimeReadCommand();
 
-// RelaisSpinEditChange: "Turn On" is enabled exactly while RelaisSpinEdit holds more than 0.
-constexpr bool relayOnButtonEnabled(int relaisSpinEditValue) { return relaisSpinEditValue > 0; }
+// The relay can be switched on ("Turn On") only for an on-time of more than 0 minutes.
+constexpr bool relayOnAllowed(int minutes) { return minutes > 0; }
 
 // An 'A' reply never fails: its fields are the characters at 2-3 and 4-5 as they stand,
 // fewer or none where the line ends earlier.
 struct Rc5Reply
 {
-    QString RC5AddressEdit;
-    QString RC5CommandEdit;
-    QString historyLine; // to be added to IRPacketMemo with appendHistoryLine
+    QString address;
+    QString command;
+    QString historyLine; // to be added to the received-packet history with appendHistoryLine
 };
 Rc5Reply DecodeRc5Reply(QStringView line);
 
@@ -70,7 +70,7 @@ void appendHistoryLine(QStringList &history, const QString &line);
 // An '@' reply: positions 4-5, hexadecimal (2-3 are not read).
 struct IrOnTimeReply
 {
-    std::optional<int> RelOnIrSpinEdit;
+    std::optional<int> onTimeMinutes;
 };
 IrOnTimeReply DecodeIrOnTimeReply(QStringView line);
 
@@ -79,17 +79,17 @@ IrOnTimeReply DecodeIrOnTimeReply(QStringView line);
 struct RelayReply
 {
     std::optional<int> remainingMinutes;
-    std::optional<QString> RelaisRemainingEdit; // "%3d": "  5"
+    std::optional<QString> remainingText; // "%3d": "  5"
     std::optional<int> stateByte;
-    std::optional<bool> RelaisLEDLabel; // lit
-    std::optional<bool> RelaisLED;      // lit, the same as RelaisLEDLabel
-    std::optional<QString> relayText;   // status bar panel 2
+    std::optional<bool> onLabelLit;       // the lamp labelled "Relais is on", lit
+    std::optional<bool> onLit;            // the relay's lamp, lit, the same as onLabelLit
+    std::optional<QString> relayText;     // status bar panel 2
 };
 RelayReply DecodeRelayReply(QStringView line);
 
 // Status bar panel 2: "Relais is on" or "Relais is off".
 QString relayText(bool on);
-// RelaisRemainingEdit's text: "%3d".
+// The remaining on-time as the window shows it: "%3d".
 QString relayRemainingText(int minutes);
 
 } // namespace zorvex

@@ -9,8 +9,8 @@ namespace zorvex {
 void IrHistory::add(const Rc5Reply &packet)
 {
     appendHistoryLine(m_lines, packet.historyLine);
-    m_lastAddress = packet.RC5AddressEdit;
-    m_lastCommand = packet.RC5CommandEdit;
+    m_lastAddress = packet.address;
+    m_lastCommand = packet.command;
     ++m_untaken;
     m_unpublished = true;
 }

@@ -10,10 +10,10 @@
 
 namespace zorvex {
 
-// The received-packet history that IRPacketMemo shows, with the last packet for RC5AddressEdit
-// and RC5CommandEdit: one line per packet the clock reported ("Addr: 1f Cmd: 0c"), oldest
-// first, at most 101 lines, kept as the clock's characters came so that a saved history holds
-// them unchanged. It starts empty and only grows while the program runs.
+// The history of received infrared packets, with the last packet's address and command: one
+// line per packet the clock reported ("Addr: 1f Cmd: 0c"), oldest first, at most 101 lines,
+// kept as the clock's characters came so that a saved history holds them unchanged. It starts
+// empty and only grows while the program runs.
 //
 // Packets are added as their lines are decoded, quietly; publish() ends a receive event's
 // lines and signals changed() once when packets came, so a burst costs the view one edit.

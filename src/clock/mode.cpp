@@ -7,24 +7,24 @@
 
 namespace zorvex {
 
-int modeByte(const ModeCheckBoxes &boxes)
+int modeByte(const ModeOptions &options)
 {
     int byte = 0;
-    if (boxes.ASTCheckBox)
+    if (options.autoStandby)
         byte += modebit::AST;
-    if (boxes.WURCheckBox)
+    if (options.wakeUpInRun)
         byte += modebit::WUR;
-    if (boxes.NCDCheckBox)
+    if (options.noCoilDriveInSleep)
         byte += modebit::NCD;
-    if (boxes.HourSoundCheckBox)
+    if (options.hourSound)
         byte += modebit::HourSound;
-    if (boxes.SoundModeCheckBox)
+    if (options.soundMode)
         byte += modebit::SoundMode;
-    if (boxes.ZorvexTimeSyncCheckBox)
+    if (options.zorvexTimeSync)
         byte += modebit::ZorvexTimeSync;
-    if (boxes.DCF77SyncCheckBox)
+    if (options.dcf77Sync)
         byte += modebit::DCF77Sync;
-    if (boxes.ReInitCheckBox)
+    if (options.reInit)
         byte += modebit::ReInit;
     return byte;
 }
@@ -52,31 +52,31 @@ ModeReply DecodeModeReply(QStringView line)
         return reply;
     const int b = *byte;
     reply.modeByte = b;
-    reply.ASTCheckBox = (b & modebit::AST) != 0;
-    reply.WURCheckBox = (b & modebit::WUR) != 0;
-    reply.NCDCheckBox = (b & modebit::NCD) != 0;
-    reply.HourSoundCheckBox = (b & modebit::HourSound) != 0;
-    reply.SoundModeCheckBox = (b & modebit::SoundMode) != 0;
-    reply.DCF77SyncCheckBox = (b & modebit::DCF77Sync) != 0;
-    reply.ReInitCheckBox = (b & modebit::ReInit) != 0;
-    reply.DCFEnabledLEDLabel = !*reply.DCF77SyncCheckBox;
+    reply.autoStandby = (b & modebit::AST) != 0;
+    reply.wakeUpInRun = (b & modebit::WUR) != 0;
+    reply.noCoilDriveInSleep = (b & modebit::NCD) != 0;
+    reply.hourSound = (b & modebit::HourSound) != 0;
+    reply.soundMode = (b & modebit::SoundMode) != 0;
+    reply.dcf77Sync = (b & modebit::DCF77Sync) != 0;
+    reply.reInit = (b & modebit::ReInit) != 0;
+    reply.dcfDisabledLit = !*reply.dcf77Sync;
     return reply;
 }
 
 StandbyTimeReply DecodeStandbyTimeReply(QStringView line)
 {
     StandbyTimeReply reply;
-    reply.ASTSpinEdit = hexInRange(line, 2, 4, StandbyTimeMin, StandbyTimeMax);
+    reply.standbyTime = hexInRange(line, 2, 4, StandbyTimeMin, StandbyTimeMax);
     return reply;
 }
 
 SoundHoursReply DecodeSoundHoursReply(QStringView line)
 {
     SoundHoursReply reply;
-    reply.FromSpinEdit = decInRange(line, 2, 2, SoundHourMin, SoundHourMax);
-    if (!reply.FromSpinEdit)
+    reply.fromHour = decInRange(line, 2, 2, SoundHourMin, SoundHourMax);
+    if (!reply.fromHour)
         return reply;
-    reply.ToSpinEdit = decInRange(line, 4, 2, SoundHourMin, SoundHourMax);
+    reply.toHour = decInRange(line, 4, 2, SoundHourMin, SoundHourMax);
     return reply;
 }
 

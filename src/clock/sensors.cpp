@@ -26,43 +26,43 @@ DcfStateReply DecodeDcfStateReply(QStringView line)
     if (!success)
         return reply;
     reply.successCount = *success;
-    reply.DCFSuccessEdit = printfNumber("%3d", *success);
+    reply.successText = printfNumber("%3d", *success);
 
-    reply.DCFYearEdit = fields::text(line, 4, 2);
+    reply.yearText = fields::text(line, 4, 2);
 
     const auto m = fields::hex(line, 6, 2);
     if (!m)
         return reply;
     reply.month = dcfMonth(*m);
-    reply.DCFMonthEdit = printfNumber("%.2d", *reply.month);
+    reply.monthText = printfNumber("%.2d", *reply.month);
 
     const auto d = fields::hex(line, 8, 2);
     if (!d)
         return reply;
-    reply.DCFWaitSyncLEDlabel = (*d & 0x02) != 0;
-    reply.DCFReadyLEDLabel = (*d & 0x01) != 0;
+    reply.waitingForSyncLit = (*d & 0x02) != 0;
+    reply.readyLit = (*d & 0x01) != 0;
     reply.day = dcfDay(*d);
-    reply.DCFDayEdit = printfNumber("%.2d", *reply.day);
+    reply.dayText = printfNumber("%.2d", *reply.day);
 
     reply.weekday = dcfWeekday(*m);
     // The weekday right-aligned in two characters, 0 too (" 0"): "%2d", not C's "%2.d",
     // whose precision 0 prints no digit for 0 and leaves two blanks.
-    reply.DCFWDayEdit = printfNumber("%2d", *reply.weekday);
+    reply.weekdayText = printfNumber("%2d", *reply.weekday);
 
     const auto h = fields::hex(line, 10, 2);
     if (!h)
         return reply;
-    reply.DCFParityErrorLEDLabel = (*h & 0x02) != 0;
-    reply.DCFErrorLEDLabel = (*h & 0x01) != 0;
+    reply.parityErrorLit = (*h & 0x02) != 0;
+    reply.errorLit = (*h & 0x01) != 0;
     reply.hour = dcfHour(*h);
-    reply.DCFHourEdit = printfNumber("%.2d", *reply.hour);
+    reply.hourText = printfNumber("%.2d", *reply.hour);
 
     const auto n = fields::hex(line, 12, 2);
     if (!n)
         return reply;
-    reply.DCFSummerTimeLEDLabel = (*n & 0x01) != 0;
+    reply.summerTimeLit = (*n & 0x01) != 0;
     reply.minute = dcfMinute(*n);
-    reply.DCFMinuteEdit = printfNumber("%.2d", *reply.minute);
+    reply.minuteText = printfNumber("%.2d", *reply.minute);
     return reply;
 }
 
@@ -73,19 +73,19 @@ MeasurementReply DecodeMeasurementReply(QStringView line)
     if (!light)
         return reply;
     reply.light = *light;
-    reply.LightEdit = printfNumber("%3d", *light);
+    reply.lightText = printfNumber("%3d", *light);
 
     const auto temperature = fields::hex(line, 4, 2);
     if (!temperature)
         return reply;
     reply.temperature = fields::signedByte(*temperature);
-    reply.TemperatureEdit = printfNumber("%3d", *reply.temperature);
+    reply.temperatureText = printfNumber("%3d", *reply.temperature);
 
     const auto humidity = fields::hex(line, 6, 2);
     if (!humidity)
         return reply;
     reply.humidity = *humidity;
-    reply.HumidityEdit = printfNumber("%3d", *humidity);
+    reply.humidityText = printfNumber("%3d", *humidity);
 
     const auto high = fields::hex(line, 8, 2);
     if (!high)
@@ -94,7 +94,7 @@ MeasurementReply DecodeMeasurementReply(QStringView line)
     if (!low)
         return reply;
     reply.airPressure = *high * 256 + *low;
-    reply.AirPressureEdit = printfNumber("%4d", *reply.airPressure);
+    reply.airPressureText = printfNumber("%4d", *reply.airPressure);
     return reply;
 }
 
@@ -106,13 +106,13 @@ OffsetReply DecodeOffsetReply(QStringView line)
             return qBound(OffsetMin, fields::signedByte(*byte), OffsetMax);
         return std::nullopt;
     };
-    reply.TempOffsetSpinEdit = offset(4);
-    if (!reply.TempOffsetSpinEdit)
+    reply.temperatureOffset = offset(4);
+    if (!reply.temperatureOffset)
         return reply;
-    reply.HumidityOffsetSpinEdit = offset(6);
-    if (!reply.HumidityOffsetSpinEdit)
+    reply.humidityOffset = offset(6);
+    if (!reply.humidityOffset)
         return reply;
-    reply.PressureOffsetSpinEdit = offset(8);
+    reply.pressureOffset = offset(8);
     return reply;
 }
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldlimits.h"
 #include "numbers.h"
 
 #include <QString>
@@ -24,23 +24,23 @@ inline constexpr char DcfStateCommand[] = "{";
 struct DcfStateReply
 {
     std::optional<int> successCount;
-    std::optional<QString> DCFSuccessEdit;     // positions 2-3, "%3d"
-    std::optional<QString> DCFYearEdit;        // positions 4-5 as they stand
+    std::optional<QString> successText;    // positions 2-3, "%3d"
+    std::optional<QString> yearText;       // positions 4-5 as they stand
     std::optional<int> month;
-    std::optional<QString> DCFMonthEdit;       // from 6-7, "%.2d"
-    std::optional<bool> DCFWaitSyncLEDlabel;   // 8-9 bit 1
-    std::optional<bool> DCFReadyLEDLabel;      // 8-9 bit 0
+    std::optional<QString> monthText;      // from 6-7, "%.2d"
+    std::optional<bool> waitingForSyncLit; // 8-9 bit 1
+    std::optional<bool> readyLit;          // 8-9 bit 0
     std::optional<int> day;
-    std::optional<QString> DCFDayEdit;         // from 8-9, "%.2d"
+    std::optional<QString> dayText;        // from 8-9, "%.2d"
     std::optional<int> weekday;
-    std::optional<QString> DCFWDayEdit;        // 6-7 bits 0-2, right-aligned in two: " 0"
-    std::optional<bool> DCFParityErrorLEDLabel; // 10-11 bit 1
-    std::optional<bool> DCFErrorLEDLabel;      // 10-11 bit 0
+    std::optional<QString> weekdayText;    // 6-7 bits 0-2, right-aligned in two: " 0"
+    std::optional<bool> parityErrorLit;    // 10-11 bit 1
+    std::optional<bool> errorLit;          // 10-11 bit 0
     std::optional<int> hour;
-    std::optional<QString> DCFHourEdit;        // from 10-11, "%.2d"
-    std::optional<bool> DCFSummerTimeLEDLabel; // 12-13 bit 0
+    std::optional<QString> hourText;       // from 10-11, "%.2d"
+    std::optional<bool> summerTimeLit;     // 12-13 bit 0
     std::optional<int> minute;
-    std::optional<QString> DCFMinuteEdit;      // from 12-13, "%.2d"
+    std::optional<QString> minuteText;     // from 12-13, "%.2d"
 };
 DcfStateReply DecodeDcfStateReply(QStringView line);
 
@@ -59,23 +59,23 @@ constexpr int dcfMinute(int n)
 struct MeasurementReply
 {
     std::optional<int> light;
-    std::optional<QString> LightEdit;        // 2-3 unsigned, "%3d"
+    std::optional<QString> lightText;       // 2-3 unsigned, "%3d"
     std::optional<int> temperature;
-    std::optional<QString> TemperatureEdit;  // 4-5 signed byte, "%3d": " -5"
+    std::optional<QString> temperatureText; // 4-5 signed byte, "%3d": " -5"
     std::optional<int> humidity;
-    std::optional<QString> HumidityEdit;     // 6-7 unsigned, "%3d"
+    std::optional<QString> humidityText;    // 6-7 unsigned, "%3d"
     std::optional<int> airPressure;
-    std::optional<QString> AirPressureEdit;  // high 8-9 * 256 + low 10-11, "%4d"
+    std::optional<QString> airPressureText; // high 8-9 * 256 + low 10-11, "%4d"
 };
 MeasurementReply DecodeMeasurementReply(QStringView line);
 
 // The offset spin fields of the Measurements tab.
 namespace field {
-inline constexpr FieldSpec TempOffsetSpinEdit{
+inline constexpr FieldLimits TempOffsetSpinEdit{
     .name = "TempOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
-inline constexpr FieldSpec HumidityOffsetSpinEdit{
+inline constexpr FieldLimits HumidityOffsetSpinEdit{
     .name = "HumidityOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
-inline constexpr FieldSpec PressureOffsetSpinEdit{
+inline constexpr FieldLimits PressureOffsetSpinEdit{
     .name = "PressureOffsetSpinEdit", .min = -10, .max = 10, .maxLength = 3};
 } // namespace field
 // Their range.
@@ -91,23 +91,23 @@ static_assert(field::HumidityOffsetSpinEdit.min == OffsetMin
 // each clamped to -10..10 as the spin field holds it.
 struct OffsetReply
 {
-    std::optional<int> TempOffsetSpinEdit;
-    std::optional<int> HumidityOffsetSpinEdit;
-    std::optional<int> PressureOffsetSpinEdit;
+    std::optional<int> temperatureOffset;
+    std::optional<int> humidityOffset;
+    std::optional<int> pressureOffset;
 };
 OffsetReply DecodeOffsetReply(QStringView line);
 
 // The three "Send" buttons; the tag of the one pressed is the offset command's selection byte.
 namespace field {
-inline constexpr FieldSpec SendTempOffsetButton{.name = "SendTempOffsetButton", .tag = 0x80};
-inline constexpr FieldSpec SendHumidityOffsetButton{
+inline constexpr FieldLimits SendTempOffsetButton{.name = "SendTempOffsetButton", .tag = 0x80};
+inline constexpr FieldLimits SendHumidityOffsetButton{
     .name = "SendHumidityOffsetButton", .tag = 0x40};
-inline constexpr FieldSpec SendPressureOffsetButton{
+inline constexpr FieldLimits SendPressureOffsetButton{
     .name = "SendPressureOffsetButton", .tag = 0x20};
 } // namespace field
-inline constexpr int SendTempOffsetButtonTag = field::SendTempOffsetButton.tag;
-inline constexpr int SendHumidityOffsetButtonTag = field::SendHumidityOffsetButton.tag;
-inline constexpr int SendPressureOffsetButtonTag = field::SendPressureOffsetButton.tag;
+inline constexpr int TemperatureOffsetSelection = field::SendTempOffsetButton.tag;
+inline constexpr int HumidityOffsetSelection = field::SendHumidityOffsetButton.tag;
+inline constexpr int PressureOffsetSelection = field::SendPressureOffsetButton.tag;
 
 // DEL (0x7F) followed by the selection and the three offsets as two hexadecimal digits each,
 // a negative offset sent as value + 256: selection 0x80 with -3, 0, 2 gives DEL "80fd0002".

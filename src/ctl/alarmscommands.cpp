@@ -31,7 +31,7 @@ void AlarmsSaveCommand::progress()
         return;
     const ClockState &s = se.state();
     const QString file = se.options().args.value(0);
-    const int count = *s.ident.AlarmCount;
+    const int count = *s.ident.alarmCount;
     if (!saveAlarmFile(file, s.alarms, count))
         return se.finish(ExitFile, QStringLiteral("%1: File save error").arg(file));
     const int rows = alarmFileRowCount(count);
@@ -71,7 +71,7 @@ void AlarmsLoadCommand::progress()
     if (m_stage == Stage::Loading && m_unanswered.isEmpty())
         readBack();
     if (m_stage == Stage::ReadingBack) {
-        const int rows = std::min(*se.state().ident.AlarmCount, AlarmRowCount);
+        const int rows = std::min(*se.state().ident.alarmCount, AlarmRowCount);
         if (std::all_of(m_readBack.cbegin(), m_readBack.cbegin() + rows, [](bool r) { return r; }))
             compare();
     }
@@ -81,7 +81,7 @@ void AlarmsLoadCommand::load()
 {
     Session &se = session();
     const QString file = se.options().args.value(0);
-    const AlarmFileLoad loaded = loadAlarmFile(file, *se.state().ident.AlarmCount);
+    const AlarmFileLoad loaded = loadAlarmFile(file, *se.state().ident.alarmCount);
     if (loaded.readError)
         return se.finish(ExitFile, QStringLiteral("%1: File read error").arg(file));
     m_loadedLines = loaded.accepted;
@@ -101,7 +101,7 @@ void AlarmsLoadCommand::readBack()
     // Every row read back, as "Reread alarms" does.
     m_stage = Stage::ReadingBack;
     m_readBack.fill(false);
-    session().link()->queueCommands(alarmReadCommands(*session().state().ident.AlarmCount));
+    session().link()->queueCommands(alarmReadCommands(*session().state().ident.alarmCount));
 }
 
 void AlarmsLoadCommand::compare()

@@ -44,18 +44,18 @@ QChar groupOf(QChar letter)
 ParametersFields parametersFields(const ClockState &s)
 {
     ParametersFields f;
-    f.mode.ASTCheckBox = s.mode.ASTCheckBox.value_or(false);
-    f.mode.WURCheckBox = s.mode.WURCheckBox.value_or(false);
-    f.mode.NCDCheckBox = s.mode.NCDCheckBox.value_or(false);
-    f.mode.HourSoundCheckBox = s.mode.HourSoundCheckBox.value_or(false);
-    f.mode.SoundModeCheckBox = s.mode.SoundModeCheckBox.value_or(false);
-    f.mode.DCF77SyncCheckBox = s.mode.DCF77SyncCheckBox.value_or(false);
-    f.mode.ReInitCheckBox = s.mode.ReInitCheckBox.value_or(false);
-    f.ASTSpinEdit = s.standby.ASTSpinEdit.value_or(0);
-    f.FromSpinEdit = s.soundHours.FromSpinEdit.value_or(0);
-    f.ToSpinEdit = s.soundHours.ToSpinEdit.value_or(0);
-    f.RunPulseSpinEdit = s.pwm.RunPulseSpinEdit.value_or(0);
-    f.SleepPulseSpinEdit = s.pwm.SleepPulseSpinEdit.value_or(0);
+    f.mode.autoStandby = s.mode.autoStandby.value_or(false);
+    f.mode.wakeUpInRun = s.mode.wakeUpInRun.value_or(false);
+    f.mode.noCoilDriveInSleep = s.mode.noCoilDriveInSleep.value_or(false);
+    f.mode.hourSound = s.mode.hourSound.value_or(false);
+    f.mode.soundMode = s.mode.soundMode.value_or(false);
+    f.mode.dcf77Sync = s.mode.dcf77Sync.value_or(false);
+    f.mode.reInit = s.mode.reInit.value_or(false);
+    f.standbyTime = s.standby.standbyTime.value_or(0);
+    f.fromHour = s.soundHours.fromHour.value_or(0);
+    f.toHour = s.soundHours.toHour.value_or(0);
+    f.runPulse = s.pwm.runPulse.value_or(0);
+    f.sleepPulse = s.pwm.sleepPulse.value_or(0);
     return f;
 }
 
@@ -191,7 +191,7 @@ void Session::lineDecoded(QChar letter, const QString &line)
     case u'V': s.version = DecodeVersionReply(line); break;
     case u'O': {
         IdentReply ident = DecodeIdentReply(line);
-        if (!ident.AlarmCount) {
+        if (!ident.alarmCount) {
             refused = true;
             break;
         }
@@ -275,8 +275,8 @@ void Session::feedRecorder(QChar letter)
     switch (letter.unicode()) {
     case u'P': m_recorder->deviceDecoded(s.device); break;
     case u'V': m_recorder->versionDecoded(s.version); break;
-    case u'O': m_recorder->selfAddressDecoded(s.ident.SelfAddressEdit.value_or(QString())); break;
-    case u'U': case u'Z': m_recorder->readEnded(s.device + s.ident.DeviceEditAppend.value_or(QString())); break;
+    case u'O': m_recorder->selfAddressDecoded(s.ident.selfAddress.value_or(QString())); break;
+    case u'U': case u'Z': m_recorder->readEnded(s.device + s.ident.chipText.value_or(QString())); break;
     case u'\\': {
         const MeasurementReply &m = s.measurement;
         m_recorder->measurementDecoded(m.light, m.temperature, m.humidity, m.airPressure);
@@ -284,8 +284,8 @@ void Session::feedRecorder(QChar letter)
     }
     case u'_': {
         const OffsetReply &o = s.offsets;
-        m_recorder->offsetsDecoded(o.TempOffsetSpinEdit, o.HumidityOffsetSpinEdit,
-                                   o.PressureOffsetSpinEdit);
+        m_recorder->offsetsDecoded(o.temperatureOffset, o.humidityOffset,
+                                   o.pressureOffset);
         break;
     }
     default: break;
@@ -368,9 +368,9 @@ QString Session::portName() const
 bool Session::firstReadEnded() const
 {
     const ClockState &s = m_state;
-    if (s.endOfReads == 0 || !s.ident.AlarmCount)
+    if (s.endOfReads == 0 || !s.ident.alarmCount)
         return false;
-    const int rows = std::min(*s.ident.AlarmCount, AlarmRowCount);
+    const int rows = std::min(*s.ident.alarmCount, AlarmRowCount);
     return std::all_of(s.alarmRead.cbegin(), s.alarmRead.cbegin() + rows, [](bool read) { return read; });
 }
 
@@ -417,8 +417,8 @@ void Session::showReading()
     QString text;
     if (m_state.endOfReads == 0) {
         text = QStringLiteral("reading the clock");
-        if (m_state.ident.AlarmCount)
-            text += QStringLiteral(": alarm %1 of %2").arg(m_alarmRepliesRead).arg(*m_state.ident.AlarmCount);
+        if (m_state.ident.alarmCount)
+            text += QStringLiteral(": alarm %1 of %2").arg(m_alarmRepliesRead).arg(*m_state.ident.alarmCount);
     }
     if (text == m_readingText)
         return;

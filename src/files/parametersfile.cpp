@@ -11,9 +11,9 @@ QStringList parametersFileLines(const ParametersFields &fields)
 {
     return {
         BuildModeCommand(modeByte(fields.mode)),
-        BuildStandbyTimeCommand(fields.ASTSpinEdit),
-        BuildSoundHoursCommand(fields.FromSpinEdit, fields.ToSpinEdit),
-        BuildPwmCommand(fields.RunPulseSpinEdit, fields.SleepPulseSpinEdit),
+        BuildStandbyTimeCommand(fields.standbyTime),
+        BuildSoundHoursCommand(fields.fromHour, fields.toHour),
+        BuildPwmCommand(fields.runPulse, fields.sleepPulse),
     };
 }
 

@@ -17,15 +17,15 @@ inline constexpr char ParametersDefaultExt[] = "par";
 inline constexpr char SaveParametersTitle[] = QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Save parameters");
 inline constexpr char OpenParametersTitle[] = QT_TRANSLATE_NOOP("zorvex::TFileDialog", "Open parameters");
 
-// The window fields a save reads.
+// The values a save writes, as the window holds them.
 struct ParametersFields
 {
-    ModeCheckBoxes mode;        // the eight mode check boxes, as "Send mode" reads them
-    int ASTSpinEdit = 0;        // auto-standby time in seconds
-    int FromSpinEdit = 0;       // first sound hour
-    int ToSpinEdit = 0;         // second sound hour
-    int RunPulseSpinEdit = 0;   // run-mode pulse width the clock last reported
-    int SleepPulseSpinEdit = 0; // sleep-mode pulse width the clock last reported
+    ModeOptions mode;    // the eight mode options, as "Send mode" reads them
+    int standbyTime = 0; // auto-standby time in seconds
+    int fromHour = 0;    // first sound hour
+    int toHour = 0;      // second sound hour
+    int runPulse = 0;    // run-mode pulse width the clock last reported
+    int sleepPulse = 0;  // sleep-mode pulse width the clock last reported
 };
 
 // The four lines "g..", "i....", "q....", "m........": "gcb", "i012c", "q0722", "m28310c31".
@@ -37,7 +37,7 @@ bool saveParametersFile(const QString &fileName, const ParametersFields &fields)
 
 struct ParametersLoad
 {
-    QStringList lines; // every non-empty line, unchanged, in file order
+    QStringList lines;      // every non-empty line, unchanged, in file order
     bool readError = false; // the lines read before the failure are still in lines
 };
 ParametersLoad loadParametersFile(const QString &fileName);

@@ -46,7 +46,7 @@ public:
     ClockPort *port() const { return m_port; }
     ReplyDispatcher &dispatcher() { return m_dispatcher; }
 
-    // The command queue (CommandMemo), oldest first. Senders only ever append.
+    // The command queue, oldest first. Senders only ever append.
     const QStringList &commands() const { return m_commands; }
     void queueCommand(const QString &command);
     void queueCommands(const QStringList &commands);
@@ -105,7 +105,7 @@ public:
     // Frames and dispatches characters as if the port had delivered them.
     void feed(QStringView received);
 
-    // Reply lines put in the reply queue (ReceiveMemo) as they stand, without framing: each
+    // Reply lines put in the reply queue as they stand, without framing: each
     // line whose letter is a reply's sets ReplyReceived, and all are decoded, behind any
     // lines waiting, before it returns; linesDecoded() follows, as for a receive event.
     void receiveLines(const QStringList &lines);
@@ -119,7 +119,7 @@ public:
     static QString successor(const QString &lastCommand);
 
 Q_SIGNALS:
-    // The queue changed; the window mirrors it into CommandMemo.
+    // The queue changed; the window shows it again.
     void queueChanged();
     // Status panel 4: the number of commands left after a tick took one, or empty.
     void pendingTextChanged(const QString &text);
@@ -138,7 +138,7 @@ private:
     ClockPort *m_port;
     ReplyDispatcher m_dispatcher;
     ReplyFramer m_framer;
-    QStringList m_replies; // ReceiveMemo: lines framed but not yet decoded
+    QStringList m_replies; // the reply queue: lines framed but not yet decoded
     bool m_dispatching = false;
     QStringList m_commands;
     QString m_lastCommand;

@@ -51,7 +51,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     return result;
 }
 
-QPushButton *button(QWidget *parent, const FieldSpec &field, const QString &caption, int left,
+QPushButton *button(QWidget *parent, const FieldLimits &field, const QString &caption, int left,
                     int top, int width, int height)
 {
     QPushButton *result = button(parent, str(field.name), caption, left, top, width, height);
@@ -89,13 +89,13 @@ QLineEdit *displayEdit(QWidget *parent, const QString &name, const QString &text
     return result;
 }
 
-TSpinEdit *spinEdit(QWidget *parent, const FieldSpec &field, int value, int left, int top,
+TSpinEdit *spinEdit(QWidget *parent, const FieldLimits &field, int value, int left, int top,
                     int width, int height)
 {
     return spinEdit(parent, str(field.name), field, value, left, top, width, height);
 }
 
-TSpinEdit *spinEdit(QWidget *parent, const QString &name, const FieldSpec &field, int value,
+TSpinEdit *spinEdit(QWidget *parent, const QString &name, const FieldLimits &field, int value,
                     int left, int top, int width, int height)
 {
     auto *result = new TSpinEdit(parent);
@@ -108,7 +108,7 @@ TSpinEdit *spinEdit(QWidget *parent, const QString &name, const FieldSpec &field
     return result;
 }
 
-THexEdit *hexEdit(QWidget *parent, const FieldSpec &field, int left, int top, int width,
+THexEdit *hexEdit(QWidget *parent, const FieldLimits &field, int left, int top, int width,
                   int height)
 {
     auto *result = new THexEdit(parent);

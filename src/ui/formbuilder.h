@@ -8,7 +8,7 @@
 
 #include "led.h"
 
-#include "clock/fieldspec.h"
+#include "clock/fieldlimits.h"
 #include "link/latin1.h"
 
 #include <QFont>
@@ -40,8 +40,8 @@ namespace form {
 QLabel *label(QWidget *parent, const QString &text, int left, int top);
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int left,
                     int top, int width = 75, int height = 25);
-// A button a shared handler tells apart by its tag: named and tagged by its FieldSpec.
-QPushButton *button(QWidget *parent, const FieldSpec &field, const QString &caption, int left,
+// A button a shared handler tells apart by its tag: named and tagged by its FieldLimits.
+QPushButton *button(QWidget *parent, const FieldLimits &field, const QString &caption, int left,
                     int top, int width = 75, int height = 25);
 QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, int left,
                     int top, int width = 0, int height = 17);
@@ -51,14 +51,14 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, int l
 // A field that only shows what the clock reported: disabled and read-only.
 QLineEdit *displayEdit(QWidget *parent, const QString &name, const QString &text, int left,
                        int top, int width, int height = 21);
-// Spin and hex fields take their range and length from their FieldSpec, and their name too
-// unless one is given (an alarm row's, "Alm07" and the FieldSpec's name).
-TSpinEdit *spinEdit(QWidget *parent, const FieldSpec &field, int value, int left, int top,
+// Spin and hex fields take their range and length from their FieldLimits, and their name too
+// unless one is given (an alarm row's, "Alm07" and the FieldLimits' name).
+TSpinEdit *spinEdit(QWidget *parent, const FieldLimits &field, int value, int left, int top,
                     int width, int height = 22);
-TSpinEdit *spinEdit(QWidget *parent, const QString &name, const FieldSpec &field, int value,
+TSpinEdit *spinEdit(QWidget *parent, const QString &name, const FieldLimits &field, int value,
                     int left, int top, int width, int height = 22);
 // Hexadecimal, not validated while typed.
-THexEdit *hexEdit(QWidget *parent, const FieldSpec &field, int left, int top, int width,
+THexEdit *hexEdit(QWidget *parent, const FieldLimits &field, int left, int top, int width,
                   int height = 21);
 TLED *led(QWidget *parent, const QString &name, TLEDColor color, int left, int top);
 TLEDLabel *ledLabel(QWidget *parent, const QString &name, TLEDColor color, const QString &caption,

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setupdialog.h"
 
-#include "link/comport.h"
+#include "serial/comport.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 #include "clock/alarms.h"
 #include "link/clocklink.h"
 #include "link/clockport.h"
-#include "link/comport.h"
+#include "serial/comport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -717,8 +717,8 @@ void TForm1::TabControl1Change(QObject *)
     const std::array<std::pair<QWidget *, bool>, 11> panels{{
         {DateTimePanel, index == 0},
         {AlarmPanel, index == 1},
-        {AlarmIIPanel, alarmsII.AlarmIIPanel},
-        {AlarmIIDisablePanel, alarmsII.AlarmIIDisablePanel},
+        {AlarmIIPanel, alarmsII.rowsShown},
+        {AlarmIIDisablePanel, alarmsII.noticeShown},
         {ModePanel, index == 3},
         {PWMPanel, index == 4},
         {RC5Panel, index == 5},

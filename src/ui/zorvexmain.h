@@ -10,13 +10,15 @@
 // its own, which builds its panel, connects its controls, holds its handlers and registers
 // its reply decoders with the link:
 //
-//   zorvexmain_datetime.cpp  "Date - Time"                      createDateTimePanel(), registerDateTimeDecoders()
-//   zorvexmain_alarms.cpp    "Alarms I", "Alarms II"            createAlarmPanels(), createAlarmRows(), registerAlarmDecoders()
-//   zorvexmain_mode.cpp      "Mode"                             createModePanel(), registerModeDecoders()
-//   zorvexmain_pwm.cpp       "PWM parameters", "Zorvex"         createPwmPanels(), registerPwmDecoders()
-//   zorvexmain_rc5.cpp       "Infra RC5 commands", "Relais"     createRc5Panels(), registerRc5Decoders()
-//   zorvexmain_dcf.cpp       "DCF77 synchron", "Measurements"   createDcfPanels(), registerDcfDecoders()
-//   zorvexmain_files.cpp     the File menu's loaders and savers
+//   zorvexmain_datetime.cpp             "Date - Time"                     createDateTimePanel(), registerDateTimeDecoders()
+//   zorvexmain_alarms.cpp               "Alarms I", "Alarms II"           createAlarmPanels(), createAlarmRows(), registerAlarmDecoders()
+//   zorvexmain_mode.cpp                 "Mode"                            createModePanel(), registerModeDecoders()
+//   zorvexmain_pwm_zorvex.cpp           "PWM parameters", "Zorvex"        createPwmPanels(), registerPwmDecoders()
+//   zorvexmain_rc5_relais.cpp           "Infra RC5 commands", "Relais"    createRc5Panels(), registerRc5Decoders()
+//   zorvexmain_dcf_measurements.cpp     "DCF77 synchron", "Measurements"  createDcfPanels(), registerDcfDecoders()
+//   zorvexmain_alarmfiles.cpp           the File menu's alarm files
+//   zorvexmain_paramfiles.cpp           the File menu's parameters files and infrared history
+//   zorvexmain_linkextras.cpp           setting the clock on connect, reconnecting, the traffic monitor
 //
 // Every field is a public member under its design name, and its objectName is that name.
 
@@ -255,7 +257,6 @@ public:
     void SendTimeButtonClick(QObject *Sender = nullptr);
     void ClearSecButtonClick(QObject *Sender = nullptr);
     void DatePickerChange(QObject *Sender = nullptr);
-    // -- members the Date - Time tab adds go below --
     // ==== end of tab "Date - Time" =======================================================
 
     // ==== Tabs "Alarms I" and "Alarms II" (zorvexmain_alarms.cpp) ========================
@@ -296,7 +297,6 @@ public:
     void Alm00PoffCheckBoxClick(QObject *Sender);
     void Alm00SoundCheckBoxClick(QObject *Sender);
     void Alm00RelOnCheckBoxClick(QObject *Sender);
-    // -- members the alarm tabs add go below --
     // The alarm command ("k...") of row 0 to 39 as the row's controls show it, the text its
     // Send button queues and the alarm file holds.
     QString alarmCommand(int row) const;
@@ -323,9 +323,8 @@ public:
     void SendModeButtonClick(QObject *Sender = nullptr);
     void SendASTButtonClick(QObject *Sender = nullptr);
     void SendSoundParButtonClick(QObject *Sender = nullptr);
-    // -- members the Mode tab adds go below --
     // The eight mode boxes as "Send mode" reads them; the parameters file writes the same byte.
-    struct ModeCheckBoxes modeCheckBoxes() const;
+    struct ModeOptions modeCheckBoxes() const;
     // The value of a spin field as it goes to the clock or into a file: Value clamped into the
     // field's range. While the user is still typing, the text may hold a number outside the
     // range (Value reads it as it stands until the field is left), and such a number must not
@@ -333,7 +332,7 @@ public:
     static int sentValue(const TSpinEdit *field);
     // ==== end of tab "Mode" ==============================================================
 
-    // ==== Tabs "PWM parameters" and "Zorvex" (zorvexmain_pwm.cpp) ========================
+    // ==== Tabs "PWM parameters" and "Zorvex" (zorvexmain_pwm_zorvex.cpp) =================
     TLED *CoilHpLED = nullptr;
     TLED *CoilLpLED = nullptr;
     TLED *CoilNoLED = nullptr;
@@ -363,10 +362,9 @@ public:
     void StartButtonClick(QObject *Sender = nullptr);
     void StopButtonClick(QObject *Sender = nullptr);
     void Timer2Timer();
-    // -- members the PWM and Zorvex tabs add go below --
     // ==== end of tabs "PWM parameters" and "Zorvex" ======================================
 
-    // ==== Tabs "Infra RC5 commands" and "Relais" (zorvexmain_rc5.cpp) ====================
+    // ==== Tabs "Infra RC5 commands" and "Relais" (zorvexmain_rc5_relais.cpp) =============
     QLineEdit *SelfAddressEdit = nullptr;
     QLineEdit *RC5AddressEdit = nullptr;
     QLineEdit *RC5CommandEdit = nullptr;
@@ -388,7 +386,6 @@ public:
     void relaisOffButtonClick(QObject *Sender = nullptr);
     void RelaisOnIrButtonClick(QObject *Sender = nullptr);
     void RelaisSpinEditChange(QObject *Sender = nullptr);
-    // -- members the RC5 and Relais tabs add go below --
     // The received-packet history, oldest first, at most 101 lines: the lines IRPacketMemo
     // shows, kept as the clock's characters came so that a saved history holds them unchanged.
     const QStringList &irHistory() const;
@@ -405,7 +402,7 @@ private:
 public:
     // ==== end of tabs "Infra RC5 commands" and "Relais" ==================================
 
-    // ==== Tabs "DCF77 synchron" and "Measurements" (zorvexmain_dcf.cpp) ==================
+    // ==== Tabs "DCF77 synchron" and "Measurements" (zorvexmain_dcf_measurements.cpp) =====
     TLEDLabel *DCFWaitSyncLEDlabel = nullptr;
     TLEDLabel *DCFErrorLEDLabel = nullptr;
     TLEDLabel *DCFParityErrorLEDLabel = nullptr;
@@ -434,16 +431,14 @@ public:
 
     void DCFButtonClick(QObject *Sender = nullptr);
     void SendTempOffsetButtonClick(QObject *Sender);
-    // -- members the DCF77 and Measurements tabs add go below --
     // ==== end of tabs "DCF77 synchron" and "Measurements" ================================
 
-    // ==== File menu (zorvexmain_files.cpp) ===============================================
+    // ==== File menu (zorvexmain_alarmfiles.cpp, zorvexmain_paramfiles.cpp) ===============
     void LoadAlarmsClick(QObject *Sender = nullptr);
     void SaveAlarmsClick(QObject *Sender = nullptr);
     void LoadparametersClick(QObject *Sender = nullptr);
     void SaveparametersClick(QObject *Sender = nullptr);
     void SaveIRcommandhistoryClick(QObject *Sender = nullptr);
-    // -- members the file operations add go below --
     // ==== end of File menu ===============================================================
 
 Q_SIGNALS:

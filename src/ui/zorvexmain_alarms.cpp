@@ -190,9 +190,9 @@ void TForm1::createAlarmPanels()
     connectAlarmRow(this, row0);
 
     // The four buttons under the rows of each tab, told apart by their tags.
-    auto bulkButtons = [this](QWidget *panel, const FieldSpec &rereadField,
-                              const FieldSpec &disableField, const FieldSpec &clearField,
-                              const FieldSpec &sendField) {
+    auto bulkButtons = [this](QWidget *panel, const FieldLimits &rereadField,
+                              const FieldLimits &disableField, const FieldLimits &clearField,
+                              const FieldLimits &sendField) {
         const int top = 20 * kRowPitch + kRowTop + 16;
         QPushButton *reread = form::button(panel, rereadField, tr("Reread alarms"), 16, top, 113);
         QPushButton *disable = form::button(panel, disableField, tr("Disable all alarms"), 136,

@@ -105,17 +105,17 @@ void TForm1::registerDateTimeDecoders()
     // read of every alarm.
     d.registerDecoder(u'O', [this](const QString &line) {
         const IdentReply reply = DecodeIdentReply(line);
-        if (!reply.AlarmCount)
+        if (!reply.alarmCount)
             return;
-        link().setAlarmCount(*reply.AlarmCount);
-        Q_EMIT identityDecoded(u'O', reply.SelfAddressEdit.value_or(QString()));
+        link().setAlarmCount(*reply.alarmCount);
+        Q_EMIT identityDecoded(u'O', reply.selfAddress.value_or(QString()));
         if (SelfAddressEdit) // on the "Infra RC5 commands" tab
-            form::setField(SelfAddressEdit, reply.SelfAddressEdit.value_or(QString()));
+            form::setField(SelfAddressEdit, reply.selfAddress.value_or(QString()));
         setBusyCursor();
         queue(reply.commands); // the alarm reads and "z0190" in one append
         setStatusText(0, tr("Connected"));
-        if (reply.DeviceEditAppend)
-            form::setField(DeviceEdit, DeviceEdit->text() + *reply.DeviceEditAppend);
+        if (reply.chipText)
+            form::setField(DeviceEdit, DeviceEdit->text() + *reply.chipText);
     });
 
     // The end of a read ("Z" answers the "z0190" that closes every alarm batch).

@@ -11,10 +11,10 @@
 #include "trafficwindow.h"
 
 #include "clock/computertime.h"
-#include "link/comport.h"
 #include "link/linkoptions.h"
-#include "link/comportidentity.h"
 #include "link/timesync.h"
+#include "serial/comport.h"
+#include "serial/comportidentity.h"
 
 #include <QAction>
 #include <QLabel>

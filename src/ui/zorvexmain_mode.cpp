@@ -64,21 +64,21 @@ void TForm1::registerModeDecoders()
     // as it is. The "Disabled" lamp of the DCF77 tab follows the decoded DCF77 option here
     // only.
     const form::ReplyFields<ModeReply> mode{
-        form::bind(&ModeReply::ASTCheckBox, ASTCheckBox),
-        form::bind(&ModeReply::WURCheckBox, WURCheckBox),
-        form::bind(&ModeReply::NCDCheckBox, NCDCheckBox),
-        form::bind(&ModeReply::HourSoundCheckBox, HourSoundCheckBox),
-        form::bind(&ModeReply::SoundModeCheckBox, SoundModeCheckBox),
-        form::bind(&ModeReply::DCF77SyncCheckBox, DCF77SyncCheckBox),
-        form::bind(&ModeReply::ReInitCheckBox, ReInitCheckBox),
-        form::bind(&ModeReply::DCFEnabledLEDLabel, DCFEnabledLEDLabel),
+        form::bind(&ModeReply::autoStandby, ASTCheckBox),
+        form::bind(&ModeReply::wakeUpInRun, WURCheckBox),
+        form::bind(&ModeReply::noCoilDriveInSleep, NCDCheckBox),
+        form::bind(&ModeReply::hourSound, HourSoundCheckBox),
+        form::bind(&ModeReply::soundMode, SoundModeCheckBox),
+        form::bind(&ModeReply::dcf77Sync, DCF77SyncCheckBox),
+        form::bind(&ModeReply::reInit, ReInitCheckBox),
+        form::bind(&ModeReply::dcfDisabledLit, DCFEnabledLEDLabel),
     };
     const auto decodeMode = [mode](const QString &line) { mode.show(DecodeModeReply(line)); };
     dispatcher.registerDecoder(u'G', decodeMode);
     dispatcher.registerDecoder(u'H', decodeMode);
 
     const form::ReplyFields<StandbyTimeReply> standbyTime{
-        form::bind(&StandbyTimeReply::ASTSpinEdit, ASTSpinEdit),
+        form::bind(&StandbyTimeReply::standbyTime, ASTSpinEdit),
     };
     const auto decodeStandbyTime = [standbyTime](const QString &line) {
         standbyTime.show(DecodeStandbyTimeReply(line));
@@ -87,8 +87,8 @@ void TForm1::registerModeDecoders()
     dispatcher.registerDecoder(u'J', decodeStandbyTime);
 
     const form::ReplyFields<SoundHoursReply> soundHours{
-        form::bind(&SoundHoursReply::FromSpinEdit, FromSpinEdit),
-        form::bind(&SoundHoursReply::ToSpinEdit, ToSpinEdit),
+        form::bind(&SoundHoursReply::fromHour, FromSpinEdit),
+        form::bind(&SoundHoursReply::toHour, ToSpinEdit),
     };
     const auto decodeSoundHours = [soundHours](const QString &line) {
         soundHours.show(DecodeSoundHoursReply(line));
@@ -97,17 +97,17 @@ void TForm1::registerModeDecoders()
     dispatcher.registerDecoder(u'R', decodeSoundHours);
 }
 
-ModeCheckBoxes TForm1::modeCheckBoxes() const
+ModeOptions TForm1::modeCheckBoxes() const
 {
-    ModeCheckBoxes boxes;
-    boxes.ASTCheckBox = ASTCheckBox->isChecked();
-    boxes.WURCheckBox = WURCheckBox->isChecked();
-    boxes.NCDCheckBox = NCDCheckBox->isChecked();
-    boxes.HourSoundCheckBox = HourSoundCheckBox->isChecked();
-    boxes.SoundModeCheckBox = SoundModeCheckBox->isChecked();
-    boxes.ZorvexTimeSyncCheckBox = ZorvexTimeSyncCheckBox->isChecked();
-    boxes.DCF77SyncCheckBox = DCF77SyncCheckBox->isChecked();
-    boxes.ReInitCheckBox = ReInitCheckBox->isChecked();
+    ModeOptions boxes;
+    boxes.autoStandby = ASTCheckBox->isChecked();
+    boxes.wakeUpInRun = WURCheckBox->isChecked();
+    boxes.noCoilDriveInSleep = NCDCheckBox->isChecked();
+    boxes.hourSound = HourSoundCheckBox->isChecked();
+    boxes.soundMode = SoundModeCheckBox->isChecked();
+    boxes.zorvexTimeSync = ZorvexTimeSyncCheckBox->isChecked();
+    boxes.dcf77Sync = DCF77SyncCheckBox->isChecked();
+    boxes.reInit = ReInitCheckBox->isChecked();
     return boxes;
 }
 

@@ -37,11 +37,11 @@ void TForm1::SaveparametersClick(QObject *)
     // The pulse widths are those the clock reported last, not the new-pulse fields.
     ParametersFields fields;
     fields.mode = modeCheckBoxes();
-    fields.ASTSpinEdit = sentValue(ASTSpinEdit);
-    fields.FromSpinEdit = sentValue(FromSpinEdit);
-    fields.ToSpinEdit = sentValue(ToSpinEdit);
-    fields.RunPulseSpinEdit = sentValue(RunPulseSpinEdit);
-    fields.SleepPulseSpinEdit = sentValue(SleepPulseSpinEdit);
+    fields.standbyTime = sentValue(ASTSpinEdit);
+    fields.fromHour = sentValue(FromSpinEdit);
+    fields.toHour = sentValue(ToSpinEdit);
+    fields.runPulse = sentValue(RunPulseSpinEdit);
+    fields.sleepPulse = sentValue(SleepPulseSpinEdit);
     // A failed save leaves a file that was there as it was.
     if (!saveParametersFile(fileName, fields))
         showFileError(tr("File save error ") + fileName);

@@ -7,9 +7,9 @@
 #include "ctlprocess.h"
 #include "simclock.h"
 #include "history/historystore.h"
-#include "link/comport.h"
 #include "link/latin1.h"
 #include "link/traffic.h"
+#include "serial/comport.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -11,8 +11,8 @@
 #include "simclock.h"
 #include "testmain.h"
 
-#include "link/comport.h"
 #include "link/reconnect.h"
+#include "serial/comport.h"
 
 #include <QAction>
 #include <QElapsedTimer>

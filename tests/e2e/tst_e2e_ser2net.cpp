@@ -5,9 +5,9 @@
 // (read back from the pty's termios on the server's side, and from the server's replies where
 // a pty cannot show it); over raw TCP the line is the server's; the bytes go both ways as
 // they are; and a server that goes away ends the connection as a device loss.
-#include "link/comport.h" // the local port's table: QSerialPort's enumerations
 #include "link/netport.h"
 #include "link/telnet.h"
+#include "serial/comport.h" // the local port's table: QSerialPort's enumerations
 #include "linesettings.h"
 #include "ser2net.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The panel against a bare pseudo-terminal: the test plays the clock by hand, byte by byte, and
 // checks what the panel writes on the real serial path.
-#include "link/comport.h"
+#include "serial/comport.h"
 #include "unprivileged.h"
 #include "ui/led.h"
 #include "ui/zorvexmain.h"

@@ -70,19 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The saver, on field values as the spin fields hold them.
     ParametersFields fields;
     const int mode = byteAt(data, size, 0);
-    fields.mode.ASTCheckBox = mode & modebit::AST;
-    fields.mode.WURCheckBox = mode & modebit::WUR;
-    fields.mode.NCDCheckBox = mode & modebit::NCD;
-    fields.mode.HourSoundCheckBox = mode & modebit::HourSound;
-    fields.mode.SoundModeCheckBox = mode & modebit::SoundMode;
-    fields.mode.ZorvexTimeSyncCheckBox = mode & modebit::ZorvexTimeSync;
-    fields.mode.DCF77SyncCheckBox = mode & modebit::DCF77Sync;
-    fields.mode.ReInitCheckBox = mode & modebit::ReInit;
-    fields.ASTSpinEdit = (byteAt(data, size, 1) << 8 | byteAt(data, size, 2)) % (StandbyTimeMax + 1);
-    fields.FromSpinEdit = byteAt(data, size, 3) % (SoundHourMax + 1);
-    fields.ToSpinEdit = byteAt(data, size, 4) % (SoundHourMax + 1);
-    fields.RunPulseSpinEdit = byteAt(data, size, 5) % (PulseWidthMax + 1);
-    fields.SleepPulseSpinEdit = byteAt(data, size, 6) % (PulseWidthMax + 1);
+    fields.mode.autoStandby = mode & modebit::AST;
+    fields.mode.wakeUpInRun = mode & modebit::WUR;
+    fields.mode.noCoilDriveInSleep = mode & modebit::NCD;
+    fields.mode.hourSound = mode & modebit::HourSound;
+    fields.mode.soundMode = mode & modebit::SoundMode;
+    fields.mode.zorvexTimeSync = mode & modebit::ZorvexTimeSync;
+    fields.mode.dcf77Sync = mode & modebit::DCF77Sync;
+    fields.mode.reInit = mode & modebit::ReInit;
+    fields.standbyTime = (byteAt(data, size, 1) << 8 | byteAt(data, size, 2)) % (StandbyTimeMax + 1);
+    fields.fromHour = byteAt(data, size, 3) % (SoundHourMax + 1);
+    fields.toHour = byteAt(data, size, 4) % (SoundHourMax + 1);
+    fields.runPulse = byteAt(data, size, 5) % (PulseWidthMax + 1);
+    fields.sleepPulse = byteAt(data, size, 6) % (PulseWidthMax + 1);
 
     const QStringList lines = parametersFileLines(fields);
     FUZZ_CHECK(lines.size() == 4);

@@ -81,41 +81,41 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const PwmReply r = DecodePwmReply(line, initialRead);
-        FUZZ_CHECK(inRange(r.RunPulseSpinEdit, PulseWidthMin, PulseWidthMax));
-        FUZZ_CHECK(inRange(r.SleepPulseSpinEdit, PulseWidthMin, PulseWidthMax));
-        FUZZ_CHECK(inRange(r.NewRPulseSpinEdit, PulseWidthMin, PulseWidthMax));
-        FUZZ_CHECK(inRange(r.NewSPulseSpinEdit, PulseWidthMin, PulseWidthMax));
-        FUZZ_CHECK(inRange(r.CurrentPulseSpinEdit, CurrentPulseMin, CurrentPulseMax));
-        FUZZ_CHECK(inRange(r.CurrentPeriodSpinEdit, CurrentPeriodMin, CurrentPeriodMax));
-        FUZZ_CHECK(!r.SleepPulseSpinEdit || r.RunPulseSpinEdit);
-        FUZZ_CHECK(!r.CurrentPulseSpinEdit || r.SleepPulseSpinEdit);
-        FUZZ_CHECK(!r.CurrentPeriodSpinEdit || r.CurrentPulseSpinEdit);
+        FUZZ_CHECK(inRange(r.runPulse, PulseWidthMin, PulseWidthMax));
+        FUZZ_CHECK(inRange(r.sleepPulse, PulseWidthMin, PulseWidthMax));
+        FUZZ_CHECK(inRange(r.newRunPulse, PulseWidthMin, PulseWidthMax));
+        FUZZ_CHECK(inRange(r.newSleepPulse, PulseWidthMin, PulseWidthMax));
+        FUZZ_CHECK(inRange(r.currentPulse, CurrentPulseMin, CurrentPulseMax));
+        FUZZ_CHECK(inRange(r.currentPeriod, CurrentPeriodMin, CurrentPeriodMax));
+        FUZZ_CHECK(!r.sleepPulse || r.runPulse);
+        FUZZ_CHECK(!r.currentPulse || r.sleepPulse);
+        FUZZ_CHECK(!r.currentPeriod || r.currentPulse);
         if (!initialRead)
-            FUZZ_CHECK(!r.NewRPulseSpinEdit && !r.NewSPulseSpinEdit);
+            FUZZ_CHECK(!r.newRunPulse && !r.newSleepPulse);
         else {
-            FUZZ_CHECK(r.NewRPulseSpinEdit == r.RunPulseSpinEdit);
-            FUZZ_CHECK(r.NewSPulseSpinEdit == r.SleepPulseSpinEdit);
+            FUZZ_CHECK(r.newRunPulse == r.runPulse);
+            FUZZ_CHECK(r.newSleepPulse == r.sleepPulse);
         }
     }
     {
         const RotorStateReply r = DecodeRotorStateReply(line);
         FUZZ_CHECK(inRange(r.stateByte, 0, 255));
-        FUZZ_CHECK(bool(r.stateByte) == bool(r.InvalidTimeCheckBox));
+        FUZZ_CHECK(bool(r.stateByte) == bool(r.timeInvalid));
         FUZZ_CHECK(!r.remainingTime || r.stateByte);
         if (r.remainingTime) {
             FUZZ_CHECK(*r.remainingTime >= 0 && *r.remainingTime <= 0xFFFF);
-            FUZZ_CHECK(r.RemainingTimeEdit == remainingTimeText(*r.remainingTime));
+            FUZZ_CHECK(r.remainingTimeText == remainingTimeText(*r.remainingTime));
         }
     }
     {
         const IdentReply r = DecodeIdentReply(line);
-        if (!r.AlarmCount) {
-            FUZZ_CHECK(!r.SelfAddressEdit && r.commands.isEmpty() && !r.DeviceEditAppend);
+        if (!r.alarmCount) {
+            FUZZ_CHECK(!r.selfAddress && r.commands.isEmpty() && !r.chipText);
         } else {
-            FUZZ_CHECK(*r.AlarmCount >= -9 && *r.AlarmCount <= 99);
-            FUZZ_CHECK(r.SelfAddressEdit && r.SelfAddressEdit->size() <= 2);
-            FUZZ_CHECK(r.commands == alarmReadCommands(*r.AlarmCount));
-            FUZZ_CHECK(r.commands.size() == qMax(0, *r.AlarmCount) + 1);
+            FUZZ_CHECK(*r.alarmCount >= -9 && *r.alarmCount <= 99);
+            FUZZ_CHECK(r.selfAddress && r.selfAddress->size() <= 2);
+            FUZZ_CHECK(r.commands == alarmReadCommands(*r.alarmCount));
+            FUZZ_CHECK(r.commands.size() == qMax(0, *r.alarmCount) + 1);
             FUZZ_CHECK(r.commands.back() == EndOfReadCommand);
             for (const QString &command : r.commands)
                 FUZZ_CHECK(fuzz::isPanelCommand(command));
@@ -133,46 +133,46 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const Rc5Reply r = DecodeRc5Reply(line);
-        FUZZ_CHECK(r.RC5AddressEdit.size() <= 2 && r.RC5CommandEdit.size() <= 2);
-        FUZZ_CHECK(r.historyLine == rc5HistoryLine(r.RC5AddressEdit, r.RC5CommandEdit));
+        FUZZ_CHECK(r.address.size() <= 2 && r.command.size() <= 2);
+        FUZZ_CHECK(r.historyLine == rc5HistoryLine(r.address, r.command));
     }
-    FUZZ_CHECK(inRange(DecodeIrOnTimeReply(line).RelOnIrSpinEdit, RelayMinutesMin, RelayMinutesMax));
+    FUZZ_CHECK(inRange(DecodeIrOnTimeReply(line).onTimeMinutes, RelayMinutesMin, RelayMinutesMax));
     {
         const RelayReply r = DecodeRelayReply(line);
         FUZZ_CHECK(inRange(r.remainingMinutes, 0, 255));
         FUZZ_CHECK(!r.remainingMinutes
-                   || r.RelaisRemainingEdit == relayRemainingText(*r.remainingMinutes));
-        FUZZ_CHECK(r.RelaisLED == r.RelaisLEDLabel);
-        FUZZ_CHECK(bool(r.stateByte) == bool(r.RelaisLED));
+                   || r.remainingText == relayRemainingText(*r.remainingMinutes));
+        FUZZ_CHECK(r.onLit == r.onLabelLit);
+        FUZZ_CHECK(bool(r.stateByte) == bool(r.onLit));
     }
     {
         const ModeReply r = DecodeModeReply(line);
-        const bool all = r.modeByte && r.ASTCheckBox && r.WURCheckBox && r.NCDCheckBox
-                         && r.HourSoundCheckBox && r.SoundModeCheckBox && r.DCF77SyncCheckBox
-                         && r.ReInitCheckBox && r.DCFEnabledLEDLabel;
-        const bool none = !r.modeByte && !r.ASTCheckBox && !r.WURCheckBox && !r.NCDCheckBox
-                          && !r.HourSoundCheckBox && !r.SoundModeCheckBox
-                          && !r.DCF77SyncCheckBox && !r.ReInitCheckBox && !r.DCFEnabledLEDLabel;
+        const bool all = r.modeByte && r.autoStandby && r.wakeUpInRun && r.noCoilDriveInSleep
+                         && r.hourSound && r.soundMode && r.dcf77Sync
+                         && r.reInit && r.dcfDisabledLit;
+        const bool none = !r.modeByte && !r.autoStandby && !r.wakeUpInRun && !r.noCoilDriveInSleep
+                          && !r.hourSound && !r.soundMode
+                          && !r.dcf77Sync && !r.reInit && !r.dcfDisabledLit;
         FUZZ_CHECK(all || none);
         if (all)
-            FUZZ_CHECK(*r.DCFEnabledLEDLabel == !*r.DCF77SyncCheckBox);
+            FUZZ_CHECK(*r.dcfDisabledLit == !*r.dcf77Sync);
     }
-    FUZZ_CHECK(inRange(DecodeStandbyTimeReply(line).ASTSpinEdit, StandbyTimeMin, StandbyTimeMax));
+    FUZZ_CHECK(inRange(DecodeStandbyTimeReply(line).standbyTime, StandbyTimeMin, StandbyTimeMax));
     {
         const SoundHoursReply r = DecodeSoundHoursReply(line);
-        FUZZ_CHECK(inRange(r.FromSpinEdit, SoundHourMin, SoundHourMax));
-        FUZZ_CHECK(inRange(r.ToSpinEdit, SoundHourMin, SoundHourMax));
-        FUZZ_CHECK(!r.ToSpinEdit || r.FromSpinEdit);
+        FUZZ_CHECK(inRange(r.fromHour, SoundHourMin, SoundHourMax));
+        FUZZ_CHECK(inRange(r.toHour, SoundHourMin, SoundHourMax));
+        FUZZ_CHECK(!r.toHour || r.fromHour);
     }
     {
         const DcfStateReply r = DecodeDcfStateReply(line);
-        FUZZ_CHECK(bool(r.successCount) == bool(r.DCFSuccessEdit));
-        FUZZ_CHECK(!r.DCFYearEdit || r.successCount);
-        FUZZ_CHECK(!r.month || r.DCFYearEdit);
+        FUZZ_CHECK(bool(r.successCount) == bool(r.successText));
+        FUZZ_CHECK(!r.yearText || r.successCount);
+        FUZZ_CHECK(!r.month || r.yearText);
         FUZZ_CHECK(!r.day || r.month);
         FUZZ_CHECK(!r.hour || r.day);
         FUZZ_CHECK(!r.minute || r.hour);
-        FUZZ_CHECK(!r.DCFYearEdit || r.DCFYearEdit->size() <= 2);
+        FUZZ_CHECK(!r.yearText || r.yearText->size() <= 2);
     }
     {
         const MeasurementReply r = DecodeMeasurementReply(line);
@@ -186,9 +186,9 @@ void checkDecoders(const QString &line, bool initialRead)
     }
     {
         const OffsetReply r = DecodeOffsetReply(line);
-        FUZZ_CHECK(inRange(r.TempOffsetSpinEdit, OffsetMin, OffsetMax));
-        FUZZ_CHECK(inRange(r.HumidityOffsetSpinEdit, OffsetMin, OffsetMax));
-        FUZZ_CHECK(inRange(r.PressureOffsetSpinEdit, OffsetMin, OffsetMax));
+        FUZZ_CHECK(inRange(r.temperatureOffset, OffsetMin, OffsetMax));
+        FUZZ_CHECK(inRange(r.humidityOffset, OffsetMin, OffsetMax));
+        FUZZ_CHECK(inRange(r.pressureOffset, OffsetMin, OffsetMax));
     }
     FUZZ_CHECK(DecodeDeviceReply(line) == line);
     FUZZ_CHECK(DecodeVersionReply(line) == line);

@@ -18,9 +18,9 @@
 
 #include "fuzzsupport.h"
 
-#include "link/comport.h"
 #include "link/portsettings.h"
 #include "link/settingsfile.h"
+#include "serial/comport.h"
 
 #include <QCoreApplication>
 #include <QFile>

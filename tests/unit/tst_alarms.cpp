@@ -346,8 +346,8 @@ void TestAlarms::alarmsIIPanels()
     QFETCH(bool, rows);
     QFETCH(bool, notice);
     const AlarmsIIPanels panels = zorvex::alarmsIIPanels(tab, count);
-    QCOMPARE(panels.AlarmIIPanel, rows);
-    QCOMPARE(panels.AlarmIIDisablePanel, notice);
+    QCOMPARE(panels.rowsShown, rows);
+    QCOMPARE(panels.noticeShown, notice);
 }
 
 QTEST_GUILESS_MAIN(TestAlarms)

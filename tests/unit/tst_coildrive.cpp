@@ -11,9 +11,9 @@ namespace {
 QString describe(const PwmReply &r)
 {
     const std::pair<const char *, const std::optional<int> *> members[] = {
-        {"run", &r.RunPulseSpinEdit},        {"newR", &r.NewRPulseSpinEdit},
-        {"sleep", &r.SleepPulseSpinEdit},    {"newS", &r.NewSPulseSpinEdit},
-        {"pulse", &r.CurrentPulseSpinEdit}, {"period", &r.CurrentPeriodSpinEdit},
+        {"run", &r.runPulse},        {"newR", &r.newRunPulse},
+        {"sleep", &r.sleepPulse},    {"newS", &r.newSleepPulse},
+        {"pulse", &r.currentPulse}, {"period", &r.currentPeriod},
     };
     QStringList parts;
     for (const auto &[name, value] : members) {
@@ -180,23 +180,23 @@ void TestCoilDrive::rotorStateReply()
     QFETCH(QString, panel1);
     QFETCH(QString, panel3);
     const RotorStateReply r = DecodeRotorStateReply(line);
-    QCOMPARE(trueNames({{"StandBy", &r.StandByCheckBox},
-                        {"Sleep", &r.SleepCheckBox},
-                        {"Coil", &r.CoilCheckBox},
-                        {"Index", &r.IndexCheckBox},
-                        {"DeapSleep", &r.DeapSleepCheckBox},
-                        {"InvalidTime", &r.InvalidTimeCheckBox}}),
+    QCOMPARE(trueNames({{"StandBy", &r.standBy},
+                        {"Sleep", &r.sleep},
+                        {"Coil", &r.coilHighPower},
+                        {"Index", &r.index},
+                        {"DeapSleep", &r.deepSleep},
+                        {"InvalidTime", &r.timeInvalid}}),
              boxes);
-    QCOMPARE(r.RemainingTimeEdit.value_or(QStringLiteral("-")), remaining);
-    QCOMPARE(trueNames({{"ErrorLED", &r.ErrorLED},
-                        {"TimeInvalidLED", &r.TimeInvalidLED},
-                        {"IndexLED", &r.IndexLED},
-                        {"CoilHpLED", &r.CoilHpLED},
-                        {"CoilLpLED", &r.CoilLpLED},
-                        {"CoilNoLED", &r.CoilNoLED}}),
+    QCOMPARE(r.remainingTimeText.value_or(QStringLiteral("-")), remaining);
+    QCOMPARE(trueNames({{"ErrorLED", &r.errorLit},
+                        {"TimeInvalidLED", &r.timeInvalidLit},
+                        {"IndexLED", &r.indexLit},
+                        {"CoilHpLED", &r.coilHighPowerLit},
+                        {"CoilLpLED", &r.coilLowPowerLit},
+                        {"CoilNoLED", &r.coilOffLit}}),
              lit);
-    const QString timerState = !r.Timer2 ? QStringLiteral("-")
-                               : *r.Timer2 ? QStringLiteral("on")
+    const QString timerState = !r.timeInvalidBlinking ? QStringLiteral("-")
+                               : *r.timeInvalidBlinking ? QStringLiteral("on")
                                            : QStringLiteral("off");
     QCOMPARE(timerState, timer);
     QCOMPARE(r.rotorModeText.value_or(QStringLiteral("-")), panel1);
@@ -217,15 +217,15 @@ void TestCoilDrive::rotorStateStepsAllOrNothing()
     QFETCH(QString, line);
     const RotorStateReply r = DecodeRotorStateReply(line);
     const bool boxes = r.stateByte.has_value();
-    for (bool set : {r.StandByCheckBox.has_value(), r.SleepCheckBox.has_value(),
-                     r.CoilCheckBox.has_value(), r.IndexCheckBox.has_value(),
-                     r.DeapSleepCheckBox.has_value(), r.InvalidTimeCheckBox.has_value()})
+    for (bool set : {r.standBy.has_value(), r.sleep.has_value(),
+                     r.coilHighPower.has_value(), r.index.has_value(),
+                     r.deepSleep.has_value(), r.timeInvalid.has_value()})
         QCOMPARE(set, boxes);
     const bool rest = r.remainingTime.has_value();
     QVERIFY(boxes || !rest);
-    for (bool set : {r.RemainingTimeEdit.has_value(), r.ErrorLED.has_value(),
-                     r.TimeInvalidLED.has_value(), r.Timer2.has_value(), r.IndexLED.has_value(),
-                     r.CoilHpLED.has_value(), r.CoilLpLED.has_value(), r.CoilNoLED.has_value(),
+    for (bool set : {r.remainingTimeText.has_value(), r.errorLit.has_value(),
+                     r.timeInvalidLit.has_value(), r.timeInvalidBlinking.has_value(), r.indexLit.has_value(),
+                     r.coilHighPowerLit.has_value(), r.coilLowPowerLit.has_value(), r.coilOffLit.has_value(),
                      r.rotorModeText.has_value(), r.timeValidityText.has_value()})
         QCOMPARE(set, rest);
 }

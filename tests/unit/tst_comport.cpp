@@ -6,7 +6,7 @@
 // errors with their error numbers and texts, and a vanished peer, which must be reported once
 // and must not flood the event loop.
 
-#include "link/comport.h"
+#include "serial/comport.h"
 #include "linesettings.h"
 #include "unprivileged.h"
 

@@ -1248,9 +1248,9 @@ void TestCtl::measureRecordStoresUnderTheClock()
     QCOMPARE(clocks.size(), 1);
     const IdentReply ident = DecodeIdentReply(str("O401d88"));
     QCOMPARE(clocks[0].identity.device,
-             DecodeDeviceReply(str("PZorvex test clock")) + ident.DeviceEditAppend.value_or(QString()));
+             DecodeDeviceReply(str("PZorvex test clock")) + ident.chipText.value_or(QString()));
     QCOMPARE(clocks[0].identity.version, DecodeVersionReply(str("V1.23 test")));
-    QCOMPARE(clocks[0].identity.selfAddress, ident.SelfAddressEdit.value_or(QString()));
+    QCOMPARE(clocks[0].identity.selfAddress, ident.selfAddress.value_or(QString()));
     const QList<SensorSample> samples =
         store.samples(clocks[0].id, 0, std::numeric_limits<qint64>::max());
     // Every measurement printed after the read ended is stored; once: at least one a run.

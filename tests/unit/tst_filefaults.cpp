@@ -27,7 +27,7 @@
 #include "unprivileged.h"
 #include "windowfixture.h"
 
-#include "link/comport.h"
+#include "serial/comport.h"
 #include "link/portsettings.h"
 #include "ui/filedialog.h"
 #include "ui/zorvexmain.h"

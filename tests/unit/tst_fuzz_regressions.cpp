@@ -6,8 +6,8 @@
 // The settings file: a store on top of any ZorvexClock.ini keeps every line that is not ours,
 // and loading the stored file gives the settings that were stored.
 
-#include "link/comport.h"
 #include "link/portsettings.h"
+#include "serial/comport.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

@@ -102,18 +102,18 @@ void TestIdentity::identReply()
 
     const IdentReply reply = DecodeIdentReply(line);
     if (count < 0) {
-        QVERIFY(!reply.AlarmCount);
-        QVERIFY(!reply.SelfAddressEdit);
+        QVERIFY(!reply.alarmCount);
+        QVERIFY(!reply.selfAddress);
         QVERIFY(reply.commands.isEmpty());
-        QVERIFY(!reply.DeviceEditAppend);
+        QVERIFY(!reply.chipText);
         return;
     }
-    QCOMPARE(reply.AlarmCount, std::optional<int>(count));
-    QCOMPARE(reply.SelfAddressEdit, std::optional<QString>(address));
+    QCOMPARE(reply.alarmCount, std::optional<int>(count));
+    QCOMPARE(reply.selfAddress, std::optional<QString>(address));
     QCOMPARE(reply.commands, commands);
-    QCOMPARE(reply.DeviceEditAppend.has_value(), appendSet);
+    QCOMPARE(reply.chipText.has_value(), appendSet);
     if (appendSet)
-        QCOMPARE(*reply.DeviceEditAppend, append);
+        QCOMPARE(*reply.chipText, append);
 }
 
 void TestIdentity::chipTable_data()
@@ -136,7 +136,7 @@ void TestIdentity::chipTable()
     QFETCH(QString, text);
     QCOMPARE(chipText(code), text);
     const QString line = QStringLiteral("O401D%1").arg(code, 2, 10, QLatin1Char('0'));
-    QCOMPARE(DecodeIdentReply(line).DeviceEditAppend, std::optional<QString>(text));
+    QCOMPARE(DecodeIdentReply(line).chipText, std::optional<QString>(text));
 }
 
 void TestIdentity::weekdayDigit_data()

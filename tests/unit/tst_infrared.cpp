@@ -67,8 +67,8 @@ void TestInfrared::rc5Reply()
     QFETCH(QString, command);
     QFETCH(QString, history);
     const Rc5Reply r = DecodeRc5Reply(line);
-    QCOMPARE(r.RC5AddressEdit, address);
-    QCOMPARE(r.RC5CommandEdit, command);
+    QCOMPARE(r.address, address);
+    QCOMPARE(r.command, command);
     QCOMPARE(r.historyLine, history);
 }
 
@@ -116,7 +116,7 @@ void TestInfrared::irOnTimeReply()
 {
     QFETCH(QString, line);
     QFETCH(int, minutes);
-    QCOMPARE(DecodeIrOnTimeReply(line).RelOnIrSpinEdit.value_or(-1), minutes);
+    QCOMPARE(DecodeIrOnTimeReply(line).onTimeMinutes.value_or(-1), minutes);
 }
 
 void TestInfrared::relayReply_data()
@@ -142,12 +142,12 @@ void TestInfrared::relayReply()
     QFETCH(QString, lamps);
     QFETCH(QString, text);
     const RelayReply r = DecodeRelayReply(line);
-    QCOMPARE(r.RelaisRemainingEdit.value_or(QStringLiteral("-")), remaining);
-    QCOMPARE(r.RelaisLEDLabel.has_value(), r.RelaisLED.has_value());
-    if (r.RelaisLEDLabel)
-        QCOMPARE(*r.RelaisLED, *r.RelaisLEDLabel);
-    const QString lampState = !r.RelaisLEDLabel ? QStringLiteral("-")
-                              : *r.RelaisLEDLabel ? QStringLiteral("lit")
+    QCOMPARE(r.remainingText.value_or(QStringLiteral("-")), remaining);
+    QCOMPARE(r.onLabelLit.has_value(), r.onLit.has_value());
+    if (r.onLabelLit)
+        QCOMPARE(*r.onLit, *r.onLabelLit);
+    const QString lampState = !r.onLabelLit ? QStringLiteral("-")
+                              : *r.onLabelLit ? QStringLiteral("lit")
                                                   : QStringLiteral("dark");
     QCOMPARE(lampState, lamps);
     QCOMPARE(r.relayText.value_or(QStringLiteral("-")), text);

@@ -12,10 +12,10 @@ namespace {
 QString checkedBoxes(const ModeReply &r)
 {
     const std::pair<const char *, const std::optional<bool> *> boxes[] = {
-        {"AST", &r.ASTCheckBox},           {"WUR", &r.WURCheckBox},
-        {"NCD", &r.NCDCheckBox},           {"HourSound", &r.HourSoundCheckBox},
-        {"SoundMode", &r.SoundModeCheckBox}, {"DCF77Sync", &r.DCF77SyncCheckBox},
-        {"ReInit", &r.ReInitCheckBox},
+        {"AST", &r.autoStandby},           {"WUR", &r.wakeUpInRun},
+        {"NCD", &r.noCoilDriveInSleep},           {"HourSound", &r.hourSound},
+        {"SoundMode", &r.soundMode}, {"DCF77Sync", &r.dcf77Sync},
+        {"ReInit", &r.reInit},
     };
     QStringList names;
     int set = 0;
@@ -73,11 +73,11 @@ void TestMode::modeCommand()
 {
     QFETCH(QList<int>, checked);
     QFETCH(QString, command);
-    ModeCheckBoxes boxes;
-    bool *members[] = {&boxes.ASTCheckBox,       &boxes.WURCheckBox,
-                       &boxes.NCDCheckBox,       &boxes.HourSoundCheckBox,
-                       &boxes.SoundModeCheckBox, &boxes.ZorvexTimeSyncCheckBox,
-                       &boxes.DCF77SyncCheckBox, &boxes.ReInitCheckBox};
+    ModeOptions boxes;
+    bool *members[] = {&boxes.autoStandby,       &boxes.wakeUpInRun,
+                       &boxes.noCoilDriveInSleep,       &boxes.hourSound,
+                       &boxes.soundMode, &boxes.zorvexTimeSync,
+                       &boxes.dcf77Sync, &boxes.reInit};
     for (int index : checked)
         *members[index] = true;
     QCOMPARE(BuildModeCommand(modeByte(boxes)), command);
@@ -149,8 +149,8 @@ void TestMode::modeReply()
     const ModeReply r = DecodeModeReply(line);
     QCOMPARE(r.modeByte.value_or(-1), byte);
     QCOMPARE(checkedBoxes(r), boxes);
-    const QString lamp = !r.DCFEnabledLEDLabel ? QStringLiteral("-")
-                         : *r.DCFEnabledLEDLabel ? QStringLiteral("lit")
+    const QString lamp = !r.dcfDisabledLit ? QStringLiteral("-")
+                         : *r.dcfDisabledLit ? QStringLiteral("lit")
                                                  : QStringLiteral("dark");
     QCOMPARE(lamp, disabledLamp);
 }
@@ -171,7 +171,7 @@ void TestMode::standbyTimeReply()
 {
     QFETCH(QString, line);
     QFETCH(int, seconds);
-    QCOMPARE(DecodeStandbyTimeReply(line).ASTSpinEdit.value_or(-1), seconds);
+    QCOMPARE(DecodeStandbyTimeReply(line).standbyTime.value_or(-1), seconds);
 }
 
 void TestMode::soundHoursReply_data()
@@ -196,8 +196,8 @@ void TestMode::soundHoursReply()
     QFETCH(int, from);
     QFETCH(int, to);
     const SoundHoursReply r = DecodeSoundHoursReply(line);
-    QCOMPARE(r.FromSpinEdit.value_or(-99), from);
-    QCOMPARE(r.ToSpinEdit.value_or(-99), to);
+    QCOMPARE(r.fromHour.value_or(-99), from);
+    QCOMPARE(r.toHour.value_or(-99), to);
 }
 
 QTEST_GUILESS_MAIN(TestMode)

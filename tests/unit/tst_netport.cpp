@@ -3,9 +3,9 @@
 // The port served over the network, against a server of the test's own on 127.0.0.1: what it
 // sends first, what waits for the server, the escapes both ways, and every way a connection
 // ends as a device loss.
-#include "link/comport.h"
 #include "link/netport.h"
 #include "link/telnet.h"
+#include "serial/comport.h"
 #include "ser2net.h"
 
 #include <QSignalSpy>

@@ -19,16 +19,16 @@ namespace {
 ParametersFields exampleFields()
 {
     ParametersFields fields;
-    fields.mode.ASTCheckBox = true;
-    fields.mode.WURCheckBox = true;
-    fields.mode.HourSoundCheckBox = true;
-    fields.mode.ReInitCheckBox = true;
-    fields.mode.DCF77SyncCheckBox = true;
-    fields.ASTSpinEdit = 300;
-    fields.FromSpinEdit = 7;
-    fields.ToSpinEdit = 22;
-    fields.RunPulseSpinEdit = 40;
-    fields.SleepPulseSpinEdit = 12;
+    fields.mode.autoStandby = true;
+    fields.mode.wakeUpInRun = true;
+    fields.mode.hourSound = true;
+    fields.mode.reInit = true;
+    fields.mode.dcf77Sync = true;
+    fields.standbyTime = 300;
+    fields.fromHour = 7;
+    fields.toHour = 22;
+    fields.runPulse = 40;
+    fields.sleepPulse = 12;
     return fields;
 }
 

@@ -7,9 +7,9 @@
 #include "testmain.h"
 #include "windowfixture.h"
 
-#include "link/comport.h"
 #include "link/linkoptions.h"
 #include "link/reconnect.h"
+#include "serial/comport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -22,27 +22,27 @@ QString text(const std::optional<QString> &value)
 QString describe(const DcfStateReply &r)
 {
     return QStringList{
-        text(r.DCFSuccessEdit),       text(r.DCFYearEdit),
-        text(r.DCFMonthEdit),         lamp(r.DCFWaitSyncLEDlabel),
-        lamp(r.DCFReadyLEDLabel),     text(r.DCFDayEdit),
-        text(r.DCFWDayEdit),          lamp(r.DCFParityErrorLEDLabel),
-        lamp(r.DCFErrorLEDLabel),     text(r.DCFHourEdit),
-        lamp(r.DCFSummerTimeLEDLabel), text(r.DCFMinuteEdit),
+        text(r.successText),       text(r.yearText),
+        text(r.monthText),         lamp(r.waitingForSyncLit),
+        lamp(r.readyLit),     text(r.dayText),
+        text(r.weekdayText),          lamp(r.parityErrorLit),
+        lamp(r.errorLit),     text(r.hourText),
+        lamp(r.summerTimeLit), text(r.minuteText),
     }.join(u' ');
 }
 
 QString describe(const MeasurementReply &r)
 {
-    return QStringList{text(r.LightEdit), text(r.TemperatureEdit), text(r.HumidityEdit),
-                       text(r.AirPressureEdit)}
+    return QStringList{text(r.lightText), text(r.temperatureText), text(r.humidityText),
+                       text(r.airPressureText)}
         .join(u' ');
 }
 
 QString describe(const OffsetReply &r)
 {
     QStringList parts;
-    for (const auto *value : {&r.TempOffsetSpinEdit, &r.HumidityOffsetSpinEdit,
-                              &r.PressureOffsetSpinEdit})
+    for (const auto *value : {&r.temperatureOffset, &r.humidityOffset,
+                              &r.pressureOffset})
         parts << (*value ? QString::number(**value) : QStringLiteral("-"));
     return parts.join(u' ');
 }
@@ -191,11 +191,11 @@ void TestSensors::offsetCommand_data()
 {
     QTest::addColumn<QString>("built");
     QTest::addColumn<QString>("command");
-    QTest::newRow("temperature button") << BuildOffsetCommand(SendTempOffsetButtonTag, -3, 0, 2)
+    QTest::newRow("temperature button") << BuildOffsetCommand(TemperatureOffsetSelection, -3, 0, 2)
                                         << Del + QStringLiteral("80fd0002");
-    QTest::newRow("humidity button") << BuildOffsetCommand(SendHumidityOffsetButtonTag, -3, 0, 2)
+    QTest::newRow("humidity button") << BuildOffsetCommand(HumidityOffsetSelection, -3, 0, 2)
                                      << Del + QStringLiteral("40fd0002");
-    QTest::newRow("pressure button") << BuildOffsetCommand(SendPressureOffsetButtonTag, -3, 0, 2)
+    QTest::newRow("pressure button") << BuildOffsetCommand(PressureOffsetSelection, -3, 0, 2)
                                      << Del + QStringLiteral("20fd0002");
     QTest::newRow("all zero, temperature") << BuildOffsetCommand(0x80, 0, 0, 0)
                                            << Del + QStringLiteral("80000000");

@@ -3,9 +3,9 @@
 // The settings file (section "ComPort1" of ZorvexClock.ini): what a store writes and keeps,
 // what a load reads and falls back to, and the Setup dialog that changes the settings.
 
-#include "link/comport.h"
 #include "link/inifile.h"
 #include "link/settingsfile.h"
+#include "serial/comport.h"
 #include "ui/setupdialog.h"
 
 #include "testmain.h"

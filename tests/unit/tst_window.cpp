@@ -11,7 +11,7 @@
 #include "clock/infrared.h"
 #include "clock/mode.h"
 #include "clock/sensors.h"
-#include "link/comport.h"
+#include "serial/comport.h"
 #include "ui/appcursor.h"
 #include "ui/filedialog.h"
 #include "ui/hexedit.h"
@@ -173,12 +173,12 @@ QString rect(const QRect &r)
 
 // The limits of the window's spin and hex fields and the tags of its shared buttons as the
 // clock's documentation gives them, written here and nowhere else in the tests. Each entry
-// names the FieldSpec the window builds the field from: the tests check the FieldSpec against
-// these values and the widget against its FieldSpec.
+// names the FieldLimits the window builds the field from: the tests check the FieldLimits against
+// these values and the widget against its FieldLimits.
 struct LimitEntry
 {
     const char *name; // the field's name; the alarm rows' field is checked on row 0
-    const FieldSpec &field;
+    const FieldLimits &field;
     int min;
     int max;
     int maxLength; // 0: no maximum given
@@ -206,7 +206,7 @@ const LimitEntry kLimits[] = {
 struct TagEntry
 {
     const char *name;
-    const FieldSpec &field;
+    const FieldLimits &field;
     int tag;
 };
 const TagEntry kTags[] = {
@@ -225,8 +225,8 @@ const TagEntry kTags[] = {
     {"SendPressureOffsetButton", field::SendPressureOffsetButton, 32},
 };
 
-// The object name a FieldSpec gives its widget: its own, or row 0's for the alarm rows' field.
-QString widgetName(const FieldSpec &spec)
+// The object name a FieldLimits gives its widget: its own, or row 0's for the alarm rows' field.
+QString widgetName(const FieldLimits &spec)
 {
     return &spec == &field::AlmSpinEdit ? str("Alm00") + str(spec.name) : str(spec.name);
 }
@@ -601,7 +601,7 @@ void TestWindow::fieldLimits()
 {
     QFETCH(int, entry);
     const LimitEntry &e = kLimits[entry];
-    // The FieldSpec holds the documented limits ...
+    // The FieldLimits holds the documented limits ...
     QCOMPARE(widgetName(e.field), str(e.name));
     QCOMPARE(e.field.min, e.min);
     QCOMPARE(e.field.max, e.max);
@@ -964,7 +964,7 @@ void TestWindow::alarmRows()
         QCOMPARE(weekdays[d]->toolTip(), QString::number(d + 1));
     QCOMPARE(r.AlmTimePicker->time(), QTime(0, 0));
     QCOMPARE(r.AlmTimePicker->displayFormat(), str("'     'HH':'mm"));
-    // Every row's spin field from the one FieldSpec (fieldLimits() checks its values).
+    // Every row's spin field from the one FieldLimits (fieldLimits() checks its values).
     QCOMPARE(r.AlmSpinEdit->minValue(), field::AlmSpinEdit.min);
     QCOMPARE(r.AlmSpinEdit->maxValue(), field::AlmSpinEdit.max);
     QCOMPARE(r.AlmSpinEdit->maxLength(), field::AlmSpinEdit.maxLength);
@@ -991,7 +991,7 @@ void TestWindow::tagsOfSharedHandlers()
 {
     QFETCH(int, entry);
     const TagEntry &e = kTags[entry];
-    // The FieldSpec holds the documented tag, and the window tagged its button with it.
+    // The FieldLimits holds the documented tag, and the window tagged its button with it.
     QCOMPARE(str(e.field.name), str(e.name));
     QCOMPARE(e.field.tag, e.tag);
     const QList<QPushButton *> found = f->form().findChildren<QPushButton *>(str(e.field.name));

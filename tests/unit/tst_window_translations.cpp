@@ -12,7 +12,7 @@
 
 #include "history/historystore.h"
 #include "link/clocklink.h"
-#include "link/comport.h"
+#include "serial/comport.h"
 #include "ui/history/historywindow.h"
 #include "ui/setupdialog.h"
 #include "ui/tabcontrol.h"

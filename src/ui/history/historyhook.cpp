@@ -119,8 +119,8 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
     });
     connect(&form, &TForm1::offsetsDecoded, this, [this](const OffsetReply &r) {
         if (HistoryFeed *f = feed())
-            f->offsetsDecoded(r.TempOffsetSpinEdit, r.HumidityOffsetSpinEdit,
-                              r.PressureOffsetSpinEdit);
+            f->offsetsDecoded(r.temperatureOffset, r.humidityOffset,
+                              r.pressureOffset);
     });
     connect(&form, &TForm1::identityDecoded, this, &HistoryHook::identityDecoded);
     if (ClockPort *port = form.port()) {

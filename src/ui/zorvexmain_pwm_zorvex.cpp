@@ -109,12 +109,12 @@ void TForm1::registerPwmDecoders()
     // 'M' answers "m", 'N' the poll command "n". While the first read runs, the new-pulse
     // fields start from what the clock holds (the reported value after clamping).
     const form::ReplyFields<PwmReply> pwm{
-        form::bind(&PwmReply::RunPulseSpinEdit, RunPulseSpinEdit),
-        form::bindWhenSet(&PwmReply::NewRPulseSpinEdit, NewRPulseSpinEdit),
-        form::bind(&PwmReply::SleepPulseSpinEdit, SleepPulseSpinEdit),
-        form::bindWhenSet(&PwmReply::NewSPulseSpinEdit, NewSPulseSpinEdit),
-        form::bind(&PwmReply::CurrentPulseSpinEdit, CurrentPulseSpinEdit),
-        form::bind(&PwmReply::CurrentPeriodSpinEdit, CurrentPeriodSpinEdit),
+        form::bind(&PwmReply::runPulse, RunPulseSpinEdit),
+        form::bindWhenSet(&PwmReply::newRunPulse, NewRPulseSpinEdit),
+        form::bind(&PwmReply::sleepPulse, SleepPulseSpinEdit),
+        form::bindWhenSet(&PwmReply::newSleepPulse, NewSPulseSpinEdit),
+        form::bind(&PwmReply::currentPulse, CurrentPulseSpinEdit),
+        form::bind(&PwmReply::currentPeriod, CurrentPeriodSpinEdit),
     };
     const auto decodePwm = [this, pwm](const QString &line) {
         pwm.show(DecodePwmReply(line, link().initialRead()));
@@ -126,16 +126,16 @@ void TForm1::registerPwmDecoders()
     // Timer2 and the status texts from the state it read; they come only once the remaining
     // time has read as well.
     const form::ReplyFields<RotorStateReply> rotorState{
-        form::bind(&RotorStateReply::StandByCheckBox, StandByCheckBox),
-        form::bind(&RotorStateReply::SleepCheckBox, SleepCheckBox),
-        form::bind(&RotorStateReply::CoilCheckBox, CoilCheckBox),
-        form::bind(&RotorStateReply::IndexCheckBox, IndexCheckBox),
-        form::bind(&RotorStateReply::DeapSleepCheckBox, DeapSleepCheckBox),
-        form::bind(&RotorStateReply::InvalidTimeCheckBox, InvalidTimeCheckBox),
-        form::bind(&RotorStateReply::RemainingTimeEdit, RemainingTimeEdit),
-        form::bind(&RotorStateReply::ErrorLED, ErrorLED),
-        form::bind(&RotorStateReply::TimeInvalidLED, TimeInvalidLED),
-        form::bind(&RotorStateReply::Timer2,
+        form::bind(&RotorStateReply::standBy, StandByCheckBox),
+        form::bind(&RotorStateReply::sleep, SleepCheckBox),
+        form::bind(&RotorStateReply::coilHighPower, CoilCheckBox),
+        form::bind(&RotorStateReply::index, IndexCheckBox),
+        form::bind(&RotorStateReply::deepSleep, DeapSleepCheckBox),
+        form::bind(&RotorStateReply::timeInvalid, InvalidTimeCheckBox),
+        form::bind(&RotorStateReply::remainingTimeText, RemainingTimeEdit),
+        form::bind(&RotorStateReply::errorLit, ErrorLED),
+        form::bind(&RotorStateReply::timeInvalidLit, TimeInvalidLED),
+        form::bind(&RotorStateReply::timeInvalidBlinking,
                    [this](bool running) {
                        // QTimer::start() would restart a running timer; switching Timer2 on
                        // while it runs leaves its interval running as it was.
@@ -144,10 +144,10 @@ void TForm1::registerPwmDecoders()
                        else if (!Timer2->isActive())
                            Timer2->start();
                    }),
-        form::bind(&RotorStateReply::IndexLED, IndexLED),
-        form::bind(&RotorStateReply::CoilHpLED, CoilHpLED),
-        form::bind(&RotorStateReply::CoilLpLED, CoilLpLED),
-        form::bind(&RotorStateReply::CoilNoLED, CoilNoLED),
+        form::bind(&RotorStateReply::indexLit, IndexLED),
+        form::bind(&RotorStateReply::coilHighPowerLit, CoilHpLED),
+        form::bind(&RotorStateReply::coilLowPowerLit, CoilLpLED),
+        form::bind(&RotorStateReply::coilOffLit, CoilNoLED),
         // The decoders' status texts (clock/coildrive.cpp) in the user's language.
         form::bind(&RotorStateReply::rotorModeText,
                    [this](const QString &text) { setStatusText(1, tr(qPrintable(text))); }),

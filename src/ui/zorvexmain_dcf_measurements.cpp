@@ -110,18 +110,18 @@ void TForm1::registerDcfDecoders()
     // '[' answers "{": the DCF77 decoder's state and the time it decoded last, in the
     // decoder's order; the first field that fails ends the line.
     const form::ReplyFields<DcfStateReply> dcfState{
-        form::bind(&DcfStateReply::DCFSuccessEdit, DCFSuccessEdit),
-        form::bind(&DcfStateReply::DCFYearEdit, DCFYearEdit),
-        form::bind(&DcfStateReply::DCFMonthEdit, DCFMonthEdit),
-        form::bind(&DcfStateReply::DCFWaitSyncLEDlabel, DCFWaitSyncLEDlabel),
-        form::bind(&DcfStateReply::DCFReadyLEDLabel, DCFReadyLEDLabel),
-        form::bind(&DcfStateReply::DCFDayEdit, DCFDayEdit),
-        form::bind(&DcfStateReply::DCFWDayEdit, DCFWDayEdit),
-        form::bind(&DcfStateReply::DCFParityErrorLEDLabel, DCFParityErrorLEDLabel),
-        form::bind(&DcfStateReply::DCFErrorLEDLabel, DCFErrorLEDLabel),
-        form::bind(&DcfStateReply::DCFHourEdit, DCFHourEdit),
-        form::bind(&DcfStateReply::DCFSummerTimeLEDLabel, DCFSummerTimeLEDLabel),
-        form::bind(&DcfStateReply::DCFMinuteEdit, DCFMinuteEdit),
+        form::bind(&DcfStateReply::successText, DCFSuccessEdit),
+        form::bind(&DcfStateReply::yearText, DCFYearEdit),
+        form::bind(&DcfStateReply::monthText, DCFMonthEdit),
+        form::bind(&DcfStateReply::waitingForSyncLit, DCFWaitSyncLEDlabel),
+        form::bind(&DcfStateReply::readyLit, DCFReadyLEDLabel),
+        form::bind(&DcfStateReply::dayText, DCFDayEdit),
+        form::bind(&DcfStateReply::weekdayText, DCFWDayEdit),
+        form::bind(&DcfStateReply::parityErrorLit, DCFParityErrorLEDLabel),
+        form::bind(&DcfStateReply::errorLit, DCFErrorLEDLabel),
+        form::bind(&DcfStateReply::hourText, DCFHourEdit),
+        form::bind(&DcfStateReply::summerTimeLit, DCFSummerTimeLEDLabel),
+        form::bind(&DcfStateReply::minuteText, DCFMinuteEdit),
     };
     dispatcher.registerDecoder(u'[', [dcfState](const QString &line) {
         dcfState.show(DecodeDcfStateReply(line));
@@ -129,10 +129,10 @@ void TForm1::registerDcfDecoders()
 
     // Backslash answers the poll command vertical bar: the four sensor readings.
     const form::ReplyFields<MeasurementReply> measurements{
-        form::bind(&MeasurementReply::LightEdit, LightEdit),
-        form::bind(&MeasurementReply::TemperatureEdit, TemperatureEdit),
-        form::bind(&MeasurementReply::HumidityEdit, HumidityEdit),
-        form::bind(&MeasurementReply::AirPressureEdit, AirPressureEdit),
+        form::bind(&MeasurementReply::lightText, LightEdit),
+        form::bind(&MeasurementReply::temperatureText, TemperatureEdit),
+        form::bind(&MeasurementReply::humidityText, HumidityEdit),
+        form::bind(&MeasurementReply::airPressureText, AirPressureEdit),
     };
     dispatcher.registerDecoder(u'\\', [this, measurements](const QString &line) {
         const MeasurementReply r = DecodeMeasurementReply(line);
@@ -142,9 +142,9 @@ void TForm1::registerDcfDecoders()
 
     // '_' answers DEL: the three offsets, already held within -10..10.
     const form::ReplyFields<OffsetReply> offsets{
-        form::bind(&OffsetReply::TempOffsetSpinEdit, TempOffsetSpinEdit),
-        form::bind(&OffsetReply::HumidityOffsetSpinEdit, HumidityOffsetSpinEdit),
-        form::bind(&OffsetReply::PressureOffsetSpinEdit, PressureOffsetSpinEdit),
+        form::bind(&OffsetReply::temperatureOffset, TempOffsetSpinEdit),
+        form::bind(&OffsetReply::humidityOffset, HumidityOffsetSpinEdit),
+        form::bind(&OffsetReply::pressureOffset, PressureOffsetSpinEdit),
     };
     dispatcher.registerDecoder(u'_', [this, offsets](const QString &line) {
         const OffsetReply r = DecodeOffsetReply(line);

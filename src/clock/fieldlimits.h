@@ -9,7 +9,7 @@
 // clamp into the same range.
 namespace zorvex {
 
-struct FieldSpec
+struct FieldLimits
 {
     const char *name = ""; // the field's object name (an alarm row's: the part after "AlmNN")
     int min = 0;           // range of a spin or hex field

@@ -103,7 +103,7 @@ void TForm1::registerRc5Decoders()
 
     // '@': the relay on-time for infrared commands. Its change runs RelaisSpinEditChange.
     const form::ReplyFields<IrOnTimeReply> irOnTime{
-        form::bind(&IrOnTimeReply::RelOnIrSpinEdit, RelOnIrSpinEdit),
+        form::bind(&IrOnTimeReply::onTimeMinutes, RelOnIrSpinEdit),
     };
     dispatcher.registerDecoder(u'@', [irOnTime](const QString &line) {
         irOnTime.show(DecodeIrOnTimeReply(line));
@@ -112,9 +112,9 @@ void TForm1::registerRc5Decoders()
     // 'X' answers "x", 'Y' the poll command "y": remaining time first, then the state and
     // what the decoder works out from it.
     const form::ReplyFields<RelayReply> relayState{
-        form::bind(&RelayReply::RelaisRemainingEdit, RelaisRemainingEdit),
-        form::bind(&RelayReply::RelaisLEDLabel, RelaisLEDLabel),
-        form::bind(&RelayReply::RelaisLED, RelaisLED),
+        form::bind(&RelayReply::remainingText, RelaisRemainingEdit),
+        form::bind(&RelayReply::onLabelLit, RelaisLEDLabel),
+        form::bind(&RelayReply::onLit, RelaisLED),
         form::bind(&RelayReply::relayText,
                    [this](const QString &text) { setStatusText(2, tr(qPrintable(text))); }),
     };
@@ -187,7 +187,7 @@ void TForm1::RelaisOnIrButtonClick(QObject *)
 void TForm1::RelaisSpinEditChange(QObject *)
 {
     // Whichever of the two fields changed, the rule is RelaisSpinEdit's.
-    RelaisOnButton->setEnabled(relayOnButtonEnabled(sentValue(RelaisSpinEdit)));
+    RelaisOnButton->setEnabled(relayOnAllowed(sentValue(RelaisSpinEdit)));
 }
 
 } // namespace zorvex

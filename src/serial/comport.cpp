@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comport.h"
 
-#include "netport.h"
-#include "settingsfile.h"
-#include "timesync.h"
+#include "link/netport.h"
+#include "link/settingsfile.h"
+#include "link/timesync.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

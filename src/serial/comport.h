@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "clockport.h"
-#include "portsettings.h"
+#include "link/clockport.h"
+#include "link/portsettings.h"
 
 #include <QSerialPort>
 

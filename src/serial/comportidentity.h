@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "reconnect.h"
+#include "link/reconnect.h"
 
 // The serial ports present and what identifies them, from QSerialPortInfo (beside TComPort,
 // in the serial port's library).
