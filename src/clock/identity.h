@@ -103,4 +103,26 @@ QString BuildTimeCommand(QTime time);
 // "Clear seconds": "c" alone; the clock answers with a 'C' time reply.
 QString BuildClearSecondsCommand();
 
+// The clock as the sensor history, the window and the command line name it: the "P" line with
+// the chip the "O" reply's code names appended ("PZorvex clock base 16F88"), the "V" line and
+// the "O" reply's self address, as one read of the identity ("P" to the end of the read)
+// reported them. ClockModel makes it; nothing else puts one together from replies.
+struct ClockIdentity
+{
+    QString device;
+    QString version;
+    QString selfAddress;
+
+    // One text per clock, the same for equal identities and different for different ones
+    // (each part with its length before it, so no text a clock sends makes two equal).
+    QString key() const
+    {
+        QString k;
+        for (const QString *part : {&device, &version, &selfAddress})
+            k += QString::number(part->size()) + u':' + *part;
+        return k;
+    }
+    bool operator==(const ClockIdentity &) const = default;
+};
+
 } // namespace zorvex

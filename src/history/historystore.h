@@ -10,6 +10,8 @@
 // connections are per thread): the recorder's writer thread holds one, the history window's
 // reader thread another.
 
+#include "clock/identity.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -43,15 +45,6 @@ struct OffsetSample
     std::optional<int> temperature;
     std::optional<int> humidity;
     std::optional<int> pressure;
-};
-
-// What the first read told about the clock: the "P" and "V" texts and the "O" self address.
-struct ClockIdentity
-{
-    QString device;
-    QString version;
-    QString selfAddress;
-    bool operator==(const ClockIdentity &) const = default;
 };
 
 struct ClockRow
