@@ -58,12 +58,12 @@ bool ClockModel::decodeReply(QChar letter, const QString &line)
         return true;
     case u'O': {
         IdentReply reply = DecodeIdentReply(line);
-        if (!reply.AlarmCount)
+        if (!reply.alarmCount)
             return false;
         m_ident = std::move(reply);
         if (m_identityReading) {
-            m_reading.selfAddress = m_ident.SelfAddressEdit.value_or(QString());
-            m_reading.device = m_device + m_ident.DeviceEditAppend.value_or(QString());
+            m_reading.selfAddress = m_ident.selfAddress.value_or(QString());
+            m_reading.device = m_device + m_ident.chipText.value_or(QString());
         }
         Q_EMIT identReceived(m_ident);
         return true;

@@ -71,27 +71,27 @@ QString held(const ClockModel &m, QChar group)
     case u'V': return m.version();
     case u'O': {
         const IdentReply &r = m.ident();
-        return join({opt(r.AlarmCount), opt(r.SelfAddressEdit), opt(r.DeviceEditAppend),
+        return join({opt(r.alarmCount), opt(r.selfAddress), opt(r.chipText),
                      QString::number(r.commands.size())});
     }
     case u'Z': return QString::number(m.endOfReads());
     case u'D': return join({opt(m.date().date), opt(m.date().weekday)});
     case u'T': return opt(m.time().time);
-    case u'H': return join({opt(m.mode().modeByte), opt(m.mode().DCFEnabledLEDLabel)});
-    case u'J': return opt(m.standbyTime().ASTSpinEdit);
-    case u'R': return join({opt(m.soundHours().FromSpinEdit), opt(m.soundHours().ToSpinEdit)});
+    case u'H': return join({opt(m.mode().modeByte), opt(m.mode().dcfDisabledLit)});
+    case u'J': return opt(m.standbyTime().standbyTime);
+    case u'R': return join({opt(m.soundHours().fromHour), opt(m.soundHours().toHour)});
     case u'N': {
         const PwmReply &r = m.coilDrive();
-        return join({opt(r.RunPulseSpinEdit), opt(r.NewRPulseSpinEdit), opt(r.SleepPulseSpinEdit),
-                     opt(r.NewSPulseSpinEdit), opt(r.CurrentPulseSpinEdit),
-                     opt(r.CurrentPeriodSpinEdit)});
+        return join({opt(r.runPulse), opt(r.newRunPulse), opt(r.sleepPulse),
+                     opt(r.newSleepPulse), opt(r.currentPulse),
+                     opt(r.currentPeriod)});
     }
     case u'W': {
         const RotorStateReply &r = m.rotorState();
-        return join({opt(r.stateByte), opt(r.remainingTime), opt(r.ErrorLED), opt(r.Timer2)});
+        return join({opt(r.stateByte), opt(r.remainingTime), opt(r.errorLit), opt(r.timeInvalidBlinking)});
     }
-    case u'Y': return join({opt(m.relay().remainingMinutes), opt(m.relay().RelaisLED)});
-    case u'@': return opt(m.irOnTime().RelOnIrSpinEdit);
+    case u'Y': return join({opt(m.relay().remainingMinutes), opt(m.relay().onLit)});
+    case u'@': return opt(m.irOnTime().onTimeMinutes);
     case u'A': return m.lastInfraredPacket().historyLine;
     case u'\\': {
         const MeasurementReply &r = m.measurement();
@@ -99,8 +99,8 @@ QString held(const ClockModel &m, QChar group)
     }
     case u'_': {
         const OffsetReply &r = m.offsets();
-        return join({opt(r.TempOffsetSpinEdit), opt(r.HumidityOffsetSpinEdit),
-                     opt(r.PressureOffsetSpinEdit)});
+        return join({opt(r.temperatureOffset), opt(r.humidityOffset),
+                     opt(r.pressureOffset)});
     }
     case u'[': return join({opt(m.dcfState().successCount), opt(m.dcfState().minute)});
     case u'L': {
