@@ -29,10 +29,10 @@ void AlarmsSaveCommand::progress()
     Session &se = session();
     if (!se.firstReadEnded())
         return;
-    const ClockState &s = se.state();
+    const ClockModel &s = se.model();
     const QString file = se.options().args.value(0);
-    const int count = *s.ident.alarmCount;
-    if (!saveAlarmFile(file, s.alarms, count))
+    const int count = *s.ident().alarmCount;
+    if (!saveAlarmFile(file, s.alarms(), count))
         return se.finish(ExitFile, QStringLiteral("%1: File save error").arg(file));
     const int rows = alarmFileRowCount(count);
     if (se.options().json) {
@@ -71,7 +71,7 @@ void AlarmsLoadCommand::progress()
     if (m_stage == Stage::Loading && m_unanswered.isEmpty())
         readBack();
     if (m_stage == Stage::ReadingBack) {
-        const int rows = std::min(*se.state().ident.alarmCount, AlarmRowCount);
+        const int rows = std::min(*se.model().ident().alarmCount, AlarmRowCount);
         if (std::all_of(m_readBack.cbegin(), m_readBack.cbegin() + rows, [](bool r) { return r; }))
             compare();
     }
@@ -81,7 +81,7 @@ void AlarmsLoadCommand::load()
 {
     Session &se = session();
     const QString file = se.options().args.value(0);
-    const AlarmFileLoad loaded = loadAlarmFile(file, *se.state().ident.alarmCount);
+    const AlarmFileLoad loaded = loadAlarmFile(file, *se.model().ident().alarmCount);
     if (loaded.readError)
         return se.finish(ExitFile, QStringLiteral("%1: File read error").arg(file));
     m_loadedLines = loaded.accepted;
@@ -101,14 +101,14 @@ void AlarmsLoadCommand::readBack()
     // Every row read back, as "Reread alarms" does.
     m_stage = Stage::ReadingBack;
     m_readBack.fill(false);
-    session().link()->queueCommands(alarmReadCommands(*session().state().ident.alarmCount));
+    session().link()->queueCommands(alarmReadCommands(*session().model().ident().alarmCount));
 }
 
 void AlarmsLoadCommand::compare()
 {
     m_stage = Stage::Compared;
     Session &se = session();
-    const ClockState &s = se.state();
+    const ClockModel &s = se.model();
     const QString file = se.options().args.value(0);
     QStringList differ;
     QJsonArray rows;
@@ -117,7 +117,7 @@ void AlarmsLoadCommand::compare()
         if (!sent.inTable())
             continue; // a row past the table's 40, which the panel leaves out too
         const int row = *sent.row;
-        if (!m_readBack[row] || sent.appliedTo({}) != s.alarms[row]) {
+        if (!m_readBack[row] || sent.appliedTo({}) != s.alarms()[row]) {
             const QString name = QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0'));
             if (!differ.contains(name)) {
                 differ.append(name);

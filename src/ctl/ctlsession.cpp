@@ -20,42 +20,21 @@
 
 namespace zorvex::ctl {
 
-namespace {
-
-// A reply letter stands for its group: the answer to a read and to a write of the same thing.
-QChar groupOf(QChar letter)
-{
-    switch (letter.unicode()) {
-    case u'B': return u'D';
-    case u'C': case u'S': return u'T';
-    case u'M': return u'N';
-    case u'G': return u'H';
-    case u'I': return u'J';
-    case u'Q': return u'R';
-    case u'X': return u'Y';
-    case u'K': return u'L';
-    case u'U': return u'Z';
-    default: return letter;
-    }
-}
-
-} // namespace
-
-ParametersFields parametersFields(const ClockState &s)
+ParametersFields parametersFields(const ClockModel &s)
 {
     ParametersFields f;
-    f.mode.autoStandby = s.mode.autoStandby.value_or(false);
-    f.mode.wakeUpInRun = s.mode.wakeUpInRun.value_or(false);
-    f.mode.noCoilDriveInSleep = s.mode.noCoilDriveInSleep.value_or(false);
-    f.mode.hourSound = s.mode.hourSound.value_or(false);
-    f.mode.soundMode = s.mode.soundMode.value_or(false);
-    f.mode.dcf77Sync = s.mode.dcf77Sync.value_or(false);
-    f.mode.reInit = s.mode.reInit.value_or(false);
-    f.standbyTime = s.standby.standbyTime.value_or(0);
-    f.fromHour = s.soundHours.fromHour.value_or(0);
-    f.toHour = s.soundHours.toHour.value_or(0);
-    f.runPulse = s.pwm.runPulse.value_or(0);
-    f.sleepPulse = s.pwm.sleepPulse.value_or(0);
+    f.mode.autoStandby = s.mode().autoStandby.value_or(false);
+    f.mode.wakeUpInRun = s.mode().wakeUpInRun.value_or(false);
+    f.mode.noCoilDriveInSleep = s.mode().noCoilDriveInSleep.value_or(false);
+    f.mode.hourSound = s.mode().hourSound.value_or(false);
+    f.mode.soundMode = s.mode().soundMode.value_or(false);
+    f.mode.dcf77Sync = s.mode().dcf77Sync.value_or(false);
+    f.mode.reInit = s.mode().reInit.value_or(false);
+    f.standbyTime = s.standbyTime().standbyTime.value_or(0);
+    f.fromHour = s.soundHours().fromHour.value_or(0);
+    f.toHour = s.soundHours().toHour.value_or(0);
+    f.runPulse = s.coilDrive().runPulse.value_or(0);
+    f.sleepPulse = s.coilDrive().sleepPulse.value_or(0);
     return f;
 }
 
@@ -85,6 +64,7 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
     : QObject(parent)
     , m_port(port)
     , m_link(new ClockLink(port, this))
+    , m_model(new ClockModel(*m_link, this))
     , m_options(options)
     , m_out(out)
     , m_err(err)
@@ -138,7 +118,20 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
     m_link->traffic().setCapacity(0);
     setComputerTime(std::make_shared<ClockComputerTime>());
     m_link->setLineTime([this](int characters) { return lineTimeMs(m_portSettings, characters); });
-    registerDecoders();
+    // What the session does with a reply besides the command's own: the read of all alarms
+    // the panel starts on every identification, the moment the clock's time came, the
+    // command's alarm rows, and the timeout's and the stages' bookkeeping for every line.
+    connect(m_model, &ClockModel::identReceived, this, [this](const IdentReply &ident) {
+        m_link->queueCommands(ident.commands);
+    });
+    connect(m_model, &ClockModel::timeReceived, this,
+            [this] { m_timeDecodedAtMs = m_computerTime->utcNowMs(); });
+    connect(m_model, &ClockModel::alarmReceived, this, [this](const AlarmReply &reply, bool read) {
+        m_command->alarmRowAnswered(*reply.row, read);
+    });
+    connect(m_model, &ClockModel::lineReceived, this, &Session::lineReceived);
+    if (m_recorder)
+        recordFromTheModel();
     m_command = makeSessionCommand(*this, options.command);
 }
 
@@ -160,94 +153,24 @@ void Session::setTickInterval(int ms)
     m_tick.setInterval(ms);
 }
 
-void Session::registerDecoders()
+void Session::lineReceived(QChar letter, const QString &line, bool refused)
 {
-    ReplyDispatcher &d = m_link->dispatcher();
-    // Every letter, so that send sees each reply line; the clock's own ones are decoded.
-    for (int c = 0x40; c < 0x60; ++c) {
-        const QChar letter(c);
-        d.registerDecoder(letter, [this, letter](const QString &line) {
-            lineDecoded(letter, line);
-        });
-    }
-}
-
-void Session::lineDecoded(QChar letter, const QString &line)
-{
-    ClockState &s = m_state;
     m_command->lineReceived(line);
     // The timeout counts from the last line that brought the command on: a reply of a group
     // not seen yet, and for the commands that wait for the alarm rows, a row or the end of a
     // read. The poll's replies (and the re-read a silent command sets off again and again) go
     // on whatever the clock leaves unanswered, so they alone would keep a one-shot command
     // waiting for ever. Streaming commands count every line.
-    if (m_command->countsEveryLine() || !m_seen.contains(groupOf(letter))
+    const QChar group = replyGroup(letter);
+    if (m_command->countsEveryLine() || !m_seen.contains(group)
         || (m_command->waitsForRows()
             && (letter == u'K' || letter == u'L' || letter == u'U' || letter == u'Z')))
         m_silence.start();
-    bool refused = false; // a line the decoder refuses: an answer that brought nothing
-    switch (letter.unicode()) {
-    case u'P': s.device = DecodeDeviceReply(line); break;
-    case u'V': s.version = DecodeVersionReply(line); break;
-    case u'O': {
-        IdentReply ident = DecodeIdentReply(line);
-        if (!ident.alarmCount) {
-            refused = true;
-            break;
-        }
-        s.ident = ident;
-        // The read of all alarms, as the panel starts it on every identification.
-        m_link->queueCommands(ident.commands);
-        break;
-    }
-    case u'U': case u'Z': ++s.endOfReads; break;
-    case u'B': case u'D': {
-        const DateReply r = DecodeDateReply(line);
-        if (!r.date) {
-            refused = true;
-            break;
-        }
-        s.date = r;
-        break;
-    }
-    case u'C': case u'S': case u'T': {
-        const TimeReply r = DecodeTimeReply(line);
-        if (!r.time) {
-            refused = true;
-            break;
-        }
-        s.time = r;
-        m_timeDecodedAtMs = m_computerTime->utcNowMs();
-        break;
-    }
-    case u'G': case u'H': s.mode = DecodeModeReply(line); break;
-    case u'I': case u'J': s.standby = DecodeStandbyTimeReply(line); break;
-    case u'Q': case u'R': s.soundHours = DecodeSoundHoursReply(line); break;
-    case u'M': case u'N': s.pwm = DecodePwmReply(line, m_link->initialRead()); break;
-    case u'W': s.rotor = DecodeRotorStateReply(line); break;
-    case u'X': case u'Y': s.relay = DecodeRelayReply(line); break;
-    case u'@': s.irOnTime = DecodeIrOnTimeReply(line); break;
-    case u'\\': s.measurement = DecodeMeasurementReply(line); break;
-    case u'_': s.offsets = DecodeOffsetReply(line); break;
-    case u'K': case u'L': {
-        const AlarmReply r = DecodeAlarmReply(line);
-        if (!r.inTable()) {
-            refused = true;
-            break;
-        }
-        s.alarms[*r.row] = r.appliedTo(s.alarms[*r.row]);
-        if (letter == u'L')
-            s.alarmRead[*r.row] = true;
-        m_command->alarmRowAnswered(*r.row, letter == u'L');
-        break;
-    }
-    default: break;
-    }
+    // A refused line is an answer that brought nothing.
     if (!refused)
         m_command->replyDecoded(letter);
-    const QChar group = groupOf(letter);
     m_seen.insert(group);
-    if (letter == u'L' && s.endOfReads == 0)
+    if (letter == u'L' && m_model->endOfReads() == 0)
         ++m_alarmRepliesRead; // a row past the table's 40 too
     showReading();
     if (refused) {
@@ -259,37 +182,30 @@ void Session::lineDecoded(QChar letter, const QString &line)
     m_read.insert(group);
     if (letter == u'Z' || letter == u'U')
         m_link->setInitialRead(false);
-    feedRecorder(letter);
     m_command->replyRead(letter);
     progress();
 }
 
-// The same calls the panel's history hook makes from the window's decoded signals: the device
-// field as the window shows it (the 'O' reply's chip appended), so that both programs store
+// The recorder follows the model as the panel's history hook follows the window: the device
+// text as the window shows it (the 'O' reply's chip appended), so that both programs store
 // one clock under one row.
-void Session::feedRecorder(QChar letter)
+void Session::recordFromTheModel()
 {
-    if (!m_recorder)
-        return;
-    const ClockState &s = m_state;
-    switch (letter.unicode()) {
-    case u'P': m_recorder->deviceDecoded(s.device); break;
-    case u'V': m_recorder->versionDecoded(s.version); break;
-    case u'O': m_recorder->selfAddressDecoded(s.ident.selfAddress.value_or(QString())); break;
-    case u'U': case u'Z': m_recorder->readEnded(s.device + s.ident.chipText.value_or(QString())); break;
-    case u'\\': {
-        const MeasurementReply &m = s.measurement;
-        m_recorder->measurementDecoded(m.light, m.temperature, m.humidity, m.airPressure);
-        break;
-    }
-    case u'_': {
-        const OffsetReply &o = s.offsets;
-        m_recorder->offsetsDecoded(o.temperatureOffset, o.humidityOffset,
-                                   o.pressureOffset);
-        break;
-    }
-    default: break;
-    }
+    HistoryRecorder *r = m_recorder;
+    connect(m_model, &ClockModel::deviceReceived, r, &HistoryRecorder::deviceDecoded);
+    connect(m_model, &ClockModel::versionReceived, r, &HistoryRecorder::versionDecoded);
+    connect(m_model, &ClockModel::identReceived, r, [r](const IdentReply &ident) {
+        r->selfAddressDecoded(ident.selfAddress.value_or(QString()));
+    });
+    connect(m_model, &ClockModel::readEnded, r, [this, r] {
+        r->readEnded(m_model->device() + m_model->ident().chipText.value_or(QString()));
+    });
+    connect(m_model, &ClockModel::measurementReceived, r, [r](const MeasurementReply &m) {
+        r->measurementDecoded(m.light, m.temperature, m.humidity, m.airPressure);
+    });
+    connect(m_model, &ClockModel::offsetsReceived, r, [r](const OffsetReply &o) {
+        r->offsetsDecoded(o.temperatureOffset, o.humidityOffset, o.pressureOffset);
+    });
 }
 
 void Session::start()
@@ -367,18 +283,18 @@ QString Session::portName() const
 
 bool Session::firstReadEnded() const
 {
-    const ClockState &s = m_state;
-    if (s.endOfReads == 0 || !s.ident.alarmCount)
+    const ClockModel &s = *m_model;
+    if (s.endOfReads() == 0 || !s.ident().alarmCount)
         return false;
-    const int rows = std::min(*s.ident.alarmCount, AlarmRowCount);
-    return std::all_of(s.alarmRead.cbegin(), s.alarmRead.cbegin() + rows, [](bool read) { return read; });
+    const int rows = std::min(*s.ident().alarmCount, AlarmRowCount);
+    return std::all_of(s.alarmsRead().cbegin(), s.alarmsRead().cbegin() + rows, [](bool read) { return read; });
 }
 
 bool Session::rereadComplete() const
 {
     // Every reply letter is its command's first character minus 0x20.
     for (const QString &command : ClockLink::rereadList())
-        if (!m_seen.contains(groupOf(QChar(command.front().unicode() - 0x20))))
+        if (!m_seen.contains(replyGroup(QChar(command.front().unicode() - 0x20))))
             return false;
     return true;
 }
@@ -415,10 +331,10 @@ void Session::showReading()
     if (!m_progressShown || m_done || !m_command->showsReading())
         return;
     QString text;
-    if (m_state.endOfReads == 0) {
+    if (m_model->endOfReads() == 0) {
         text = QStringLiteral("reading the clock");
-        if (m_state.ident.alarmCount)
-            text += QStringLiteral(": alarm %1 of %2").arg(m_alarmRepliesRead).arg(*m_state.ident.alarmCount);
+        if (m_model->ident().alarmCount)
+            text += QStringLiteral(": alarm %1 of %2").arg(m_alarmRepliesRead).arg(*m_model->ident().alarmCount);
     }
     if (text == m_readingText)
         return;

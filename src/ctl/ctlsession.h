@@ -4,12 +4,7 @@
 
 #include "ctloptions.h"
 
-#include "clock/alarms.h"
-#include "clock/coildrive.h"
-#include "clock/identity.h"
-#include "clock/infrared.h"
-#include "clock/mode.h"
-#include "clock/sensors.h"
+#include "clock/clockmodel.h"
 #include "files/parametersfile.h"
 #include "link/portsettings.h"
 #include "link/timesync.h"
@@ -35,37 +30,14 @@ struct TrafficEntry;
 
 namespace zorvex::ctl {
 
-// What the clock's replies told so far, decoded by the same decoders the panel uses.
-struct ClockState
-{
-    QString device;  // 'P', the whole line
-    QString version; // 'V'
-    IdentReply ident;
-    DateReply date;
-    TimeReply time;
-    ModeReply mode;
-    StandbyTimeReply standby;
-    SoundHoursReply soundHours;
-    PwmReply pwm;
-    RotorStateReply rotor;
-    RelayReply relay;
-    IrOnTimeReply irOnTime;
-    MeasurementReply measurement;
-    OffsetReply offsets;
-    AlarmValuesArray alarms{};     // the rows as the panel's table holds them from 'K' and 'L'
-    std::array<bool, AlarmRowCount> alarmRead{}; // an 'L' reply named the row (since reset)
-    int endOfReads = 0;            // 'U' and 'Z' lines
-};
-
-
 class SessionCommand;
 
 // One run of a command over a port: opens it, drives the link with the poll tick as the
 // panel does (one command per tick), queues the command's own commands as the panel's
 // buttons and menu items do, and ends with finished(status) once the command is done, the
 // clock stayed silent for the timeout, or something failed. What the command does is its
-// SessionCommand's; the session keeps the port, the tick, the timeout and the end. What it
-// prints goes to out, messages to err.
+// SessionCommand's, reading the clock's state from the link's ClockModel; the session keeps
+// the port, the tick, the timeout and the end. What it prints goes to out, messages to err.
 class Session : public QObject
 {
     Q_OBJECT
@@ -97,7 +69,8 @@ public:
     const Options &options() const { return m_options; }
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
-    const ClockState &state() const { return m_state; }
+    // What the clock's replies told so far.
+    const ClockModel &model() const { return *m_model; }
     ClockLink *link() const { return m_link; }
     ComputerTime &computerTime() const { return *m_computerTime; }
     // measure --record: the recorder fed as the panel's window feeds its own (nothing else).
@@ -126,24 +99,22 @@ Q_SIGNALS:
     void finished(int status);
 
 private:
-    void registerDecoders();
-    void lineDecoded(QChar letter, const QString &line);
+    void lineReceived(QChar letter, const QString &line, bool refused);
+    void recordFromTheModel();
     void afterTick();
     void progress();
     void silence();
     void showReading();
 
-    void feedRecorder(QChar letter);
-
     ClockPort *m_port;
     ClockLink *m_link;
+    ClockModel *m_model;
     HistoryRecorder *m_recorder = nullptr;
     Options m_options;
     QTextStream &m_out;
     QTextStream &m_err;
     QTimer m_tick;
     QTimer m_silence;
-    ClockState m_state;
     // Reply groups since the stage began: answered (a line the decoder refused counts), read
     // (decoded), and the last refused line of a group answered with nothing else since.
     QSet<QChar> m_seen;
@@ -175,7 +146,7 @@ private:
 namespace zorvex::ctl {
 // The parameters file's fields as the panel's Save parameters reads them, with its fields
 // filled from these replies (a check box the clock does not report back stays clear).
-ParametersFields parametersFields(const ClockState &state);
+ParametersFields parametersFields(const ClockModel &model);
 // Exit status and message of a file that cannot be read (forRead) or written: its name and
 // the reason. Empty when nothing is in the way.
 QString fileProblem(const QString &path, bool forRead);

@@ -29,7 +29,7 @@ bool MeasureCommand::runsUntilInterrupted() const
 
 void MeasureCommand::replyDecoded(QChar letter)
 {
-    if (letter == u'\\' && m_stage == Stage::Measuring && session().state().measurement.light)
+    if (letter == u'\\' && m_stage == Stage::Measuring && session().model().measurement().light)
         print();
 }
 
@@ -38,7 +38,7 @@ void MeasureCommand::progress()
     Session &se = session();
     // --record stores nothing before the first read has identified the clock.
     if (m_stage == Stage::Printed && !se.options().follow
-        && (!se.recorder() || se.state().endOfReads > 0))
+        && (!se.recorder() || se.model().endOfReads() > 0))
         se.finish(ExitDone);
 }
 
@@ -48,7 +48,7 @@ void MeasureCommand::print()
     const Options &options = se.options();
     QTextStream &out = se.out();
     se.clearReading();
-    const MeasurementReply &m = se.state().measurement;
+    const MeasurementReply &m = se.model().measurement();
     const QString now = localIso(QDateTime::currentMSecsSinceEpoch(), Qt::ISODate);
     if (options.json) {
         QJsonObject o = measurementJson(m);

@@ -26,7 +26,7 @@ void ParamsSaveCommand::progress()
     if (!se.rereadComplete())
         return;
     const QString file = se.options().args.value(0);
-    const ParametersFields fields = parametersFields(se.state());
+    const ParametersFields fields = parametersFields(se.model());
     if (!saveParametersFile(file, fields))
         return se.finish(ExitFile, QStringLiteral("%1: File save error").arg(file));
     if (se.options().json) {

@@ -53,15 +53,15 @@ void TimeGetCommand::progress()
     Session &se = session();
     if (!se.hasRead(u'D') || !se.hasRead(u'T'))
         return;
-    const ClockState &s = se.state();
+    const ClockModel &s = se.model();
     if (se.options().json) {
         QJsonObject o;
-        o[QLatin1String("date")] = s.date.date->toString(Qt::ISODate);
-        o[QLatin1String("weekday")] = number(s.date.weekday);
-        o[QLatin1String("time")] = s.time.time->toString(QStringLiteral("HH:mm:ss"));
+        o[QLatin1String("date")] = s.date().date->toString(Qt::ISODate);
+        o[QLatin1String("weekday")] = number(s.date().weekday);
+        o[QLatin1String("time")] = s.time().time->toString(QStringLiteral("HH:mm:ss"));
         se.out() << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
     } else {
-        se.out() << clockDateTimeText(s.date.date, s.time.time) << '\n';
+        se.out() << clockDateTimeText(s.date().date, s.time().time) << '\n';
     }
     se.finish(ExitDone);
 }
@@ -77,7 +77,7 @@ void TimeSetCommand::progress()
 {
     Session &se = session();
     const Options &options = se.options();
-    const ClockState &s = se.state();
+    const ClockModel &s = se.model();
     switch (m_stage) {
     case Stage::Setting:
         if (se.ownCommandsWritten() && se.hasRead(u'T')) {
@@ -94,7 +94,7 @@ void TimeSetCommand::progress()
         return;
     const qint64 expectedMs = wallMs(options.setTime.date(), options.setTime.time())
                               + m_sinceSet.elapsed();
-    const qint64 clockMs = readBackMs(*s.date.date, *s.time.time, expectedMs);
+    const qint64 clockMs = readBackMs(*s.date().date, *s.time().time, expectedMs);
     const qint64 off = clockMs - expectedMs;
     // More than 2 s away from what was set (and the time since) fails the check.
     const bool ok = off >= -2000 && off <= 2000;
@@ -128,7 +128,7 @@ void TimeSyncCommand::opened()
 void TimeSyncCommand::progress()
 {
     Session &se = session();
-    const ClockState &s = se.state();
+    const ClockModel &s = se.model();
     switch (m_stage) {
     case Stage::Setting:
         if (se.ownCommandsWritten() && se.hasRead(u'T')) {
@@ -147,7 +147,7 @@ void TimeSyncCommand::progress()
     // in [offset, offset + 1000 ms) (later by the reply's own way down the line).
     const qint64 decodedMs = se.timeDecodedAtMs();
     const qint64 computerMs = decodedMs + se.computerTime().localOffsetMs(decodedMs);
-    const qint64 clockMs = readBackMs(*s.date.date, *s.time.time, computerMs);
+    const qint64 clockMs = readBackMs(*s.date().date, *s.time().time, computerMs);
     const qint64 offset = clockMs - computerMs;
     const bool ok = offset > -2000 && offset < 1000;
     const QString reading = wallText(clockMs);
