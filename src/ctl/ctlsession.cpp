@@ -186,20 +186,13 @@ void Session::lineReceived(QChar letter, const QString &line, bool refused)
     progress();
 }
 
-// The recorder follows the model as the panel's history hook follows the window: the device
-// text as the window shows it (the 'O' reply's chip appended), so that both programs store
-// one clock under one row.
+// The recorder follows the clock's model as the panel's history hook does, so that both
+// programs store one clock under one row.
 void Session::recordFromTheModel()
 {
     HistoryRecorder *r = m_recorder;
-    connect(m_model, &ClockModel::deviceReceived, r, &HistoryRecorder::deviceDecoded);
-    connect(m_model, &ClockModel::versionReceived, r, &HistoryRecorder::versionDecoded);
-    connect(m_model, &ClockModel::identReceived, r, [r](const IdentReply &ident) {
-        r->selfAddressDecoded(ident.selfAddress.value_or(QString()));
-    });
-    connect(m_model, &ClockModel::readEnded, r, [this, r] {
-        r->readEnded(m_model->device() + m_model->ident().chipText.value_or(QString()));
-    });
+    connect(m_model, &ClockModel::identityReadStarted, r, &HistoryRecorder::identityReadStarted);
+    connect(m_model, &ClockModel::identityRead, r, &HistoryRecorder::identityRead);
     connect(m_model, &ClockModel::measurementReceived, r, [r](const MeasurementReply &m) {
         r->measurementDecoded(m.light, m.temperature, m.humidity, m.airPressure);
     });

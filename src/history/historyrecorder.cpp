@@ -178,38 +178,23 @@ void HistoryRecorder::portClosed()
     portOpened();
 }
 
-void HistoryRecorder::deviceDecoded(const QString &deviceText)
+void HistoryRecorder::identityReadStarted()
 {
     // A new read of the identity: what follows waits for its end.
     if (!m_pending.isEmpty() || !m_pendingOffsets.isEmpty())
         sendBatch(false);
     m_reading = true;
-    m_reported = ClockIdentity{deviceText, QString(), QString()};
     m_held.clear();
     m_heldOffsets.clear();
 }
 
-void HistoryRecorder::versionDecoded(const QString &versionText)
-{
-    if (m_reading)
-        m_reported.version = versionText;
-}
-
-void HistoryRecorder::selfAddressDecoded(const QString &selfAddress)
-{
-    if (m_reading)
-        m_reported.selfAddress = selfAddress;
-}
-
-void HistoryRecorder::readEnded(const QString &deviceText)
+void HistoryRecorder::identityRead(const ClockIdentity &clock)
 {
     if (!m_reading)
         return;
     m_reading = false;
-    if (!deviceText.isEmpty())
-        m_reported.device = deviceText;
-    if (!m_clock || !(*m_clock == m_reported)) {
-        m_clock = m_reported;
+    if (!m_clock || !(*m_clock == clock)) {
+        m_clock = clock;
         m_clockId.reset();
     }
     const QList<SensorSample> held = std::exchange(m_held, {});

@@ -11,11 +11,12 @@
 // A batch that fails (a full disk, a lock another program holds) is kept and tried again with
 // the next one and by flush(), so the rows come in once a write succeeds again.
 //
-// Identification: a "P" reply starts a read of the clock's identity; the "V" text and the
-// "O" self address follow and the end of the read ("Z" or "U") completes it. Measurements
-// decoded from the "P" on wait for that end and are then stored under the clock the read
-// identified; before the first read has ended after an open, nothing is stored, so rows of
-// two clocks never mix.
+// Identification: the clock's model (ClockModel, src/clock/clockmodel.h) says when a read of
+// the clock's identity starts (a "P" reply) and what the read named once it has ended; the
+// panel's history hook and zorvex-clock-ctl pass both on from the model, so one clock is one
+// row whichever program recorded it. Measurements decoded from the start of the read on wait
+// for its end and are then stored under the clock it identified; before the first read has
+// ended after an open, nothing is stored, so rows of two clocks never mix.
 
 #include "historystore.h"
 
@@ -47,16 +48,13 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
-    // What the window decoded. Each is stamped with now(), as it is (a clock set back gives
-    // earlier times than the rows before).
+    // What the clock's model decoded. Each is stamped with now(), as it is (a clock set back
+    // gives earlier times than the rows before).
     void portOpened();
     void portClosed();
-    void deviceDecoded(const QString &deviceText);
-    void versionDecoded(const QString &versionText);
-    void selfAddressDecoded(const QString &selfAddress);
-    // deviceText: the device field at the end of the read (the "O" reply's chip appended);
-    // when not empty it stands for the clock's device text.
-    void readEnded(const QString &deviceText = QString());
+    // ClockModel::identityReadStarted() and identityRead().
+    void identityReadStarted();
+    void identityRead(const ClockIdentity &clock);
     void measurementDecoded(std::optional<int> light, std::optional<int> temperature,
                             std::optional<int> humidity, std::optional<int> pressure);
     void offsetsDecoded(std::optional<int> temperature, std::optional<int> humidity,
@@ -124,7 +122,6 @@ private:
 
     // The read in progress ("P" seen, end of read not yet).
     bool m_reading = false;
-    ClockIdentity m_reported;
     QList<SensorSample> m_held;
     QList<OffsetSample> m_heldOffsets;
 

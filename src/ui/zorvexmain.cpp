@@ -13,6 +13,7 @@
 #include "trafficwindow.h"
 
 #include "clock/alarms.h"
+#include "clock/clockmodel.h"
 #include "link/clocklink.h"
 #include "link/clockport.h"
 #include "serial/comport.h"
@@ -100,6 +101,8 @@ TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent,
     // The port's receive event comes to ComPort1RxChar, which hands it to the link.
     m_link = new ClockLink(m_port, this, ClockLink::ReceiveEvent::ByOwner);
     m_link->setObjectName(str("ClockLink"));
+    m_model = new ClockModel(*m_link, this);
+    m_model->setObjectName(str("ClockModel"));
 
     createMenus();
     auto *central = new QWidget(this);
@@ -125,12 +128,12 @@ TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent,
     TabControl1Change(TabControl1);
 
     connectLink();
-    registerDateTimeDecoders();
-    registerAlarmDecoders();
-    registerModeDecoders();
-    registerPwmDecoders();
-    registerRc5Decoders();
-    registerDcfDecoders();
+    showDateTimeReplies();
+    showAlarmReplies();
+    showModeReplies();
+    showPwmReplies();
+    showRc5Replies();
+    showDcfReplies();
     createLinkExtras();
 
     Timer1->start();

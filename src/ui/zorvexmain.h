@@ -7,15 +7,15 @@
 // The window holds every field that the clock functions read and write, the link to the
 // clock and its handlers. zorvexmain.cpp builds the frame (top row, tab control, menus, status
 // bar, hidden queues, timers, dialogs) and runs the connection; each tab lives in a file of
-// its own, which builds its panel, connects its controls, holds its handlers and registers
-// its reply decoders with the link:
+// its own, which builds its panel, connects its controls, holds its handlers and shows the
+// replies of the clock's model (ClockModel, src/clock/clockmodel.h) in its fields:
 //
-//   zorvexmain_datetime.cpp             "Date - Time"                     createDateTimePanel(), registerDateTimeDecoders()
-//   zorvexmain_alarms.cpp               "Alarms I", "Alarms II"           createAlarmPanels(), createAlarmRows(), registerAlarmDecoders()
-//   zorvexmain_mode.cpp                 "Mode"                            createModePanel(), registerModeDecoders()
-//   zorvexmain_pwm_zorvex.cpp           "PWM parameters", "Zorvex"        createPwmPanels(), registerPwmDecoders()
-//   zorvexmain_rc5_relais.cpp           "Infra RC5 commands", "Relais"    createRc5Panels(), registerRc5Decoders()
-//   zorvexmain_dcf_measurements.cpp     "DCF77 synchron", "Measurements"  createDcfPanels(), registerDcfDecoders()
+//   zorvexmain_datetime.cpp             "Date - Time"                     createDateTimePanel(), showDateTimeReplies()
+//   zorvexmain_alarms.cpp               "Alarms I", "Alarms II"           createAlarmPanels(), createAlarmRows(), showAlarmReplies()
+//   zorvexmain_mode.cpp                 "Mode"                            createModePanel(), showModeReplies()
+//   zorvexmain_pwm_zorvex.cpp           "PWM parameters", "Zorvex"        createPwmPanels(), showPwmReplies()
+//   zorvexmain_rc5_relais.cpp           "Infra RC5 commands", "Relais"    createRc5Panels(), showRc5Replies()
+//   zorvexmain_dcf_measurements.cpp     "DCF77 synchron", "Measurements"  createDcfPanels(), showDcfReplies()
 //   zorvexmain_alarmfiles.cpp           the File menu's alarm files
 //   zorvexmain_paramfiles.cpp           the File menu's parameters files and infrared history
 //   zorvexmain_linkextras.cpp           setting the clock on connect, reconnecting, the traffic monitor
@@ -53,6 +53,7 @@ class QWidget;
 
 namespace zorvex {
 
+class ClockModel;
 class ClockPort;
 class IrHistory;
 class TComPort;
@@ -115,6 +116,10 @@ public:
     // ---- Helpers for the tabs ---------------------------------------------------------
     ClockLink &link() { return *m_link; }
     const ClockLink &link() const { return *m_link; }
+    // The clock as the link's replies tell it: the one reader of the link's reply lines, which
+    // the tabs, the sensor history and any other observer follow.
+    ClockModel &clockModel() { return *m_model; }
+    const ClockModel &clockModel() const { return *m_model; }
     // The port the link talks to (ComPort1 unless another was given).
     ClockPort *port() const { return m_port; }
     // The settings file the window loads and stores ComPort1's settings in.
@@ -441,15 +446,6 @@ public:
     void SaveIRcommandhistoryClick(QObject *Sender = nullptr);
     // ==== end of File menu ===============================================================
 
-Q_SIGNALS:
-    // Values as the decoders decoded them, for observers beside the tabs (the sensor history):
-    // the backslash reply, the "_" reply, and the identification of the first read: "P" with
-    // the device text, "V" with the version text, "O" with the self address, and "Z" or "U"
-    // at the end of a read with the device text as the read left it (the chip appended).
-    void measurementDecoded(const zorvex::MeasurementReply &reply);
-    void offsetsDecoded(const zorvex::OffsetReply &reply);
-    void identityDecoded(QChar letter, const QString &text);
-
 protected:
     // FormClose: the window is closing by any means.
     void closeEvent(QCloseEvent *event) override;
@@ -471,18 +467,18 @@ private:
 
     // Built by the tab files.
     void createDateTimePanel();
-    void registerDateTimeDecoders();
+    void showDateTimeReplies();
     void createAlarmPanels();
     void createAlarmRows();
-    void registerAlarmDecoders();
+    void showAlarmReplies();
     void createModePanel();
-    void registerModeDecoders();
+    void showModeReplies();
     void createPwmPanels();
-    void registerPwmDecoders();
+    void showPwmReplies();
     void createRc5Panels();
-    void registerRc5Decoders();
+    void showRc5Replies();
     void createDcfPanels();
-    void registerDcfDecoders();
+    void showDcfReplies();
 
     // A panel of the tab control, named name, hidden until its tab is selected.
     QFrame *createPanel(const QString &name);
@@ -509,6 +505,7 @@ private:
     QString m_panelSettingsPath;
     ClockPort *m_port = nullptr;
     ClockLink *m_link = nullptr;
+    ClockModel *m_model = nullptr;
     std::array<QLabel *, 5> m_statusPanels{};
     std::array<QString, 5> m_statusTexts; // whole, as set (a panel may show them shortened)
     void widenStatusPanel(int panel);

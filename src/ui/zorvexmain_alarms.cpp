@@ -8,6 +8,7 @@
 #include "spinedit.h"
 
 #include "clock/alarms.h"
+#include "clock/clockmodel.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -329,12 +330,11 @@ AlarmValuesArray TForm1::alarmTableValues() const
     return table;
 }
 
-void TForm1::registerAlarmDecoders()
+void TForm1::showAlarmReplies()
 {
     // 'K' answers "k", 'L' answers "l"; both carry one alarm row.
-    auto alarm = [this](const QString &line) { applyAlarmReply(*this, DecodeAlarmReply(line)); };
-    link().dispatcher().registerDecoder(u'K', alarm);
-    link().dispatcher().registerDecoder(u'L', alarm);
+    connect(&clockModel(), &ClockModel::alarmReceived, this,
+            [this](const AlarmReply &reply) { applyAlarmReply(*this, reply); });
 }
 
 void TForm1::Alm00SendButtonClick(QObject *Sender)

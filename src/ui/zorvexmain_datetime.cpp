@@ -7,6 +7,7 @@
 #include "formbuilder.h"
 #include "led.h"
 
+#include "clock/clockmodel.h"
 #include "clock/computerclock.h"
 #include "clock/identity.h"
 
@@ -88,27 +89,19 @@ void TForm1::createDateTimePanel()
     form::connectSender(DateTimePicker3, &QDateEdit::dateChanged, this, &TForm1::DatePickerChange);
 }
 
-void TForm1::registerDateTimeDecoders()
+void TForm1::showDateTimeReplies()
 {
-    ReplyDispatcher &d = link().dispatcher();
+    const ClockModel &m = clockModel();
 
-    d.registerDecoder(u'P', [this](const QString &line) {
-        form::setField(DeviceEdit, DecodeDeviceReply(line));
-        Q_EMIT identityDecoded(u'P', DeviceEdit->text());
-    });
-    d.registerDecoder(u'V', [this](const QString &line) {
-        form::setField(VersionEdit, DecodeVersionReply(line));
-        Q_EMIT identityDecoded(u'V', VersionEdit->text());
-    });
+    connect(&m, &ClockModel::deviceReceived, this,
+            [this](const QString &text) { form::setField(DeviceEdit, text); });
+    connect(&m, &ClockModel::versionReceived, this,
+            [this](const QString &text) { form::setField(VersionEdit, text); });
 
     // Identification: the alarm count, the clock's own RC5 address and the chip; starts the
     // read of every alarm.
-    d.registerDecoder(u'O', [this](const QString &line) {
-        const IdentReply reply = DecodeIdentReply(line);
-        if (!reply.alarmCount)
-            return;
+    connect(&m, &ClockModel::identReceived, this, [this](const IdentReply &reply) {
         link().setAlarmCount(*reply.alarmCount);
-        Q_EMIT identityDecoded(u'O', reply.selfAddress.value_or(QString()));
         if (SelfAddressEdit) // on the "Infra RC5 commands" tab
             form::setField(SelfAddressEdit, reply.selfAddress.value_or(QString()));
         setBusyCursor();
@@ -119,24 +112,18 @@ void TForm1::registerDateTimeDecoders()
     });
 
     // The end of a read ("Z" answers the "z0190" that closes every alarm batch).
-    auto endOfRead = [this](const QString &) {
+    connect(&m, &ClockModel::readEnded, this, [this] {
         setArrowCursor();
         for (QAction *item : {LoadAlarms, SaveAlarms, Loadparameters, Saveparameters,
                               SaveIRcommandhistory})
             item->setEnabled(true);
         link().setInitialRead(false);
-        Q_EMIT identityDecoded(u'Z', DeviceEdit->text());
         link().readEnded();
-    };
-    d.registerDecoder(u'U', endOfRead);
-    d.registerDecoder(u'Z', endOfRead);
+    });
 
     // The clock's date, which the link compares with the day of a time it sets. The
     // computer-side date follows today's while "Refresh time" is ticked.
-    auto date = [this](const QString &line) {
-        const DateReply reply = DecodeDateReply(line);
-        if (!reply.date)
-            return;
+    connect(&m, &ClockModel::dateReceived, this, [this](const DateReply &reply) {
         form::setField(ZorvexDatePicker, *reply.date);
         form::setField(DateTimePicker3, ZorvexDatePicker->date());
         form::setField(ZorvexWdayEdit, reply.weekday.value_or(QString()));
@@ -144,16 +131,11 @@ void TForm1::registerDateTimeDecoders()
         if (RefreshTimeCheckBox->isChecked())
             form::setField(DatePicker, computerNow().date);
         form::setField(WdayEdit, weekdayDigit(DatePicker->date()));
-    };
-    d.registerDecoder(u'B', date);
-    d.registerDecoder(u'D', date);
+    });
 
     // The clock's time; the computer-side time follows the computer's clock while "Refresh
     // time" is ticked.
-    auto time = [this](const QString &line) {
-        const TimeReply reply = DecodeTimeReply(line);
-        if (!reply.time)
-            return;
+    connect(&m, &ClockModel::timeReceived, this, [this](const TimeReply &reply) {
         form::setField(ZorvexTimePicker, *reply.time);
         form::setField(DateTimePicker2, ZorvexTimePicker->time());
         if (RefreshTimeCheckBox->isChecked()) {
@@ -164,10 +146,7 @@ void TForm1::registerDateTimeDecoders()
                 || shown.second() != now.second())
                 TimePicker->setTime(now);
         }
-    };
-    d.registerDecoder(u'C', time);
-    d.registerDecoder(u'S', time);
-    d.registerDecoder(u'T', time);
+    });
 }
 
 // The date and time commands carry the clock's fixed layout whatever the pickers show.

@@ -10,6 +10,7 @@
 #include "replyfields.h"
 #include "spinedit.h"
 
+#include "clock/clockmodel.h"
 #include "clock/sensors.h"
 
 #include <QFrame>
@@ -103,9 +104,9 @@ void TForm1::createDcfPanels()
         form::onClick(button, this, &TForm1::SendTempOffsetButtonClick);
 }
 
-void TForm1::registerDcfDecoders()
+void TForm1::showDcfReplies()
 {
-    ReplyDispatcher &dispatcher = link().dispatcher();
+    const ClockModel &m = clockModel();
 
     // '[' answers "{": the DCF77 decoder's state and the time it decoded last, in the
     // decoder's order; the first field that fails ends the line.
@@ -123,9 +124,8 @@ void TForm1::registerDcfDecoders()
         form::bind(&DcfStateReply::summerTimeLit, DCFSummerTimeLEDLabel),
         form::bind(&DcfStateReply::minuteText, DCFMinuteEdit),
     };
-    dispatcher.registerDecoder(u'[', [dcfState](const QString &line) {
-        dcfState.show(DecodeDcfStateReply(line));
-    });
+    connect(&m, &ClockModel::dcfStateReceived, this,
+            [dcfState](const DcfStateReply &r) { dcfState.show(r); });
 
     // Backslash answers the poll command vertical bar: the four sensor readings.
     const form::ReplyFields<MeasurementReply> measurements{
@@ -134,11 +134,8 @@ void TForm1::registerDcfDecoders()
         form::bind(&MeasurementReply::humidityText, HumidityEdit),
         form::bind(&MeasurementReply::airPressureText, AirPressureEdit),
     };
-    dispatcher.registerDecoder(u'\\', [this, measurements](const QString &line) {
-        const MeasurementReply r = DecodeMeasurementReply(line);
-        Q_EMIT measurementDecoded(r);
-        measurements.show(r);
-    });
+    connect(&m, &ClockModel::measurementReceived, this,
+            [measurements](const MeasurementReply &r) { measurements.show(r); });
 
     // '_' answers DEL: the three offsets, already held within -10..10.
     const form::ReplyFields<OffsetReply> offsets{
@@ -146,11 +143,8 @@ void TForm1::registerDcfDecoders()
         form::bind(&OffsetReply::humidityOffset, HumidityOffsetSpinEdit),
         form::bind(&OffsetReply::pressureOffset, PressureOffsetSpinEdit),
     };
-    dispatcher.registerDecoder(u'_', [this, offsets](const QString &line) {
-        const OffsetReply r = DecodeOffsetReply(line);
-        Q_EMIT offsetsDecoded(r);
-        offsets.show(r);
-    });
+    connect(&m, &ClockModel::offsetsReceived, this,
+            [offsets](const OffsetReply &r) { offsets.show(r); });
 }
 
 void TForm1::DCFButtonClick(QObject *)

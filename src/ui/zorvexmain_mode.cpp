@@ -9,6 +9,7 @@
 #include "replyfields.h"
 #include "spinedit.h"
 
+#include "clock/clockmodel.h"
 #include "clock/mode.h"
 
 #include <QCheckBox>
@@ -56,9 +57,9 @@ void TForm1::createModePanel()
     form::onClick(SendSoundParButton, this, &TForm1::SendSoundParButtonClick);
 }
 
-void TForm1::registerModeDecoders()
+void TForm1::showModeReplies()
 {
-    ReplyDispatcher &dispatcher = link().dispatcher();
+    const ClockModel &m = clockModel();
 
     // 'G' answers "g", 'H' answers "h". Bit 5 is not read back: ZorvexTimeSyncCheckBox stays
     // as it is. The "Disabled" lamp of the DCF77 tab follows the decoded DCF77 option here
@@ -73,28 +74,20 @@ void TForm1::registerModeDecoders()
         form::bind(&ModeReply::reInit, ReInitCheckBox),
         form::bind(&ModeReply::dcfDisabledLit, DCFEnabledLEDLabel),
     };
-    const auto decodeMode = [mode](const QString &line) { mode.show(DecodeModeReply(line)); };
-    dispatcher.registerDecoder(u'G', decodeMode);
-    dispatcher.registerDecoder(u'H', decodeMode);
+    connect(&m, &ClockModel::modeReceived, this, [mode](const ModeReply &r) { mode.show(r); });
 
     const form::ReplyFields<StandbyTimeReply> standbyTime{
         form::bind(&StandbyTimeReply::standbyTime, ASTSpinEdit),
     };
-    const auto decodeStandbyTime = [standbyTime](const QString &line) {
-        standbyTime.show(DecodeStandbyTimeReply(line));
-    };
-    dispatcher.registerDecoder(u'I', decodeStandbyTime);
-    dispatcher.registerDecoder(u'J', decodeStandbyTime);
+    connect(&m, &ClockModel::standbyTimeReceived, this,
+            [standbyTime](const StandbyTimeReply &r) { standbyTime.show(r); });
 
     const form::ReplyFields<SoundHoursReply> soundHours{
         form::bind(&SoundHoursReply::fromHour, FromSpinEdit),
         form::bind(&SoundHoursReply::toHour, ToSpinEdit),
     };
-    const auto decodeSoundHours = [soundHours](const QString &line) {
-        soundHours.show(DecodeSoundHoursReply(line));
-    };
-    dispatcher.registerDecoder(u'Q', decodeSoundHours);
-    dispatcher.registerDecoder(u'R', decodeSoundHours);
+    connect(&m, &ClockModel::soundHoursReceived, this,
+            [soundHours](const SoundHoursReply &r) { soundHours.show(r); });
 }
 
 ModeOptions TForm1::modeCheckBoxes() const

@@ -9,6 +9,7 @@
 #include "replyfields.h"
 #include "spinedit.h"
 
+#include "clock/clockmodel.h"
 #include "clock/coildrive.h"
 
 #include <QCheckBox>
@@ -102,9 +103,9 @@ void TForm1::createPwmPanels()
     form::onClick(StopButton, this, &TForm1::StopButtonClick);
 }
 
-void TForm1::registerPwmDecoders()
+void TForm1::showPwmReplies()
 {
-    ReplyDispatcher &dispatcher = link().dispatcher();
+    const ClockModel &m = clockModel();
 
     // 'M' answers "m", 'N' the poll command "n". While the first read runs, the new-pulse
     // fields start from what the clock holds (the reported value after clamping).
@@ -116,11 +117,7 @@ void TForm1::registerPwmDecoders()
         form::bind(&PwmReply::currentPulse, CurrentPulseSpinEdit),
         form::bind(&PwmReply::currentPeriod, CurrentPeriodSpinEdit),
     };
-    const auto decodePwm = [this, pwm](const QString &line) {
-        pwm.show(DecodePwmReply(line, link().initialRead()));
-    };
-    dispatcher.registerDecoder(u'M', decodePwm);
-    dispatcher.registerDecoder(u'N', decodePwm);
+    connect(&m, &ClockModel::coilDriveReceived, this, [pwm](const PwmReply &r) { pwm.show(r); });
 
     // 'W' answers "w01", "w00" and the poll command "w80". The decoder works out the lamps,
     // Timer2 and the status texts from the state it read; they come only once the remaining
@@ -154,9 +151,8 @@ void TForm1::registerPwmDecoders()
         form::bind(&RotorStateReply::timeValidityText,
                    [this](const QString &text) { setStatusText(3, tr(qPrintable(text))); }),
     };
-    dispatcher.registerDecoder(u'W', [rotorState](const QString &line) {
-        rotorState.show(DecodeRotorStateReply(line));
-    });
+    connect(&m, &ClockModel::rotorStateReceived, this,
+            [rotorState](const RotorStateReply &r) { rotorState.show(r); });
 }
 
 void TForm1::SendPwmButtonClick(QObject *Sender)

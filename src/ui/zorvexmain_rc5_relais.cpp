@@ -10,6 +10,7 @@
 #include "replyfields.h"
 #include "spinedit.h"
 
+#include "clock/clockmodel.h"
 #include "clock/infrared.h"
 #include "clock/irhistory.h"
 
@@ -87,17 +88,15 @@ void TForm1::createRc5Panels()
     connect(RelOnIrSpinEdit, &TSpinEdit::OnChange, this, &TForm1::RelaisSpinEditChange);
 }
 
-void TForm1::registerRc5Decoders()
+void TForm1::showRc5Replies()
 {
-    ReplyDispatcher &dispatcher = link().dispatcher();
+    const ClockModel &m = clockModel();
 
     // 'A': a packet the clock's receiver picked up (or executed for "a"), whenever it comes.
     // It goes into the history; the fields follow once the receive event's lines are decoded.
     m_irHistory = new IrHistory(this);
     m_irHistory->setObjectName(str("IrHistory"));
-    dispatcher.registerDecoder(u'A', [this](const QString &line) {
-        m_irHistory->add(DecodeRc5Reply(line));
-    });
+    connect(&m, &ClockModel::infraredPacketReceived, m_irHistory, &IrHistory::add);
     connect(&link(), &ClockLink::linesDecoded, m_irHistory, &IrHistory::publish);
     connect(m_irHistory, &IrHistory::changed, this, &TForm1::showIrPackets);
 
@@ -105,9 +104,8 @@ void TForm1::registerRc5Decoders()
     const form::ReplyFields<IrOnTimeReply> irOnTime{
         form::bind(&IrOnTimeReply::onTimeMinutes, RelOnIrSpinEdit),
     };
-    dispatcher.registerDecoder(u'@', [irOnTime](const QString &line) {
-        irOnTime.show(DecodeIrOnTimeReply(line));
-    });
+    connect(&m, &ClockModel::irOnTimeReceived, this,
+            [irOnTime](const IrOnTimeReply &r) { irOnTime.show(r); });
 
     // 'X' answers "x", 'Y' the poll command "y": remaining time first, then the state and
     // what the decoder works out from it.
@@ -118,11 +116,8 @@ void TForm1::registerRc5Decoders()
         form::bind(&RelayReply::relayText,
                    [this](const QString &text) { setStatusText(2, tr(qPrintable(text))); }),
     };
-    const auto relay = [relayState](const QString &line) {
-        relayState.show(DecodeRelayReply(line));
-    };
-    dispatcher.registerDecoder(u'X', relay);
-    dispatcher.registerDecoder(u'Y', relay);
+    connect(&m, &ClockModel::relayReceived, this,
+            [relayState](const RelayReply &r) { relayState.show(r); });
 }
 
 const QStringList &TForm1::irHistory() const

@@ -13,6 +13,7 @@
 #include "e2e_panel.h"
 #include "testmain.h"
 
+#include "clock/clockmodel.h"
 #include "history/historyrecorder.h"
 #include "history/historystore.h"
 #include "ui/history/historyhook.h"
@@ -48,9 +49,9 @@ int panelChild(char **argv)
     // Connected before the hook's own connections, so each runs just before the recorder
     // stamps the reply: the stamp that follows is a measurement's.
     bool measurement = false;
-    QObject::connect(form.get(), &TForm1::measurementDecoded, form.get(),
+    QObject::connect(&form->clockModel(), &ClockModel::measurementReceived, form.get(),
                      [&measurement](const MeasurementReply &r) { measurement = r.light.has_value(); });
-    QObject::connect(form.get(), &TForm1::offsetsDecoded, form.get(),
+    QObject::connect(&form->clockModel(), &ClockModel::offsetsReceived, form.get(),
                      [&measurement](const OffsetReply &) { measurement = false; });
     auto *hook = new HistoryHook(*form, QString::fromLocal8Bit(argv[3]),
                                  dir.filePath(str("panel.conf")));
@@ -181,14 +182,13 @@ private Q_SLOTS:
             side.panel = std::make_unique<e2e::SimPanel>(QStringList{str("--chip"), chips[i]});
             side.panel->start([&](TForm1 &form) {
                 side.hook = new HistoryHook(form, db, data.filePath(str("panel.conf")));
-                QObject::connect(&form, &TForm1::identityDecoded, &form,
-                                 [&side](QChar letter, const QString &) {
+                QObject::connect(&form.clockModel(), &ClockModel::identityReadStarted, &form,
+                                 [&side] {
                                      // What follows the first "P" is stored once its read
                                      // has ended.
-                                     if (letter == u'P')
-                                         side.identified = true;
+                                     side.identified = true;
                                  });
-                QObject::connect(&form, &TForm1::measurementDecoded, &form,
+                QObject::connect(&form.clockModel(), &ClockModel::measurementReceived, &form,
                                  [&side](const MeasurementReply &r) {
                                      if (side.identified && r.light)
                                          ++side.decoded;

@@ -26,13 +26,12 @@ QString str(const char *text)
 constexpr qint64 Day = 1'797'811'200'000;
 constexpr qint64 Hour = 3'600'000;
 
-// The first read of a clock, as the window reports it.
+// The first read of a clock, as the clock's model reports it.
 void identify(HistoryRecorder &recorder)
 {
-    recorder.deviceDecoded(str("PZorvex clock base"));
-    recorder.versionDecoded(str("V3.09 simulated"));
-    recorder.selfAddressDecoded(str("1d"));
-    recorder.readEnded(str("PZorvex clock base 16F88"));
+    recorder.identityReadStarted();
+    recorder.identityRead(
+        ClockIdentity{str("PZorvex clock base 16F88"), str("V3.09 simulated"), str("1d")});
 }
 
 // (time_ms, light) of every stored row, in time order.

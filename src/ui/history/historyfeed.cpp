@@ -31,22 +31,8 @@ public:
     void setEnabled(bool enabled) override { m_recorder.setEnabled(enabled); }
     void portOpened() override { m_recorder.portOpened(); }
     void portClosed() override { m_recorder.portClosed(); }
-    void identityDecoded(QChar letter, const QString &text) override
-    {
-        switch (letter.unicode()) {
-        case u'P':
-            m_recorder.deviceDecoded(text);
-            break;
-        case u'V':
-            m_recorder.versionDecoded(text);
-            break;
-        case u'O':
-            m_recorder.selfAddressDecoded(text);
-            break;
-        default:
-            m_recorder.readEnded(text);
-        }
-    }
+    void identityReadStarted() override { m_recorder.identityReadStarted(); }
+    void identityRead(const ClockIdentity &clock) override { m_recorder.identityRead(clock); }
     void measurementDecoded(std::optional<int> light, std::optional<int> temperature,
                             std::optional<int> humidity, std::optional<int> pressure) override
     {

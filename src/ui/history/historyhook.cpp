@@ -4,6 +4,7 @@
 
 #include "historywindow.h"
 
+#include "clock/clockmodel.h"
 #include "link/clockport.h"
 #include "link/linkoptions.h"
 #include "ui/zorvexmain.h"
@@ -113,20 +114,33 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
 {
     const bool record = loadRecordMeasurements(settingsPath);
 
-    connect(&form, &TForm1::measurementDecoded, this, [this](const MeasurementReply &r) {
+    const ClockModel &model = form.clockModel();
+    connect(&model, &ClockModel::measurementReceived, this, [this](const MeasurementReply &r) {
         if (HistoryFeed *f = feed())
             f->measurementDecoded(r.light, r.temperature, r.humidity, r.airPressure);
     });
-    connect(&form, &TForm1::offsetsDecoded, this, [this](const OffsetReply &r) {
+    connect(&model, &ClockModel::offsetsReceived, this, [this](const OffsetReply &r) {
         if (HistoryFeed *f = feed())
             f->offsetsDecoded(r.temperatureOffset, r.humidityOffset,
                               r.pressureOffset);
     });
-    connect(&form, &TForm1::identityDecoded, this, &HistoryHook::identityDecoded);
+    connect(&model, &ClockModel::identityReadStarted, this, [this] {
+        m_identityReading = true;
+        m_identityRead.reset();
+        if (HistoryFeed *f = feed())
+            f->identityReadStarted();
+    });
+    connect(&model, &ClockModel::identityRead, this, [this](const ClockIdentity &clock) {
+        m_identityReading = false;
+        m_identityRead = clock;
+        if (HistoryFeed *f = feed())
+            f->identityRead(clock);
+    });
     if (ClockPort *port = form.port()) {
         connect(port, &ClockPort::afterOpen, this, [this] {
             m_portOpen = true;
-            m_lastRead.clear();
+            m_identityReading = false;
+            m_identityRead.reset();
             if (m_feed) {
                 m_feed->portOpened();
             } else if (m_record->isChecked()) {
@@ -139,7 +153,8 @@ HistoryHook::HistoryHook(TForm1 &form, const QString &databasePath, const QStrin
         });
         connect(port, &ClockPort::afterClose, this, [this] {
             m_portOpen = false;
-            m_lastRead.clear();
+            m_identityReading = false;
+            m_identityRead.reset();
             if (m_feed)
                 m_feed->portClosed();
         });
@@ -200,8 +215,10 @@ bool HistoryHook::startRecorder()
     // What it would have seen, had it run from the start.
     if (m_portOpen) {
         m_feed->portOpened();
-        for (const auto &[letter, text] : std::as_const(m_lastRead))
-            m_feed->identityDecoded(letter, text);
+        if (m_identityReading || m_identityRead)
+            m_feed->identityReadStarted();
+        if (m_identityRead)
+            m_feed->identityRead(*m_identityRead);
     }
     return true;
 }
@@ -218,15 +235,6 @@ HistoryRecorder &HistoryHook::recorder()
     if (!startRecorder())
         qFatal("HistoryHook: the recorder's library could not be loaded");
     return m_feed->recorder();
-}
-
-void HistoryHook::identityDecoded(QChar letter, const QString &text)
-{
-    if (letter == u'P')
-        m_lastRead.clear();
-    m_lastRead.append({letter, text});
-    if (HistoryFeed *f = feed())
-        f->identityDecoded(letter, text);
 }
 
 void HistoryHook::openWindow()

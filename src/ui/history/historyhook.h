@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The sensor history in the panel: the recorder fed by the window's decoders, the item
+// The sensor history in the panel: the recorder fed by the clock's model (the window's), the item
 // "Record measurements" under Settings (remembered in the panel's own settings, see
 // historySettingsPath()) and the item "Sensor history..." under View, which opens the chart
 // window.
@@ -26,6 +26,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QAction;
@@ -81,7 +82,6 @@ public:
 
 private:
     HistoryFeed *feed();
-    void identityDecoded(QChar letter, const QString &text);
     void showMessage(const QString &text);
 
     TForm1 &m_form;
@@ -90,9 +90,10 @@ private:
     std::unique_ptr<HistoryFeed> m_feed;
     bool m_feedFailed = false;
     // What the recorder needs to know when it starts while the port is open: the open, and
-    // the identity replies of the last read since.
+    // the last read of the identity since (in progress, or ended with what it named).
     bool m_portOpen = false;
-    QList<std::pair<QChar, QString>> m_lastRead;
+    bool m_identityReading = false;
+    std::optional<ClockIdentity> m_identityRead;
     QAction *m_record = nullptr;
     QAction *m_history = nullptr;
     QPointer<QWidget> m_window; // a HistoryWindow

@@ -10,7 +10,8 @@
 // below, whose members are all virtual, so the panel links no symbol of either library.
 // The tests link the libraries themselves; HistoryHook then finds them already loaded.
 
-#include <QChar>
+#include "clock/identity.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,7 +23,7 @@ namespace zorvex {
 
 class HistoryRecorder;
 
-// The recorder as the panel feeds it: what the window decodes, and the switch.
+// The recorder as the panel feeds it: what the clock's model decodes, and the switch.
 class HistoryFeed
 {
 public:
@@ -31,9 +32,9 @@ public:
     virtual void setEnabled(bool enabled) = 0;
     virtual void portOpened() = 0;
     virtual void portClosed() = 0;
-    // An identity reply: "P" device, "V" version, "O" self address, anything else the end of
-    // the read with the device field's text.
-    virtual void identityDecoded(QChar letter, const QString &text) = 0;
+    // The clock's model: a read of the clock's identity starts, and what it named at its end.
+    virtual void identityReadStarted() = 0;
+    virtual void identityRead(const ClockIdentity &clock) = 0;
     virtual void measurementDecoded(std::optional<int> light, std::optional<int> temperature,
                                     std::optional<int> humidity, std::optional<int> pressure) = 0;
     virtual void offsetsDecoded(std::optional<int> temperature, std::optional<int> humidity,
