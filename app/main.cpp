@@ -84,8 +84,10 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.example.ZorvexClock"));
     // The settings file is ".\ZorvexClock.ini", in the directory the program was started from.
     // The panel's own choices are in panel.conf, in the user's configuration directory.
+    // The tabs the first paint does not show are built right after it
+    // (docs/notes/window-performance.md, "Start-up").
     zorvex::TForm1 form(zorvex::workingDirectorySettingsPath(), nullptr, nullptr,
-                        zorvex::panelSettingsPath());
+                        zorvex::panelSettingsPath(), zorvex::TForm1::Build::VisibleTabFirst);
     // The sensor history: every measurement kept in the user's data directory (the default
     // file). Its recorder and window are libraries of their own, loaded when first needed.
     zorvex::HistoryHook history(form, QString(), zorvex::panelSettingsPath());

@@ -71,6 +71,8 @@ void nameFields(const std::vector<Caption> &captions)
     const QWidget *panel = nullptr;
     QHash<QString, QLabel *> labels;
     for (const Caption &c : captions) {
+        if (!c.field) // on a panel not built yet (TForm1::Build::VisibleTabFirst)
+            continue;
         QString name = c.name ? spoken(c.name) : QString();
         if (c.caption) {
             if (c.field->parentWidget() != panel) {
@@ -284,7 +286,10 @@ void describeForAssistiveTechnology(TForm1 &w)
            w.ExitButton});
     for (QFrame *panel : {w.DateTimePanel, w.ModePanel, w.PWMPanel, w.RC5Panel, w.ZorvexPanel,
                           w.RelaisPanel, w.DCF77Panel, w.MeasurementPanel})
-        readingOrder(panel);
+        if (panel)
+            readingOrder(panel);
+    if (!w.AlarmPanel) // the rest once the window is whole (it runs again then)
+        return;
     TForm1 *window = &w;
     new OnFirstShow(w.AlarmPanel, [window] {
         describeAlarmPanel(*window, 0,

@@ -10,9 +10,11 @@ namespace zorvex {
 
 class TForm1;
 
-// Names the window's fields and sets each panel's tab order. Run once, when the window has
-// built its panels and alarm rows. The alarm rows are named, and put in order, when their
-// panel is first shown.
+// Names the window's fields and sets each panel's tab order. Run when the window has built its
+// panels and alarm rows; a window that builds the tabs after "Date - Time" after its first
+// paint runs it for what it has first and again once whole (naming and ordering again what
+// is named and in order already changes nothing). The alarm rows are named, and put in order,
+// when their panel is first shown.
 void describeForAssistiveTechnology(TForm1 &window);
 
 } // namespace zorvex

@@ -19,9 +19,11 @@
 #include "serial/comport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -77,8 +79,67 @@ std::array<QWidget *, 17> AlarmRow::controls() const
             AlmSendButton};
 }
 
+// Calls completeConstruction() in the event loop's turn after the window's first paint, or at
+// once before an input event reaches any object of the program, a tick reaches Timer1 or
+// Timer2 or data a socket notifier (the port's), should one come first: nothing the user does
+// and no handler of the window ever finds the later panels missing. (Only Timer1's tick
+// writes to the port, so no reply comes before it.) Timer1's first tick (200 ms) completes a
+// window that is never painted.
+class TForm1::LaterPanels : public QObject
+{
+public:
+    explicit LaterPanels(TForm1 *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (watched == m_window && !m_queued) {
+                m_queued = true;
+                QTimer::singleShot(0, m_window, &TForm1::completeConstruction);
+            }
+            break;
+        case QEvent::Timer:
+            if (watched == m_window->Timer1 || watched == m_window->Timer2)
+                m_window->completeConstruction();
+            break;
+        case QEvent::SockAct:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            m_window->completeConstruction();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TForm1 *m_window;
+    bool m_queued = false;
+};
+
 TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent,
-               const QString &panelSettingsPath)
+               const QString &panelSettingsPath, Build build)
     : QMainWindow(parent)
     , m_settingsPath(settingsPath)
     , m_panelSettingsPath(panelSettingsPath)
@@ -117,29 +178,67 @@ TForm1::TForm1(const QString &settingsPath, ClockPort *port, QWidget *parent,
     createHiddenMembers(central);
 
     createDateTimePanel();
-    createAlarmPanels();
-    createModePanel();
-    createPwmPanels();
-    createRc5Panels();
-    createDcfPanels();
+    const bool whole = build == Build::Whole;
+    if (whole)
+        createLaterPanels();
 
     TabControl1->setEnabled(false);
     TabControl1->setTabIndex(0);
-    TabControl1Change(TabControl1);
+    if (whole)
+        TabControl1Change(TabControl1);
+    else
+        DateTimePanel->show(); // what TabControl1Change shows of tab 0; the rest is hidden
 
     connectLink();
     showDateTimeReplies();
-    showAlarmReplies();
-    showModeReplies();
-    showPwmReplies();
-    showRc5Replies();
-    showDcfReplies();
+    if (whole)
+        showLaterReplies();
     createLinkExtras();
 
     Timer1->start();
     Timer2->start();
 
-    FormCreate();
+    FormCreate(); // the alarm rows once their panels exist
+    describeForAssistiveTechnology(*this); // what there is of it
+    if (!whole)
+        m_laterPanels = new LaterPanels(this);
+}
+
+void TForm1::createLaterPanels()
+{
+    createAlarmPanels();
+    createModePanel();
+    createPwmPanels();
+    createRc5Panels();
+    createDcfPanels();
+}
+
+void TForm1::showLaterReplies()
+{
+    showAlarmReplies();
+    showModeReplies();
+    showPwmReplies();
+    showRc5Replies();
+    showDcfReplies();
+}
+
+void TForm1::completeConstruction()
+{
+    if (isWhole())
+        return;
+    // In the order the constructor of a whole window builds them. Only what is created
+    // between the two parts, the status bar's notes (no Tab key stop), stands elsewhere among
+    // the window's children; the panels come under a disabled tab control, as the alarm rows
+    // always have, and end up disabled alike.
+    if (m_laterPanels) {
+        qApp->removeEventFilter(m_laterPanels);
+        m_laterPanels->deleteLater();
+        m_laterPanels = nullptr;
+    }
+    createLaterPanels();
+    TabControl1Change(TabControl1);
+    showLaterReplies();
+    createAlarmRows();
     describeForAssistiveTechnology(*this);
 }
 
@@ -551,7 +650,8 @@ void TForm1::FormCreate()
         action->setEnabled(false);
     m_link->setInitialRead(true);
     setStatusText(0, tr(kNotConnected));
-    createAlarmRows();
+    if (isWhole()) // else completeConstruction() makes them with their panels
+        createAlarmRows();
     // A missing or unreadable settings file leaves the defaults; nothing is reported.
     ComPort1->loadSettings(m_settingsPath);
 }

@@ -109,9 +109,25 @@ public:
     // own choices ("Set clock time on connect", "Reconnect automatically") are kept in
     // panelSettingsPath (the program passes panelSettingsPath(), panel.conf); without one they
     // start off and are not remembered.
+    //
+    // How much of the window the constructor builds. Whole: everything, every tab's panel
+    // bound to the clock model and the forty alarm rows (the tests and the benchmarks).
+    // VisibleTabFirst: the menus, the top row, the tab bar, the status bar and the "Date -
+    // Time" tab, which is all the window's first paint shows; the other tabs' panels, their
+    // bindings and the alarm rows follow in completeConstruction(), in the event loop's turn
+    // after that first paint, or at once when an input event, or a tick of Timer1 or Timer2,
+    // comes first (the program, app/main.cpp; why: docs/notes/window-performance.md,
+    // "Start-up"). Built either way the window ends up the same: the same objects, names,
+    // geometry, texts and Tab key order.
+    enum class Build { Whole, VisibleTabFirst };
     explicit TForm1(const QString &settingsPath, ClockPort *port = nullptr,
-                    QWidget *parent = nullptr, const QString &panelSettingsPath = QString());
+                    QWidget *parent = nullptr, const QString &panelSettingsPath = QString(),
+                    Build build = Build::Whole);
     ~TForm1() override;
+    // Builds what a VisibleTabFirst window left for after its first paint; nothing once the
+    // window is whole.
+    void completeConstruction();
+    bool isWhole() const { return AlarmPanel != nullptr; }
 
     // ---- Helpers for the tabs ---------------------------------------------------------
     ClockLink &link() { return *m_link; }
@@ -291,7 +307,8 @@ public:
     QPushButton *ClearAlarmSound2Button = nullptr;
     QPushButton *SendAlarms2Button = nullptr;
     QLabel *AlarmIIDisableLabel = nullptr;
-    // The forty rows; rows 1 to 39 exist once FormCreate has run createAlarmRows().
+    // The forty rows; rows 1 to 39 exist once createAlarmRows() has run (from FormCreate in a
+    // whole-built window, else from completeConstruction()).
     std::array<AlarmRow, 40> AlarmTable{};
 
     void Alm00SendButtonClick(QObject *Sender);
@@ -482,6 +499,12 @@ private:
 
     // A panel of the tab control, named name, hidden until its tab is selected.
     QFrame *createPanel(const QString &name);
+    // The panels of the tabs after "Date - Time", and what they show of the clock model.
+    void createLaterPanels();
+    void showLaterReplies();
+    // Runs completeConstruction() once the first paint is done or something needs the panels.
+    class LaterPanels;
+    LaterPanels *m_laterPanels = nullptr;
     // The menu items and link hooks of zorvexmain_linkextras.cpp, their settings in panel.conf.
     void createLinkExtras();
     TrafficWindow *m_trafficWindow = nullptr;
