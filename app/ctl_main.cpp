@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
 
     const ParseResult parsed = parseArguments(app.arguments().mid(1));
     if (parsed.help) {
-        out << usageText();
+        out << (parsed.helpFor ? commandHelpText(*parsed.helpFor) : usageText());
         return ExitDone;
     }
     if (parsed.version) {
@@ -42,16 +42,16 @@ int main(int argc, char *argv[])
         return ExitUsage;
     }
     Options options = *parsed.options;
-    if (options.command == QLatin1String("ports")) {
+    if (options.command == Command::Ports) {
         printPorts(serialPorts(), options.json, out);
         return ExitDone;
     }
-    if (options.command.startsWith(QLatin1String("history "))) {
+    if (isHistoryCommand(options.command)) {
         // The sensor history, without a port.
         HistoryRequest request;
-        request.what = options.command == QLatin1String("history clocks") ? HistoryRequest::What::Clocks
-            : options.command == QLatin1String("history export")          ? HistoryRequest::What::Export
-                                                                           : HistoryRequest::What::Summary;
+        request.what = options.command == Command::HistoryClocks   ? HistoryRequest::What::Clocks
+                       : options.command == Command::HistoryExport ? HistoryRequest::What::Export
+                                                                   : HistoryRequest::What::Summary;
         request.database = options.database;
         request.from = options.from;
         request.to = options.to;
@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     }
     options.port = choice.settings->Port;
 
-    if (options.command == QLatin1String("mqtt")) {
+    if (options.command == Command::Mqtt) {
         // Checked before the port opens: a bad option or file writes nothing to the clock.
         const MqttSetup setup = mqttSetup(options.mqtt);
         if (!setup.broker) {

@@ -11,8 +11,10 @@
 
 #include <optional>
 
-// The command line of zorvex-clock-ctl: global options, the command and its arguments, and the
-// exit statuses the program ends with.
+// The command line of zorvex-clock-ctl: the program's options, the command with its own
+// options and arguments, and the exit statuses the program ends with. The program's options
+// and every command's own stand anywhere before "--", before the command as after it (scripts
+// and the example units put them first); an option of another command is bad usage.
 namespace zorvex::ctl {
 
 enum ExitStatus {
@@ -25,13 +27,38 @@ enum ExitStatus {
 
 inline constexpr int DefaultTimeoutSeconds = 5;
 
+// The commands, the first word or two of the command line.
+enum class Command {
+    Ports,
+    Info,
+    TimeGet,
+    TimeSync,
+    TimeSet,
+    AlarmsSave,
+    AlarmsLoad,
+    ParamsSave,
+    ParamsLoad,
+    Measure,
+    Send,
+    Monitor,
+    HistoryClocks,
+    HistoryExport,
+    HistorySummary,
+    Mqtt,
+};
+
+// The command's words, "time get", "alarms save", ... (joined by one blank).
+QString commandName(Command command);
+// The history commands read the sensor history and need no port.
+bool isHistoryCommand(Command command);
+
 struct Options
 {
     std::optional<QString> port; // --port NAME
     std::optional<int> baud;     // --baud N, bits per second
     int timeoutSeconds = DefaultTimeoutSeconds;
     bool json = false;
-    QString command;   // "info", "time get", "alarms save", ... (words joined by one blank)
+    Command command = Command::Info;
     QStringList args;  // the command's own arguments
     bool follow = false; // measure --follow
     bool csv = false;    // measure --csv
@@ -43,7 +70,6 @@ struct Options
     std::optional<qint64> clock; // --clock ID
     QString by;                  // history summary --by hour|day
     MqttOptions mqtt;            // mqtt's options
-    bool mqttOptionGiven = false;
 };
 
 struct ParseResult
@@ -51,6 +77,7 @@ struct ParseResult
     std::optional<Options> options;
     QString error; // why the command line is bad (options unset)
     bool help = false;
+    std::optional<Command> helpFor; // COMMAND --help: that command's help, not the program's
     bool version = false; // --version
 };
 
@@ -64,6 +91,11 @@ QString localIso(qint64 utcMs, Qt::DateFormat format);
 // The usage line and the list of commands, for --help and (first line) after bad usage.
 QString usageText();
 QString usageLine();
+// COMMAND --help: the command's usage, what it does, its own options and the program's.
+QString commandHelpText(Command command);
+// The command's own options, by name without the dashes ("follow", "database", ...): the
+// options of every other command are bad usage with it.
+QStringList commandOptionNames(Command command);
 
 // The port settings the program opens: with --port the defaults of the settings (9600 baud,
 // 8 data bits, no parity, one stop bit, no flow control) for that name; without it the port and

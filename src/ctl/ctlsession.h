@@ -4,20 +4,12 @@
 
 #include "ctloptions.h"
 
-#include "clock/alarms.h"
-#include "clock/coildrive.h"
-#include "clock/identity.h"
-#include "clock/infrared.h"
-#include "clock/mode.h"
-#include "clock/sensors.h"
+#include "clock/clockmodel.h"
 #include "files/parametersfile.h"
 #include "link/portsettings.h"
 #include "link/timesync.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -31,7 +23,6 @@
 
 namespace zorvex {
 class ClockLink;
-class ClockModel;
 class ClockPort;
 class HistoryRecorder;
 struct TrafficEntry;
@@ -39,34 +30,14 @@ struct TrafficEntry;
 
 namespace zorvex::ctl {
 
-// What the clock's replies told so far, decoded by the same decoders the panel uses.
-struct ClockState
-{
-    QString device;  // 'P', the whole line
-    QString version; // 'V'
-    IdentReply ident;
-    DateReply date;
-    TimeReply time;
-    ModeReply mode;
-    StandbyTimeReply standby;
-    SoundHoursReply soundHours;
-    PwmReply pwm;
-    RotorStateReply rotor;
-    RelayReply relay;
-    IrOnTimeReply irOnTime;
-    MeasurementReply measurement;
-    OffsetReply offsets;
-    AlarmValuesArray alarms{};     // the rows as the panel's table holds them from 'K' and 'L'
-    std::array<bool, AlarmRowCount> alarmRead{}; // an 'L' reply named the row (since reset)
-    int endOfReads = 0;            // 'U' and 'Z' lines
-};
-
+class SessionCommand;
 
 // One run of a command over a port: opens it, drives the link with the poll tick as the
 // panel does (one command per tick), queues the command's own commands as the panel's
 // buttons and menu items do, and ends with finished(status) once the command is done, the
-// clock stayed silent for the timeout, or something failed. What it prints goes to out,
-// messages to err.
+// clock stayed silent for the timeout, or something failed. What the command does is its
+// SessionCommand's, reading the clock's state from the link's ClockModel; the session keeps
+// the port, the tick, the timeout and the end. What it prints goes to out, messages to err.
 class Session : public QObject
 {
     Q_OBJECT
@@ -77,6 +48,7 @@ public:
 
     // The tick's interval; 200 ms as the panel's, shorter in unit tests.
     void setTickInterval(int ms);
+    int tickInterval() const { return m_baseTickMs; }
     // The port's settings, for the line time of a command carrying the computer's time.
     void setPortSettings(const PortSettings &settings) { m_portSettings = settings; }
     // Shows how far the first read has come on err, a line rewritten in place, for the
@@ -91,49 +63,58 @@ public:
     // and recorded (the last rows committed), exit status 0; any other command ends with
     // status 1.
     void interrupt();
+    // Ends the run with status, message (if any) on err after "zorvex-clock-ctl: ". Once.
+    void finish(int status, const QString &message = QString());
 
-    const ClockState &state() const { return m_state; }
+    const Options &options() const { return m_options; }
+    QTextStream &out() { return m_out; }
+    QTextStream &err() { return m_err; }
+    // What the clock's replies told so far.
+    const ClockModel &model() const { return *m_model; }
     ClockLink *link() const { return m_link; }
+    ComputerTime &computerTime() const { return *m_computerTime; }
     // measure --record: the recorder fed as the panel's window feeds its own (nothing else).
     HistoryRecorder *recorder() const { return m_recorder; }
+    bool done() const { return m_done; }
+    QString portName() const;
+
+    // Reply groups since the start or the last forget(): a reply of the group decoded, and
+    // every group of the re-read list answered.
+    bool hasRead(QChar group) const { return m_read.contains(group); }
+    // The tick has written every one of the command's own commands.
+    bool ownCommandsWritten() const { return m_ownWritten == m_ownTotal; }
+    // The first read after the open has ended: the clock was identified, every row of its
+    // alarm table was read, and the end of a read came.
+    bool firstReadEnded() const;
+    bool rereadComplete() const;
+    void forget(std::initializer_list<QChar> groups);
+    // The computer's time when the clock's time was decoded last.
+    qint64 timeDecodedAtMs() const { return m_timeDecodedAtMs; }
+    // After a write: true, and the command ended, when the output can no longer be written.
+    bool outputClosed();
+    // Blanks the progress line, before a line is printed.
+    void clearReading();
 
 Q_SIGNALS:
     void finished(int status);
 
 private:
-    void registerDecoders();
-    void lineDecoded(QChar letter, const QString &line);
+    void lineReceived(QChar letter, const QString &line, bool refused);
+    void recordFromTheModel();
     void afterTick();
     void progress();
-    void finish(int status, const QString &message = QString());
     void silence();
-    bool runsUntilInterrupted() const;
     void showReading();
-    void clearReading();
-    // After a write: true, and the command ended, when the output can no longer be written.
-    bool outputClosed();
-    bool rereadComplete() const;
-    void forget(std::initializer_list<QChar> groups);
-    QString portName() const;
-    QJsonObject infoJson() const;
-    void printInfo();
-    void printMeasurement();
-    void printTraffic(const TrafficEntry &entry);
-    QString clockDateTimeText() const;
-
-    void feedRecorder();
 
     ClockPort *m_port;
     ClockLink *m_link;
-    ClockModel *m_model = nullptr;
+    ClockModel *m_model;
     HistoryRecorder *m_recorder = nullptr;
     Options m_options;
     QTextStream &m_out;
     QTextStream &m_err;
     QTimer m_tick;
     QTimer m_silence;
-    QTimer m_quiet;
-    ClockState m_state;
     // Reply groups since the stage began: answered (a line the decoder refused counts), read
     // (decoded), and the last refused line of a group answered with nothing else since.
     QSet<QChar> m_seen;
@@ -141,30 +122,23 @@ private:
     QMap<QChar, QString> m_refused;
     bool m_done = false;
     bool m_received = false; // a byte came from the port since the open
-    int m_stage = 0;
-    bool m_csvHeader = false;
     bool m_silenceHeld = false; // the timeout stopped while a moved tick is awaited
     bool m_progressShown = false;
     QString m_readingText; // the progress line on err now, empty when none
     int m_alarmRepliesRead = 0; // 'L' replies of the first read
 
-    // send: the commands not yet written, the one written last with its replies.
-    QStringList m_ownCommands; // in the order queued, still to be written
+    // The command's own commands: how many the tick has written of how many.
     int m_ownWritten = 0;
     int m_ownTotal = 0;
     bool m_answeringNow = false;
-    bool m_holdTick = false; // send: the last command is out, its replies are awaited
-    QList<QPair<QString, QStringList>> m_sent; // send: each command written with its replies
-
-    // alarms load and params load: the file's accepted lines.
-    QStringList m_loadedLines;
-    QElapsedTimer m_sinceSet;
 
     // time sync: the computer's clock, and its reading when the read-back's time was decoded.
     std::shared_ptr<ComputerTime> m_computerTime;
     PortSettings m_portSettings;
     qint64 m_timeDecodedAtMs = 0;
     int m_baseTickMs = 200;
+
+    std::unique_ptr<SessionCommand> m_command;
 };
 
 } // namespace zorvex::ctl
@@ -172,7 +146,7 @@ private:
 namespace zorvex::ctl {
 // The parameters file's fields as the panel's Save parameters reads them, with its fields
 // filled from these replies (a check box the clock does not report back stays clear).
-ParametersFields parametersFields(const ClockState &state);
+ParametersFields parametersFields(const ClockModel &model);
 // Exit status and message of a file that cannot be read (forRead) or written: its name and
 // the reason. Empty when nothing is in the way.
 QString fileProblem(const QString &path, bool forRead);

@@ -118,6 +118,8 @@ private Q_SLOTS:
     void fileFailures();
     void badUsage_data();
     void badUsage();
+    void helpAndVersion_data();
+    void helpAndVersion();
 };
 
 void TestE2eCtl::linksNoWidgets()
@@ -618,6 +620,39 @@ void TestE2eCtl::badUsage()
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.startsWith(str("zorvex-clock-ctl: ") + message + str("\nusage: zorvex-clock-ctl")),
              qPrintable(r.err));
+}
+
+// The program's help, a command's help and the version: on standard output, exit status 0,
+// nothing on standard error, no port needed.
+void TestE2eCtl::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("begins");
+    QTest::addColumn<QString>("holds");
+    QTest::newRow("program") << QStringList{"--help"} << "usage: zorvex-clock-ctl [--port NAME]"
+                             << "\nCommands:\n  ports ";
+    QTest::newRow("measure") << QStringList{"measure", "--help"} << "usage: zorvex-clock-ctl [--port NAME]"
+                             << "\n                        measure [--follow] [--csv] [--record]";
+    QTest::newRow("alarms load, no file") << QStringList{"--port", "ttyS9", "alarms", "load", "-h"}
+                                          << "usage: zorvex-clock-ctl [--port NAME]"
+                                          << "\n                        alarms load FILE\n";
+    QTest::newRow("history export") << QStringList{"history", "export", "--help"}
+                                    << "usage: zorvex-clock-ctl [--json]\n" << "\n  --clock ID ";
+    QTest::newRow("version") << QStringList{"--version"} << "zorvex-clock-ctl " << ".";
+}
+
+void TestE2eCtl::helpAndVersion()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, begins);
+    QFETCH(QString, holds);
+    QTemporaryDir dir; // no settings file
+    const Result r = ctl(args, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QVERIFY2(r.out.startsWith(begins), qPrintable(r.out));
+    QVERIFY2(r.out.contains(holds), qPrintable(r.out));
+    QVERIFY(r.out.endsWith(u'\n'));
 }
 
 QTEST_GUILESS_MAIN(TestE2eCtl)

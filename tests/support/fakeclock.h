@@ -38,6 +38,9 @@ public:
     std::function<QByteArray(const QByteArray &command)> answerHook;
     // A "k" for this row stores nothing (a clock that loses a row), when 0 to 39.
     int losesRow = -1;
+    // Lines the clock sends after its reply to a command, when it returns any (a clock that
+    // says more than it was asked).
+    std::function<QByteArray(const QByteArray &command)> afterReply;
 
     QMap<QByteArray, QByteArray> table{
         {"p", "PZorvex test clock"},
@@ -88,7 +91,12 @@ public:
             return false;
         if (silent)
             return true;
-        const QByteArray reply = answer(text);
+        QByteArray reply = answer(text);
+        if (afterReply) {
+            const QByteArray more = afterReply(text);
+            if (!more.isEmpty())
+                reply += (reply.isEmpty() ? QByteArray() : QByteArray("\r\n")) + more;
+        }
         if (!reply.isEmpty())
             QMetaObject::invokeMethod(
                 this, [this, reply] { if (connected()) receive(reply + "\r\n"); },

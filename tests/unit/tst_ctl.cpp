@@ -134,6 +134,10 @@ private Q_SLOTS:
     void commandLine();
     void badUsage_data();
     void badUsage();
+    void optionsWhereTheyStand_data();
+    void optionsWhereTheyStand();
+    void commandHelp_data();
+    void commandHelp();
     void escapes_data();
     void escapes();
     void portChoice();
@@ -153,6 +157,9 @@ private Q_SLOTS:
     void alarmsSaveWritesTheRowsRead();
     void alarmsLoadThenReadsEveryRowBack();
     void alarmsLoadNamesTheRowsThatDiffer();
+    void alarmsLoadMovesOnByTheRowsItSaw_data();
+    void alarmsLoadMovesOnByTheRowsItSaw();
+    void alarmsSaveWaitsForEveryRow();
     void paramsSave();
     void paramsLoadSendsTheLines();
     void measureOnceAndCsv();
@@ -214,7 +221,7 @@ void TestCtl::commandLine()
     QFETCH(QStringList, args);
     const ParseResult r = parseArguments(args);
     QVERIFY2(r.options, qPrintable(r.error));
-    QTEST(r.options->command, "command");
+    QTEST(commandName(r.options->command), "command");
     QTEST(r.options->args, "rest");
     QTEST(r.options->port.value_or(QString()), "port");
     QTEST(r.options->json, "json");
@@ -261,6 +268,177 @@ void TestCtl::badUsage()
     const ParseResult r = parseArguments(args);
     QVERIFY(!r.options);
     QTEST(r.error, "error");
+}
+
+// Each command's own options and the program's stand anywhere before "--": before the command
+// (as the example units and scripts put them), between its words, after its arguments.
+// "help" is "program" for the program's help, else the command whose help is asked for.
+void TestCtl::optionsWhereTheyStand_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("command"); // empty: not parsed into a command
+    QTest::addColumn<QStringList>("rest");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<bool>("version");
+    auto ok = [](const char *name, QStringList args, const char *command, QStringList rest = {}) {
+        QTest::newRow(name) << args << str(command) << rest << QString() << QString() << false;
+    };
+    auto bad = [](const char *name, QStringList args, const char *error) {
+        QTest::newRow(name) << args << QString() << QStringList() << str(error) << QString() << false;
+    };
+    auto help = [](const char *name, QStringList args, const char *of) {
+        QTest::newRow(name) << args << QString() << QStringList() << QString() << str(of) << false;
+    };
+    ok("program options first", {"--port", "ttyUSB0", "--timeout", "3", "alarms", "save", "a.alm"},
+       "alarms save", {"a.alm"});
+    ok("command option before the command", {"--csv", "measure", "--follow"}, "measure");
+    ok("record before the command", {"--record", "--database", "h.sqlite", "measure"}, "measure");
+    ok("between the command's words", {"history", "--database", "h.sqlite", "clocks"}, "history clocks");
+    ok("after the arguments", {"time", "set", "2024-02-29", "23:59:58", "--port", "ttyS1"}, "time set",
+       {"2024-02-29", "23:59:58"});
+    ok("value after an equals sign", {"--port=ttyUSB1", "info"}, "info");
+    ok("history options before the command", {"--by", "day", "--from", "-7d", "history", "summary"},
+       "history summary");
+    ok("text after --", {"send", "--", "--json"}, "send", {"--json"});
+    bad("unknown command", {"--port", "ttyS1", "calibrate"}, "unknown command calibrate");
+    bad("unknown option after the command", {"info", "--verbose"}, "unknown option --verbose");
+    bad("unknown letter", {"-x", "info"}, "unknown option -x");
+    bad("a value to a switch", {"--json=yes", "info"}, "--json takes no value");
+    bad("missing value at the end", {"history", "export", "--from"}, "--from needs a time");
+    bad("a bad value before an unknown command", {"--timeout", "x", "calibrate"},
+        "--timeout needs a number of seconds from 1 to 3600");
+    bad("measure's option with history clocks", {"history", "clocks", "--follow"},
+        "--follow and --record are options of measure");
+    bad("record before another command", {"--record", "info"}, "--follow and --record are options of measure");
+    bad("summary's option with measure", {"measure", "--by", "day"}, "--by is an option of history summary");
+    bad("export's option with time get", {"--clock", "3", "time", "get"},
+        "--from, --to and --clock are options of history export and summary");
+    bad("database without --record", {"measure", "--database", "h.sqlite"},
+        "--database goes with measure --record and the history commands");
+    bad("database before the range", {"measure", "--database", "h.sqlite", "--from", "-1h"},
+        "--database goes with measure --record and the history commands");
+    bad("csv with history summary", {"history", "summary", "--by", "day", "--csv"},
+        "--csv is an option of measure and history export");
+    help("program's help", {"--help"}, "program");
+    help("program's help, short", {"-h"}, "program");
+    help("help of an unknown command", {"calibrate", "--help"}, "program");
+    help("a command's help", {"measure", "--help"}, "measure");
+    help("a command's help before it", {"--help", "history", "export"}, "history export");
+    help("help without the command's arguments", {"alarms", "load", "--help"}, "alarms load");
+    help("help with another command's option", {"info", "--follow", "-h"}, "info");
+    QTest::newRow("version") << QStringList{"--version"} << QString() << QStringList() << QString()
+                             << QString() << true;
+    QTest::newRow("version after a command") << QStringList{"info", "--version"} << QString()
+                                             << QStringList() << QString() << QString() << true;
+}
+
+void TestCtl::optionsWhereTheyStand()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, command);
+    QFETCH(QString, error);
+    QFETCH(QString, help);
+    const ParseResult r = parseArguments(args);
+    QCOMPARE(r.error, error);
+    QTEST(r.version, "version");
+    QCOMPARE(r.help, !help.isEmpty());
+    QCOMPARE(r.helpFor ? commandName(*r.helpFor) : str(r.help ? "program" : ""), help);
+    QCOMPARE(bool(r.options), !command.isEmpty());
+    if (!r.options)
+        return;
+    QCOMPARE(commandName(r.options->command), command);
+    QTEST(r.options->args, "rest");
+    // What the options said, wherever they stood.
+    if (args.contains(str("--port")))
+        QCOMPARE(r.options->port, std::optional<QString>(args[args.indexOf(str("--port")) + 1]));
+    if (args.contains(str("--port=ttyUSB1")))
+        QCOMPARE(r.options->port, std::optional<QString>(str("ttyUSB1")));
+    QCOMPARE(r.options->csv, args.contains(str("--csv")));
+    QCOMPARE(r.options->follow, args.contains(str("--follow")));
+    QCOMPARE(r.options->record, args.contains(str("--record")));
+    if (args.contains(str("--database")))
+        QCOMPARE(r.options->database, str("h.sqlite"));
+    if (args.contains(str("--by")))
+        QCOMPARE(r.options->by, str("day"));
+    if (args.contains(str("--timeout")))
+        QCOMPARE(r.options->timeoutSeconds, 3);
+}
+
+// COMMAND --help: the command's synopsis and its own options, every one of which the command
+// takes, and none of another command's; at most 80 columns, as the program's help.
+void TestCtl::commandHelp_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("own");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("ports") << QStringList{"ports"} << QStringList{} << QStringList{};
+    QTest::newRow("info") << QStringList{"info"} << QStringList{} << QStringList{};
+    QTest::newRow("time get") << QStringList{"time", "get"} << QStringList{} << QStringList{};
+    QTest::newRow("time sync") << QStringList{"time", "sync"} << QStringList{} << QStringList{};
+    QTest::newRow("time set") << QStringList{"time", "set"} << QStringList{}
+                              << QStringList{"2024-02-29", "23:59:58"};
+    QTest::newRow("alarms save") << QStringList{"alarms", "save"} << QStringList{} << QStringList{"a.alm"};
+    QTest::newRow("alarms load") << QStringList{"alarms", "load"} << QStringList{} << QStringList{"a.alm"};
+    QTest::newRow("params save") << QStringList{"params", "save"} << QStringList{} << QStringList{"a.par"};
+    QTest::newRow("params load") << QStringList{"params", "load"} << QStringList{} << QStringList{"a.par"};
+    QTest::newRow("measure") << QStringList{"measure"}
+                             << QStringList{"--follow", "--csv", "--record", "--database"} << QStringList{};
+    QTest::newRow("send") << QStringList{"send"} << QStringList{} << QStringList{"p"};
+    QTest::newRow("monitor") << QStringList{"monitor"} << QStringList{} << QStringList{};
+    QTest::newRow("history clocks") << QStringList{"history", "clocks"} << QStringList{"--database"}
+                                    << QStringList{};
+    QTest::newRow("history export") << QStringList{"history", "export"}
+                                    << QStringList{"--from", "--to", "--clock", "--csv", "--database"}
+                                    << QStringList{};
+    QTest::newRow("history summary") << QStringList{"history", "summary"}
+                                     << QStringList{"--by", "--from", "--to", "--clock", "--database"}
+                                     << QStringList{};
+}
+
+void TestCtl::commandHelp()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, own);
+    QFETCH(QStringList, arguments);
+    const ParseResult asked = parseArguments(words + QStringList{"--help"});
+    QVERIFY(asked.helpFor);
+    const Command command = *asked.helpFor;
+    QCOMPARE(commandName(command), words.join(u' '));
+    const QString help = commandHelpText(command);
+    QVERIFY2(help.startsWith(str("usage: zorvex-clock-ctl ")), qPrintable(help));
+    QVERIFY2(help.contains(str("\n                        ") + words.join(u' ')), qPrintable(help));
+    for (const QString &line : help.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    // The options it lists under its own name are those it has.
+    QStringList listed;
+    const QString section = help.section(str("\nOptions of "), 1).section(str("\n\n"), 0, 0);
+    static const QRegularExpression option(str("^  (--[a-z]+)"), QRegularExpression::MultilineOption);
+    for (auto it = option.globalMatch(section); it.hasNext();)
+        listed.append(it.next().captured(1));
+    QCOMPARE(listed, own);
+    QStringList names;
+    for (const QString &name : commandOptionNames(command))
+        names.append(str("--") + name);
+    QCOMPARE(names, own);
+    // Each of them is taken, and every other command's is refused as another command's.
+    const QMap<QString, QStringList> values{
+        {str("--database"), {str("h.sqlite")}}, {str("--from"), {str("-7d")}}, {str("--to"), {str("-1d")}},
+        {str("--clock"), {str("2")}}, {str("--by"), {str("day")}}};
+    const QStringList every{"--follow", "--csv", "--record", "--database", "--from", "--to", "--clock", "--by"};
+    const QStringList needed = own.contains(str("--by")) ? QStringList{"--by", "day"} : QStringList{};
+    for (const QString &o : every) {
+        const QStringList args = words + arguments + QStringList{o} + values.value(o) + needed
+            + (o == str("--database") && own.contains(str("--record")) ? QStringList{"--record"} : QStringList{});
+        const ParseResult r = parseArguments(args);
+        if (own.contains(o)) {
+            QVERIFY2(r.options, qPrintable(args.join(u' ') + str(": ") + r.error));
+        } else {
+            QVERIFY2(!r.options, qPrintable(args.join(u' ')));
+            QVERIFY2(r.error.contains(str(" option")) || r.error.contains(str(" goes with ")), qPrintable(r.error));
+            QVERIFY2(!r.error.startsWith(str("unknown")), qPrintable(r.error));
+        }
+    }
 }
 
 void TestCtl::escapes_data()
@@ -699,6 +877,71 @@ void TestCtl::alarmsLoadNamesTheRowsThatDiffer()
     QCOMPARE(j.status, int(ExitNoAnswer));
     QCOMPARE(QJsonDocument::fromJson(j.out.toUtf8()).object().value("differ").toArray(),
              QJsonArray{5});
+}
+
+// A clock that sends an end of read more than it was asked for, during the first read, after
+// a row of the file or while the rows are read back: the load still waits for the first
+// read's rows, for the answer to each of the file's rows and for every row read back, so it
+// neither compares rows not read back yet nor reports them as differing.
+void TestCtl::alarmsLoadMovesOnByTheRowsItSaw_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("time"); // the extra "Z" follows the reply to this command's n-th writing
+    QTest::newRow("during the first read") << QByteArray("l10") << 1;
+    QTest::newRow("after the file's first row") << QByteArray("k05fe061500") << 1;
+    QTest::newRow("while the rows are read back") << QByteArray("l03") << 2;
+    QTest::newRow("after the last row read back") << QByteArray("l39") << 2;
+}
+
+void TestCtl::alarmsLoadMovesOnByTheRowsItSaw()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, time);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(str("in.alm"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("k05fe061500\r\nk3981000085\r\n");
+    f.close();
+    FakeClock clock;
+    int written = 0;
+    clock.afterReply = [&](const QByteArray &c) {
+        return c == command && ++written == time ? QByteArray("Z") : QByteArray();
+    };
+    const Run r = run(clock, options({"alarms", "load", path}));
+    QVERIFY(written >= time);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.status, int(ExitDone));
+    QCOMPARE(r.out, str("2 alarm rows loaded from %1 and read back\n").arg(path));
+    QCOMPARE(clock.rows[5], QByteArray("fe061500"));
+    QCOMPARE(clock.rows[39], QByteArray("81000085"));
+    // Every row was read once before the load and once after it.
+    const qsizetype k = r.writes.indexOf("k05fe061500");
+    for (int row = 0; row < 40; ++row) {
+        const QByteArray read = "l" + QByteArray::number(row).rightJustified(2, '0');
+        QVERIFY2(r.writes.indexOf(read) < k, read.constData());
+        QVERIFY2(r.writes.indexOf(read, k) > k, read.constData());
+    }
+}
+
+// The same for alarms save: an end of read in the middle of the first read does not save
+// the rows not read yet.
+void TestCtl::alarmsSaveWaitsForEveryRow()
+{
+    QTemporaryDir dir;
+    QList<QByteArray> saved;
+    for (bool extra : {false, true}) {
+        const QString path = dir.filePath(str(extra ? "extra.alm" : "plain.alm"));
+        FakeClock clock;
+        clock.rows[33] = "a2100a85";
+        if (extra)
+            clock.afterReply = [](const QByteArray &c) { return c == "l10" ? QByteArray("Z") : QByteArray(); };
+        const Run r = run(clock, options({"alarms", "save", path}));
+        QCOMPARE(r.status, int(ExitDone));
+        saved.append(fileBytes(path));
+    }
+    QVERIFY(saved[0].contains("\r\nk33a2"));
+    QCOMPARE(saved[1], saved[0]);
 }
 
 void TestCtl::paramsSave()
