@@ -4,6 +4,8 @@
 
 #include "link/clocklink.h"
 
+#include <QMetaMethod>
+
 namespace zorvex {
 
 QChar replyGroup(QChar letter)
@@ -37,7 +39,21 @@ ClockModel::ClockModel(ClockLink &link, QObject *parent)
 void ClockModel::decode(QChar letter, const QString &line)
 {
     const bool refused = !decodeReply(letter, line);
-    Q_EMIT lineReceived(letter, line, refused);
+    if (m_lineReceivedConnected)
+        Q_EMIT lineReceived(letter, line, refused);
+}
+
+void ClockModel::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&ClockModel::lineReceived))
+        m_lineReceivedConnected = true;
+}
+
+void ClockModel::disconnectNotify(const QMetaMethod &signal)
+{
+    // An invalid signal: a disconnect of every signal at once.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&ClockModel::lineReceived))
+        m_lineReceivedConnected = isSignalConnected(QMetaMethod::fromSignal(&ClockModel::lineReceived));
 }
 
 bool ClockModel::decodeReply(QChar letter, const QString &line)

@@ -123,6 +123,10 @@ Q_SIGNALS:
     // an answer that brought nothing; never for a letter of no reply.
     void lineReceived(QChar letter, const QString &line, bool refused);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
     void decode(QChar letter, const QString &line);
     // False when the decoder refused the line.
@@ -151,6 +155,9 @@ private:
 
     ClockIdentity m_identity;
     bool m_identified = false;
+    // lineReceived() has a receiver: the window has none, and a signal emitted to no one still
+    // costs its call into Qt for every line.
+    bool m_lineReceivedConnected = false;
     bool m_identityReading = false;
     ClockIdentity m_reading; // the read of the identity in progress
 };

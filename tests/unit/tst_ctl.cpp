@@ -103,6 +103,13 @@ QByteArray fileBytes(const QString &path)
     return f.readAll();
 }
 
+// An alarm file of two rows, 05 and 39, as alarms load reads it.
+bool writeTwoAlarmRows(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("k05fe061500\r\nk3981000085\r\n") == 26;
+}
+
 // An output whose reader has gone (a closed pipe): every write from the first line on fails.
 class ClosedAfterFirstLine : public QIODevice
 {
@@ -837,10 +844,7 @@ void TestCtl::alarmsLoadThenReadsEveryRowBack()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(str("in.alm"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("k05fe061500\r\nk3981000085\r\n");
-    f.close();
+    QVERIFY(writeTwoAlarmRows(path));
     FakeClock clock;
     const Run r = run(clock, options({"alarms", "load", path}));
     QCOMPARE(r.status, int(ExitDone));
@@ -899,10 +903,7 @@ void TestCtl::alarmsLoadMovesOnByTheRowsItSaw()
     QFETCH(int, time);
     QTemporaryDir dir;
     const QString path = dir.filePath(str("in.alm"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("k05fe061500\r\nk3981000085\r\n");
-    f.close();
+    QVERIFY(writeTwoAlarmRows(path));
     FakeClock clock;
     int written = 0;
     clock.afterReply = [&](const QByteArray &c) {
