@@ -5,6 +5,7 @@
 #include "ctl/ctloptions.h"
 #include "ctl/ctlsession.h"
 #include "ctl/historycommand.h"
+#include "ctl/mqttcommand.h"
 #include "ctl/ports.h"
 #include "ctl/signalrelay.h"
 #include "link/settingsfile.h"
@@ -74,6 +75,28 @@ int main(int argc, char *argv[])
         return ExitUsage;
     }
     options.port = choice.settings->Port;
+
+    if (options.command == Command::Mqtt) {
+        // Checked before the port opens: a bad option or file writes nothing to the clock.
+        const MqttSetup setup = mqttSetup(options.mqtt);
+        if (!setup.broker) {
+            err << "zorvex-clock-ctl: mqtt: " << setup.error << '\n';
+            if (setup.status == ExitUsage)
+                err << usageLine() << '\n';
+            return setup.status;
+        }
+        if (!setup.warning.isEmpty())
+            err << "zorvex-clock-ctl: mqtt: warning: " << setup.warning << '\n';
+        err.flush();
+        MqttCommand command(*choice.settings, options.mqtt, *setup.broker, err);
+        SignalRelay relay;
+        QObject::connect(&relay, &SignalRelay::signalled, &command, &MqttCommand::interrupt);
+        QObject::connect(&command, &MqttCommand::finished, &app, [](int status) {
+            QCoreApplication::exit(status);
+        });
+        command.start();
+        return app.exec();
+    }
 
     TComPort port;
     port.setOpenAdvice(OpenAdvice::CommandLine);

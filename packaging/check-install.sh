@@ -210,7 +210,8 @@ package)
   listing "$work/unpacked" > "$work/actual"
   compare_listing "the package" "$work/actual"
   depends="$(dpkg-deb -f "$deb" Depends)"
-  for library in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6charts6 libqt6sql6-sqlite; do
+  for library in libc6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6charts6 libqt6sql6-sqlite \
+                 libmosquitto1; do
     grep -qE "(^|, )$library( |,|\$)" <<< "$depends" || fail "Depends lacks $library: $depends"
   done
   if command -v lintian > /dev/null; then

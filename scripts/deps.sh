@@ -8,11 +8,13 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev fonts-dejavu-core
           qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev
-          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
+          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+          libmosquitto-dev)
 # Sensor history: Qt Charts' CMake package needs Qt6OpenGL's, which qt6-charts-dev does not
 # pull in on Debian 12 (libqt6opengl6-dev). Translations: lupdate and lrelease
 # (qt6-l10n-tools), their CMake package Qt6LinguistTools (qt6-tools-dev on Debian 12) and Qt's
-# own translations, qtbase_de.qm and the others (qt6-translations-l10n).
+# own translations, qtbase_de.qm and the others (qt6-translations-l10n). The MQTT bridge:
+# libmosquitto, the broker's own client library (libmosquitto-dev).
 if [[ "${1:-build}" == test ]]; then
   packages+=(xvfb xauth clang libclang-rt-14-dev
              # the install tests: the Debian package and the validators of its files
@@ -20,7 +22,10 @@ if [[ "${1:-build}" == test ]]; then
              # systemd-analyze verify, for the example units
              systemd
              # the serial server the network port is tested against, and the licence check
-             ser2net reuse)
+             ser2net reuse
+             # the MQTT bridge's tests: a real broker, its clients, and openssl for the
+             # certificate authority the TLS tests make
+             mosquitto mosquitto-clients openssl)
 fi
 
 missing=()

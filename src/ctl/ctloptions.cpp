@@ -83,6 +83,19 @@ const QList<CommandShape> &commandShapes()
          " --by hour|day [--from TIME] [--to TIME] [--clock ID] [--database FILE]",
          "Count, minimum, maximum and mean of each value per local hour or day. No port is "
          "needed."},
+        {Command::Mqtt, "mqtt", 0,
+         {QStringLiteral("broker"), QStringLiteral("ca-file"), QStringLiteral("cert-file"),
+          QStringLiteral("key-file"), QStringLiteral("username"), QStringLiteral("password-file"),
+          QStringLiteral("id"), QStringLiteral("topic-prefix"), QStringLiteral("discovery-prefix"),
+          QStringLiteral("no-discovery")},
+         " [--broker URL] [--ca-file FILE] [--cert-file FILE --key-file FILE] [--username NAME "
+         "--password-file FILE] [--id ID] [--topic-prefix P] [--discovery-prefix P] "
+         "[--no-discovery]",
+         "The clock on an MQTT broker, with Home Assistant's discovery, until SIGINT or "
+         "SIGTERM: availability, state and infrared events under PREFIX/ID, the relay, its "
+         "on-time, the time sync and infrared packets taken from PREFIX/ID/.../set and "
+         "PREFIX/ID/infrared/send. The broker is tried again after 1 s up to 60 s while it is "
+         "away; a lost port is waited for."},
     };
     return shapes;
 }
@@ -132,6 +145,22 @@ const QList<OptionSpec> &commandOptions()
         {"to", "TIME", "up to this time (as --from)"},
         {"clock", "ID", "the clock's id, as history clocks lists them (default: the last seen)"},
         {"by", "hour|day", "the periods"},
+        {"broker", "URL",
+         "mqtt://HOST[:PORT] or mqtts://HOST[:PORT] (TLS; 1883 or 8883 by default; default "
+         "mqtt://localhost)"},
+        {"ca-file", "FILE", "TLS: the authority of the broker's certificate (default: the system's)"},
+        {"cert-file", "FILE", "TLS: our own certificate, with --key-file"},
+        {"key-file", "FILE", "TLS: our own certificate's key"},
+        {"username", "NAME", "the user name at the broker"},
+        {"password-file", "FILE",
+         "the password, the file's first line (never on the command line; a file others may "
+         "read gets a warning)"},
+        {"id", "ID",
+         "the clock's name in topics and in Home Assistant (default: the USB adapter's serial "
+         "number, else from the clock's identity)"},
+        {"topic-prefix", "P", "the topics' first level (default zorvex-clock)"},
+        {"discovery-prefix", "P", "Home Assistant's discovery prefix (default homeassistant)"},
+        {"no-discovery", nullptr, "no Home Assistant discovery configs"},
     };
     return options;
 }
@@ -262,6 +291,9 @@ Commands:
                         count, min, max and mean of each value per period
                         (TIME: ISO 8601, local without an offset, or -7d,
                         -24h, -30m; no port needed)
+  mqtt [--broker URL] [--id ID] [...]
+                        the clock on an MQTT broker, with Home Assistant's
+                        discovery, until interrupted (mqtt --help: its options)
 
 Options:
   --port NAME    the clock's port (COM1, ttyUSB0, /dev/serial/by-id/...);
@@ -349,6 +381,9 @@ ParseResult parseArguments(const QStringList &arguments)
     if (!all.unknownOptionNames().isEmpty()) {
         // Named as written: a long option's name after "--", a letter after "-".
         const QString name = all.unknownOptionNames().constFirst();
+        if (name == QLatin1String("password"))
+            return fail(QStringLiteral("--password: a password is never taken on the command "
+                                       "line; give --password-file FILE"));
         const QString longName = QStringLiteral("--") + name;
         const bool written = std::any_of(arguments.cbegin(), arguments.cend(), [&](const QString &a) {
             return a == longName || a.startsWith(longName + QLatin1Char('='));
@@ -399,6 +434,26 @@ ParseResult parseArguments(const QStringList &arguments)
             if (v.isEmpty())
                 return fail(QStringLiteral("--database needs a file name"));
             options.database = v;
+        } else if (a == QLatin1String("no-discovery")) {
+            options.mqtt.discovery = false;
+        } else {
+            // mqtt's options with a value; what the value must be, mqttSetup() checks.
+            MqttOptions &m = options.mqtt;
+            QString *target = a == QLatin1String("broker")          ? &m.broker
+                              : a == QLatin1String("ca-file")       ? &m.caFile
+                              : a == QLatin1String("cert-file")     ? &m.certFile
+                              : a == QLatin1String("key-file")      ? &m.keyFile
+                              : a == QLatin1String("username")      ? &m.username
+                              : a == QLatin1String("password-file") ? &m.passwordFile
+                              : a == QLatin1String("id")            ? &m.id
+                              : a == QLatin1String("topic-prefix")  ? &m.topicPrefix
+                              : a == QLatin1String("discovery-prefix") ? &m.discoveryPrefix
+                                                                        : nullptr;
+            if (target) {
+                if (v.isEmpty() && a != QLatin1String("id"))
+                    return fail(QStringLiteral("--%1 needs a value").arg(a));
+                *target = v;
+            }
         }
     }
     if (!parsed) {
@@ -450,6 +505,9 @@ ParseResult parseArguments(const QStringList &arguments)
         return fail(QStringLiteral("--from, --to and --clock are options of history export and summary"));
     if (given({"by"}))
         return fail(QStringLiteral("--by is an option of history summary"));
+    if (given({"broker", "ca-file", "cert-file", "key-file", "username", "password-file", "id",
+               "topic-prefix", "discovery-prefix", "no-discovery"}))
+        return fail(QStringLiteral("--broker and the other MQTT options are options of mqtt"));
     if (c == Command::HistorySummary && options.by.isEmpty())
         return fail(QStringLiteral("history summary: give --by hour or --by day"));
     if (options.csv && options.json)

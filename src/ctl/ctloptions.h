@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/portsettings.h"
+#include "mqttoptions.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,6 +44,7 @@ enum class Command {
     HistoryClocks,
     HistoryExport,
     HistorySummary,
+    Mqtt,
 };
 
 // The command's words, "time get", "alarms save", ... (joined by one blank).
@@ -67,6 +69,7 @@ struct Options
     std::optional<QString> to;   // --to TIME
     std::optional<qint64> clock; // --clock ID
     QString by;                  // history summary --by hour|day
+    MqttOptions mqtt;            // mqtt's options
 };
 
 struct ParseResult

@@ -14,7 +14,8 @@ namespace zorvex::ctl {
 
 namespace {
 
-// ports and the history commands open no port: main runs them without a session.
+// ports and the history commands open no port, and mqtt keeps a link of its own that outlives
+// a lost port (MqttCommand): main runs them without a session.
 class PortlessCommand : public SessionCommand
 {
 public:
@@ -52,6 +53,7 @@ std::unique_ptr<SessionCommand> makeSessionCommand(Session &session, Command com
     case Command::HistoryClocks:
     case Command::HistoryExport:
     case Command::HistorySummary:
+    case Command::Mqtt:
         break;
     }
     return std::make_unique<PortlessCommand>(session, command);

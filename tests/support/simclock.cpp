@@ -185,6 +185,15 @@ QList<QByteArray> SimClock::loggedCommands() const
     return commands;
 }
 
+QList<QByteArray> SimClock::loggedReplies() const
+{
+    QList<QByteArray> replies;
+    for (const LogLine &line : logLines())
+        if (line.command.startsWith("# reply "))
+            replies.append(line.command.mid(8));
+    return replies;
+}
+
 bool SimClock::waitForCommand(const QByteArray &command, int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);

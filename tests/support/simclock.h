@@ -57,6 +57,8 @@ public:
     // or given-up command).
     QList<LogLine> logLines() const;
     QList<QByteArray> loggedCommands() const;
+    // With --log-replies: every reply line the clock made, oldest first (without CR LF).
+    QList<QByteArray> loggedReplies() const;
     // Waits (processing events) until the log holds command, at most timeoutMs.
     bool waitForCommand(const QByteArray &command, int timeoutMs = 5000) const;
 

@@ -19,6 +19,7 @@
 #include "link/traffic.h"
 
 #include <QDir>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -520,9 +521,25 @@ void TestCtl::exampleUnitsRunCommandLinesThatParse()
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QStringList words;
         const QByteArray text = file.readAll();
+        // The unit's own Environment= defaults, put in as systemd does: ${NAME} as one word,
+        // $NAME split at blanks (an empty one gives no word).
+        QMap<QString, QString> environment;
         for (const QByteArray &line : text.split('\n'))
-            if (line.startsWith("ExecStart=/usr/bin/zorvex-clock-ctl "))
-                words = QString::fromUtf8(line.mid(36)).split(u' ', Qt::SkipEmptyParts);
+            if (line.startsWith("Environment="))
+                for (const QString &assignment : QString::fromUtf8(line.mid(12)).split(u' ', Qt::SkipEmptyParts))
+                    environment.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.startsWith("ExecStart=/usr/bin/zorvex-clock-ctl "))
+                continue;
+            for (const QString &word : QString::fromUtf8(line.mid(36)).split(u' ', Qt::SkipEmptyParts)) {
+                if (word.startsWith(u"${") && word.endsWith(u'}'))
+                    words << environment.value(word.mid(2, word.size() - 3));
+                else if (word.startsWith(u'$'))
+                    words << environment.value(word.mid(1)).split(u' ', Qt::SkipEmptyParts);
+                else
+                    words << word;
+            }
+        }
         QVERIFY2(!words.isEmpty(), qPrintable(name + str(" runs no zorvex-clock-ctl")));
         const ParseResult r = parseArguments(words);
         QVERIFY2(r.options, qPrintable(name + str(": ") + r.error));

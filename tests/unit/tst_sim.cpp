@@ -152,6 +152,7 @@ private Q_SLOTS:
     void programRecoversFromAKilledPanel();
     void programLogsAndFallsSilentOnSignal();
     void programSendsRemotePackets();
+    void programLogsReplies();
     void programCleansUp();
     void programRestartsAfterKill();
 };
@@ -661,6 +662,27 @@ void TstSim::programSendsRemotePackets()
     QCOMPARE(packet.size(), 6); // "A", address, command, CR
     bool ok = false;
     QVERIFY(packet.mid(1, 4).toInt(&ok, 16) >= 0 && ok);
+}
+
+// --log-replies: the lines the port delivered, each in the log as "# reply LINE", the
+// unsolicited infrared packet's too; the commands stay in it as before.
+void TstSim::programLogsReplies()
+{
+    SimClock sim({"--ir-every", "1", "--log-replies"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    PosixPort port(sim.portPath());
+    QVERIFY(port.write("y"));
+    const QByteArray lines = port.readLines(2, 4000);
+    const QList<QByteArray> delivered = lines.split('\n');
+    QVERIFY2(delivered.size() >= 2, lines.constData());
+    QVERIFY(QTest::qWaitFor([&] { return sim.loggedReplies().size() >= 2; }, 5000));
+    QCOMPARE(sim.loggedReplies().mid(0, 2),
+             (QList<QByteArray>{delivered[0].chopped(1), delivered[1].chopped(1)}));
+    QVERIFY(sim.loggedCommands().contains("y"));
+    SimOptions options;
+    QCOMPARE(parseOptions({QStringLiteral("--log-replies")}, options), QString());
+    QVERIFY(options.logReplies);
+    QVERIFY(!parseOptions({QStringLiteral("--log-replies=1")}, options).isEmpty());
 }
 
 void TstSim::programCleansUp()

@@ -154,6 +154,8 @@ private:
     void received(const QByteArray &bytes, qint64 now);
     void handle(const QList<SplitEvent> &events, qint64 now);
     void enqueue(const QList<Write> &writes);
+    // --log-replies: the line (without its CR LF) as "# reply LINE" in the log.
+    void logReply(QByteArray line);
     void writeDue(qint64 now);
     void periodic(qint64 now);
     int timeout(qint64 now) const;
@@ -202,9 +204,22 @@ void Simulator::handle(const QList<SplitEvent> &events, qint64 now)
             std::fwrite(line.constData(), 1, size_t(line.size()), m_log);
             std::fflush(m_log);
         }
-        if (!reply.isEmpty() && !m_silent)
+        if (!reply.isEmpty() && !m_silent) {
+            logReply(reply);
             enqueue(m_shaper.reply(reply, now));
+        }
     }
+}
+
+void Simulator::logReply(QByteArray line)
+{
+    if (!m_log || !m_options.logReplies)
+        return;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    const QByteArray text = logLine(monotonicUs(), "# reply " + line);
+    std::fwrite(text.constData(), 1, size_t(text.size()), m_log);
+    std::fflush(m_log);
 }
 
 void Simulator::enqueue(const QList<Write> &writes)
@@ -247,8 +262,10 @@ void Simulator::periodic(qint64 now)
     const bool listening = now - m_lastCommandMs < idleAfterMs;
     if (m_options.irEverySeconds > 0 && now >= m_nextIrMs) {
         const QByteArray packet = m_model.remotePacket();
-        if (listening && !m_silent)
+        if (listening && !m_silent) {
+            logReply(packet);
             enqueue(m_shaper.unsolicited(packet, now));
+        }
         m_nextIrMs += std::max<qint64>(1, (now - m_nextIrMs) / (m_options.irEverySeconds * 1000LL) + 1)
                       * m_options.irEverySeconds * 1000LL;
     }

@@ -107,6 +107,10 @@ QString parseOptions(const QStringList &arguments, SimOptions &options)
             if (!noValue().isEmpty())
                 return noValue();
             options.reportOffset = true;
+        } else if (argument == QLatin1String("--log-replies")) {
+            if (!noValue().isEmpty())
+                return noValue();
+            options.logReplies = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             return QStringLiteral("unknown option %1").arg(argument);
         } else {
@@ -191,6 +195,9 @@ Options:
                     take on a line at the terminal's settings (the panel's:
                     9600 baud 8N1 gives 7.292 ms for "s093015"), and the clock
                     runs from there
+  --log-replies     add a log line for every reply line the clock sends, an
+                    infrared packet's included, when it is made:
+                    "12345.690 # reply Y0105" (written as commands are)
   -h, --help        show this text
   --version         print the program's name and version
 )");

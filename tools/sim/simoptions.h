@@ -20,6 +20,7 @@ struct SimOptions {
     int irEverySeconds = 0; // 0: no unsolicited infrared packets
     QString logFile;
     bool reportOffset = false; // a log line with the clock's offset after every "s" it takes
+    bool logReplies = false;   // a log line with every reply line written
     bool seedGiven = false;
     bool help = false;
     bool version = false;
