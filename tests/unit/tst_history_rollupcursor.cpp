@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(cursor.tracks(clock));
         for (const Row &row : session.rows) {
             const RollupCursor::Ended ended = cursor.advance(clock, row.timeMs);
-            const QByteArray where = QTest::toString(row.timeMs - Day);
+            const QByteArray where = QByteArray::number(row.timeMs - Day);
             QVERIFY2(ended.minute == row.endedMinute, where.constData());
             QVERIFY2(ended.hour == row.endedHour, where.constData());
             // The periods in progress, whose rows finishRollups() makes: the row's own.
