@@ -43,17 +43,13 @@ void ClockModel::decode(QChar letter, const QString &line)
         Q_EMIT lineReceived(letter, line, refused);
 }
 
+// Called with Qt's connection lock held: nothing here may call back into QObject (asking
+// isSignalConnected() from disconnectNotify() deadlocked a session's destructor). The flag only
+// ever turns on; a receiver gone again costs the emission to no one, as before.
 void ClockModel::connectNotify(const QMetaMethod &signal)
 {
     if (signal == QMetaMethod::fromSignal(&ClockModel::lineReceived))
         m_lineReceivedConnected = true;
-}
-
-void ClockModel::disconnectNotify(const QMetaMethod &signal)
-{
-    // An invalid signal: a disconnect of every signal at once.
-    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&ClockModel::lineReceived))
-        m_lineReceivedConnected = isSignalConnected(QMetaMethod::fromSignal(&ClockModel::lineReceived));
 }
 
 bool ClockModel::decodeReply(QChar letter, const QString &line)

@@ -125,7 +125,6 @@ Q_SIGNALS:
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;
-    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     void decode(QChar letter, const QString &line);
@@ -155,8 +154,8 @@ private:
 
     ClockIdentity m_identity;
     bool m_identified = false;
-    // lineReceived() has a receiver: the window has none, and a signal emitted to no one still
-    // costs its call into Qt for every line.
+    // lineReceived() has had a receiver (the command line's session; the window has none): a
+    // signal emitted to no one still costs its call into Qt for every line.
     bool m_lineReceivedConnected = false;
     bool m_identityReading = false;
     ClockIdentity m_reading; // the read of the identity in progress

@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 #include <optional>
 
 Q_DECLARE_METATYPE(zorvex::ClockIdentity)
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void replies_data();
     void replies();
     void everyLetterIsRegistered();
+    void receiverDestroyedWithItsModel();
     void equalRepliesEmitAgain();
     void identity_data();
     void identity();
@@ -253,6 +257,27 @@ void TestClockModel::replies()
     QCOMPARE(std::get<2>(lines[0]), refused);
     QCOMPARE(replyGroup(line.front()), group);
     QCOMPARE(held(rig.model, group), state);
+}
+
+void TestClockModel::receiverDestroyedWithItsModel()
+{
+    // As the command line's session holds it: the model a child of the object that listens
+    // to its lineReceived(), both destroyed together. Qt tells the model of the disconnect
+    // with the owner's connection lock held, so the model must not call back into QObject
+    // there. The locks are a pool picked by address: with many models for one owner some
+    // share the owner's, and a call back into QObject deadlocks (the test then hangs).
+    FakePort port;
+    std::vector<std::unique_ptr<ClockLink>> links;
+    auto owner = std::make_unique<QObject>();
+    int lines = 0;
+    for (int i = 0; i < 1000; ++i) {
+        links.push_back(std::make_unique<ClockLink>(&port));
+        auto *model = new ClockModel(*links.back(), owner.get());
+        connect(model, &ClockModel::lineReceived, owner.get(), [&lines] { ++lines; });
+        links.back()->receiveLines({QStringLiteral("Y00")});
+    }
+    QCOMPARE(lines, 1000);
+    owner.reset();
 }
 
 void TestClockModel::everyLetterIsRegistered()
