@@ -22,7 +22,9 @@ if [[ "${1:-build}" == test ]]; then
              # systemd-analyze verify, for the example units
              systemd
              # the serial server the network port is tested against, and the licence check
-             ser2net reuse
+             # with git, which names the files the check copies (without it the build
+             # directory's files are linted too)
+             ser2net reuse git
              # the MQTT bridge's tests: a real broker, its clients, and openssl for the
              # certificate authority the TLS tests make
              mosquitto mosquitto-clients openssl)
