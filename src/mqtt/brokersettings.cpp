@@ -25,6 +25,13 @@ bool parseBrokerUrl(const QString &url, BrokerSettings &settings, QString &error
         error = QStringLiteral("%1: not mqtt://HOST[:PORT] or mqtts://HOST[:PORT]").arg(url);
         return false;
     }
+    // A user name and password before '@' are refused, and the address is not repeated in the
+    // message: it may hold the password, and the messages go to the journal.
+    if (rest.contains(u'@')) {
+        error = QStringLiteral("the broker's address holds a user name or password: "
+                               "give them with --username and --password-file");
+        return false;
+    }
     if (rest.endsWith(u'/'))
         rest.chop(1);
     QString host;
@@ -49,6 +56,11 @@ bool parseBrokerUrl(const QString &url, BrokerSettings &settings, QString &error
         host = colon < 0 ? rest : rest.left(colon);
         if (colon >= 0)
             port = rest.mid(colon + 1);
+        if (host.contains(u':')) {
+            error = QStringLiteral("%1: an IPv6 address goes in brackets, mqtt://[ADDRESS]:PORT")
+                        .arg(url);
+            return false;
+        }
     }
     if (host.isEmpty() || host.contains(u'/') || host.contains(u'@') || host.contains(u' ')) {
         error = QStringLiteral("%1: no host name").arg(url);

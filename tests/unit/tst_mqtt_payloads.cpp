@@ -307,6 +307,9 @@ void TestMqttPayloads::brokerUrl_data()
     QTest::newRow("port not a number") << "mqtt://h:x" << "" << 0 << false;
     QTest::newRow("empty port") << "mqtt://h:" << "" << 0 << false;
     QTest::newRow("user in URL") << "mqtt://u@h" << "" << 0 << false;
+    QTest::newRow("user and password in URL") << "mqtt://user:secret@h:1883" << "" << 0 << false;
+    QTest::newRow("IPv6 without brackets") << "mqtt://::1" << "" << 0 << false;
+    QTest::newRow("IPv6 and port without brackets") << "mqtt://fd00::2:1884" << "" << 0 << false;
     QTest::newRow("a path") << "mqtt://h/x" << "" << 0 << false;
     QTest::newRow("IPv6 unclosed") << "mqtt://[::1" << "" << 0 << false;
 }
@@ -326,6 +329,10 @@ void TestMqttPayloads::brokerUrl()
         QCOMPARE(s.port, port);
         QCOMPARE(s.tls, tls);
         QVERIFY(error.isEmpty());
+    } else if (url.contains(u'@')) {
+        // What stands before '@' may be a password: the message never repeats it.
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(!error.contains(url) && !error.contains(u"secret"), qPrintable(error));
     } else {
         QVERIFY(error.startsWith(url));
     }
