@@ -277,7 +277,7 @@ void MqttCommand::portLost(const QString &text)
 {
     if (!m_port->connected() || m_stopping)
         return;
-    m_err << "zorvex-clock-ctl: " << m_portSettings.Port << ": " << text
+    m_err << "zorvex-clock-ctl: " << m_port->settings().Port << ": " << text
           << "; waiting for it to come back\n";
     m_err.flush();
     const QString path = m_port->devicePath();
@@ -286,6 +286,7 @@ void MqttCommand::portLost(const QString &text)
         m_tick.stop();
         m_port->close();
         m_link->clearQueue();
+        m_dcfAsked = false; // asked again at the first answer after the return
         m_watcher.start(path, m_identity);
     }, Qt::QueuedConnection);
 }
@@ -308,7 +309,7 @@ void MqttCommand::portReturned(const QString &device)
     m_watcher.stop();
     m_link->clearQueue();
     m_tick.start(ClockLink::kTickMs);
-    m_err << "zorvex-clock-ctl: " << m_portSettings.Port << ": back\n";
+    m_err << "zorvex-clock-ctl: " << m_port->settings().Port << ": back\n";
     m_err.flush();
 }
 
