@@ -75,9 +75,13 @@ Session::Session(ClockPort *port, const Options &options, QTextStream &out, QTex
     m_silence.setSingleShot(true);
     m_silence.setInterval(options.timeoutSeconds * 1000);
     connect(&m_silence, &QTimer::timeout, this, &Session::silence);
-    connect(m_link, &ClockLink::answeringChanged, this, [this](bool answering) {
-        if (answering)
-            m_answeringNow = true;
+    // The command's own commands are the first the queue held (whatever is queued later, the
+    // re-read at the clock's first answer or a date after a time of another day, follows them).
+    connect(m_link, &ClockLink::queuedCommandWritten, this, [this](const QString &command) {
+        if (m_ownWritten < m_ownTotal) {
+            ++m_ownWritten;
+            m_command->ownCommandWritten(command, m_ownWritten == m_ownTotal);
+        }
     });
     // The port's own words, after its name as a file's reason follows the file's.
     connect(m_link, &ClockLink::writeFailed, this, [this](const QString &text) {
@@ -231,8 +235,6 @@ void Session::afterTick()
         return;
     if (m_command->holdsTick())
         return;
-    const qsizetype before = m_link->commands().size();
-    m_answeringNow = false;
     m_link->tick();
     if (m_done)
         return;
@@ -250,12 +252,6 @@ void Session::afterTick()
     } else if (!moved && m_silenceHeld) {
         m_silence.start();
         m_silenceHeld = false;
-    }
-    const qsizetype added = m_answeringNow ? ClockLink::rereadList().size() : 0;
-    const bool took = before + added - m_link->commands().size() == 1;
-    if (took && m_ownWritten < m_ownTotal) {
-        ++m_ownWritten;
-        m_command->ownCommandWritten(m_link->lastCommand(), m_ownWritten == m_ownTotal);
     }
     progress();
 }

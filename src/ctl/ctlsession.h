@@ -130,7 +130,6 @@ private:
     // The command's own commands: how many the tick has written of how many.
     int m_ownWritten = 0;
     int m_ownTotal = 0;
-    bool m_answeringNow = false;
 
     // time sync: the computer's clock, and its reading when the read-back's time was decoded.
     std::shared_ptr<ComputerTime> m_computerTime;

@@ -132,6 +132,8 @@ void ClockLink::tick()
     m_replyReceived = false;
     if (!bytes.isEmpty())
         m_traffic.recordSent(bytes, routine);
+    if (!routine)
+        Q_EMIT queuedCommandWritten(m_lastCommand);
 
     if (setting != ClockSetting::None && m_computerTime) {
         const qint64 written = setting == ClockSetting::Time ? nearestSecond(arrivalMs) : arrivalMs;

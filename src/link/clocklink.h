@@ -127,6 +127,9 @@ Q_SIGNALS:
     void cursorRequested(zorvex::ClockLink::Cursor cursor);
     // A write of the tick failed; text is the port's error text.
     void writeFailed(const QString &text);
+    // The tick wrote a command taken from the queue (not one of the poll cycle's), as written:
+    // a date or time built for its arrival.
+    void queuedCommandWritten(const QString &command);
     // Every line framed so far has been decoded: a receive event's lines, all of them. A field
     // that a burst of lines would rewrite many times over is shown once, here.
     void linesDecoded();

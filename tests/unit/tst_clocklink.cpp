@@ -71,6 +71,7 @@ private Q_SLOTS:
     void closedPortTickChangesNothing();
     void pollAfterOpen();
     void queueGoesBeforePoll();
+    void queuedCommandsWrittenAreTold();
     void pollResumesAfterQueue_data();
     void pollResumesAfterQueue();
     void commandsWrittenExactlyAsQueued_data();
@@ -132,6 +133,24 @@ void TestClockLink::queueGoesBeforePoll()
     QCOMPARE(rig.tick(), QByteArray("p"));
     rig.link.queueCommands({QStringLiteral("s123456"), QStringLiteral("b2012243")});
     QCOMPARE(rig.ticks(3), (QList<QByteArray>{"s123456", "b2012243", "d"}));
+}
+
+// Only what the queue held is told, the poll's commands not, and a failed write not.
+void TestClockLink::queuedCommandsWrittenAreTold()
+{
+    Rig rig;
+    QSignalSpy written(&rig.link, &ClockLink::queuedCommandWritten);
+    rig.tick(); // "p", the poll
+    rig.link.queueCommands({QStringLiteral("k01"), QStringLiteral("y")});
+    rig.reply("PZorvex Clock"); // the next tick queues the re-read behind them
+    rig.ticks(3);
+    QCOMPARE(written.count(), 3);
+    QCOMPARE(written.at(0).at(0).toString(), QStringLiteral("k01"));
+    QCOMPARE(written.at(1).at(0).toString(), QStringLiteral("y"));
+    QCOMPARE(written.at(2).at(0).toString(), ClockLink::rereadList().front());
+    rig.link.clearQueue();
+    rig.ticks(2);
+    QCOMPARE(written.count(), 3);
 }
 
 // When the queue has drained, the cycle goes on from the first character of the command
