@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace zorvex {
 
@@ -138,17 +139,22 @@ void TrafficLog::recordSent(QByteArrayView command, bool routine)
     record(std::move(entry));
 }
 
-void TrafficLog::recordLine(QByteArray line, QByteArray lineEnd)
+void TrafficLog::recordLine(QByteArray line, bool ended)
 {
-    if (!lineEnd.isEmpty() && line.endsWith('\r')) {
-        line.chop(1);
-        lineEnd.prepend('\r');
-    }
     TrafficEntry entry;
+    if (ended) {
+        // The ends as literals and the line taken whole, not copied: a line costs the log one
+        // allocation, its own bytes.
+        if (line.endsWith('\r')) {
+            line.chop(1);
+            entry.lineEnd = QByteArrayLiteral("\r\n");
+        } else {
+            entry.lineEnd = QByteArrayLiteral("\n");
+        }
+    }
     entry.sent = false;
     entry.routine = m_routineReply != 0 && !line.isEmpty() && line.front() == m_routineReply;
     entry.bytes = std::move(line);
-    entry.lineEnd = std::move(lineEnd);
     record(std::move(entry));
 }
 
@@ -168,7 +174,7 @@ void TrafficLog::recordReceived(QByteArrayView bytes)
         m_pending += bytes.sliced(from, end - from);
         from = lf < 0 ? bytes.size() : lf + 1;
         while (m_pending.size() >= MaxLineBytes) {
-            recordLine(m_pending.left(MaxLineBytes), {});
+            recordLine(m_pending.left(MaxLineBytes), false);
             m_pending.remove(0, MaxLineBytes);
             m_cut = true;
         }
@@ -177,7 +183,7 @@ void TrafficLog::recordReceived(QByteArrayView bytes)
             // line of its own, since the clock sent none; the end goes with the last piece
             // (seen so by a view that takes the entry after this, as the monitor's does).
             if (!(m_cut && (m_pending.isEmpty() || m_pending == "\r")))
-                recordLine(m_pending, QByteArray("\n"));
+                recordLine(std::exchange(m_pending, {}), true);
             else if (!m_entries.empty() && !m_entries.back().sent && m_entries.back().sequence + 1 == m_nextSequence)
                 m_entries.back().lineEnd = m_pending + '\n';
             m_pending.clear();

@@ -86,7 +86,7 @@ public:
 
 private:
     void record(TrafficEntry entry);
-    void recordLine(QByteArray line, QByteArray lineEnd);
+    void recordLine(QByteArray line, bool ended);
 
     std::deque<TrafficEntry> m_entries;
     std::function<qint64()> m_utcMs;
