@@ -180,9 +180,18 @@ void TestTraffic::receivedLines()
     QFETCH(QList<QByteArray>, pieces);
     QFETCH(QStringList, lines);
     TrafficLog log;
-    for (const QByteArray &piece : pieces)
+    QByteArray received;
+    for (const QByteArray &piece : pieces) {
         log.recordReceived(piece);
+        received += piece;
+    }
     QCOMPARE(entryTexts(allEntries(log)), lines);
+    // Each line with its end is what came, byte for byte, up to the last line feed (the hex
+    // view shows them so).
+    QByteArray kept;
+    for (const TrafficEntry &entry : allEntries(log))
+        kept += entry.bytes + entry.lineEnd;
+    QCOMPARE(kept, received.left(received.lastIndexOf('\n') + 1));
 }
 
 void TestTraffic::ringKeepsTheLast10000()
@@ -234,6 +243,8 @@ void TestTraffic::ringKeepsTheLast10000()
     over.recordReceived(QByteArray(TrafficLog::MaxLineBytes, 'x') + "\r\r\n");
     QCOMPARE(over.size(), 2);
     QCOMPARE(over.at(1).bytes, QByteArray("\r"));
+    QCOMPARE(over.at(0).lineEnd, QByteArray());
+    QCOMPARE(over.at(1).lineEnd, QByteArray("\r\n"));
 }
 
 void TestTraffic::linkMarksThePollCycle()
