@@ -257,6 +257,20 @@ QString usageLine()
                           "                        COMMAND [ARGS]");
 }
 
+namespace {
+
+// The program's options as its --help lists them, from the same table as the parser's.
+QString programOptionLines()
+{
+    QList<OptionSpec> specs = programOptions();
+    for (OptionSpec &spec : specs)
+        if (qstrcmp(spec.name, "help") == 0)
+            spec.help = "this text; after a command (measure --help), that command's own";
+    return optionLines(specs);
+}
+
+} // namespace
+
 QString usageText()
 {
     return usageLine() + QStringLiteral(R"(
@@ -296,16 +310,7 @@ Commands:
                         discovery, until interrupted (mqtt --help: its options)
 
 Options:
-  --port NAME    the clock's port (COM1, ttyUSB0, /dev/serial/by-id/...);
-                 without it the port and its settings come from
-                 ZorvexClock.ini in the working directory
-  --baud N       the rate in bits per second
-  --timeout SEC  how long the clock may stay silent (default 5)
-  --json         one JSON document per command (JSON Lines with --follow and
-                 monitor)
-  --help         this text; after a command (measure --help), that command's
-  --version      the program's name and version
-)");
+)") + programOptionLines();
 }
 
 QString commandHelpText(Command command)
