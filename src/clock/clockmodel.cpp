@@ -3,6 +3,7 @@
 #include "clockmodel.h"
 
 #include "link/clocklink.h"
+#include "link/clockport.h"
 
 #include <QMetaMethod>
 
@@ -34,6 +35,9 @@ ClockModel::ClockModel(ClockLink &link, QObject *parent)
             decode(letter, line);
         });
     }
+    // The next open may find another clock: a read of the identity a close cut short ends
+    // with it, and the one after the open starts from its own 'P' line.
+    connect(link.port(), &ClockPort::afterOpen, this, [this] { m_identityReading = false; });
 }
 
 void ClockModel::decode(QChar letter, const QString &line)

@@ -149,6 +149,7 @@ private Q_SLOTS:
     void identityKey_data();
     void identityKey();
     void identityChangedOnlyOnChange();
+    void identityReadCutByAClose();
     void alarmsReadCleared();
 };
 
@@ -420,6 +421,27 @@ void TestClockModel::identityChangedOnlyOnChange()
     QCOMPARE(changes.size(), 2);
     QCOMPARE(changes.last().selfAddress, str("1e"));
     QCOMPARE(rig.model.identity().key(), changes.last().key());
+}
+
+// A close cuts the identity read short: what the next open finds (maybe another clock, its
+// first reply an end of read) is not added to the old clock's device text and version.
+void TestClockModel::identityReadCutByAClose()
+{
+    Rig rig;
+    QList<ClockIdentity> reads;
+    connect(&rig.model, &ClockModel::identityRead, this,
+            [&reads](const ClockIdentity &identity) { reads.append(identity); });
+    QVERIFY(rig.port.open());
+    rig.link.receiveLines({str("PZorvex clock base"), str("V3.09")});
+    rig.port.close();
+    QVERIFY(rig.port.open());
+    rig.link.receiveLines({str("O401e86"), str("Z")});
+    QVERIFY(reads.isEmpty());
+    QVERIFY(!rig.model.identified());
+    rig.link.receiveLines({str("PZorvex clock base"), str("V3.10"), str("O401e86"), str("Z")});
+    QCOMPARE(reads.size(), 1);
+    QCOMPARE(reads.last().device, str("PZorvex clock base 16F886"));
+    QCOMPARE(reads.last().version, str("V3.10"));
 }
 
 void TestClockModel::alarmsReadCleared()
