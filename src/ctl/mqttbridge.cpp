@@ -31,7 +31,6 @@ MqttBridge::MqttBridge(const Settings &settings, Client *client, ClockLink *link
     connect(m_client, &Client::connected, this, &MqttBridge::connected);
     connect(m_client, &Client::messageReceived, this, &MqttBridge::message);
     connect(m_client, &Client::retrying, this, [this](const QString &reason, int delayMs) {
-        m_published.reset();
         m_availabilitySent.reset();
         m_stateDue.stop();
         m_stateRefresh.stop();
@@ -73,7 +72,6 @@ void MqttBridge::stop()
 
 void MqttBridge::connected()
 {
-    m_published.reset();
     m_availabilitySent.reset();
     m_err << "zorvex-clock-ctl: mqtt: connected to " << m_client->settings().host << ':'
           << m_client->settings().port << '\n';
@@ -113,7 +111,6 @@ void MqttBridge::publishState()
     if (m_values == StateValues{})
         return;
     if (m_client->publish(m_settings.topics.state(), stateJson(m_values), true, 0)) {
-        m_published = m_values;
         m_sinceState.start();
         m_stateRefresh.start();
     }

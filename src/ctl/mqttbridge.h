@@ -85,7 +85,6 @@ private:
     ClockLink *m_link;
     QTextStream &m_err;
     mqtt::StateValues m_values;
-    std::optional<mqtt::StateValues> m_published; // on this connection
     mqtt::DeviceInfo m_device;
     bool m_deviceKnown = false;
     bool m_answering = false;
