@@ -400,6 +400,9 @@ void TestE2eMqtt::lostPortComesBack()
     QVERIFY(bridge.started());
     QVERIFY2(sub.waitForPayload(base + str("/availability"), "online", 40000), qPrintable(bridge.err()));
     sub.clear();
+    const auto dcfQuestions = [&sim] { return sim.loggedCommands().count(QByteArray("{")); };
+    QTRY_VERIFY_WITH_TIMEOUT(dcfQuestions() >= 1, 10000); // asked at the first answer
+    const qsizetype asked = dcfQuestions();
     sim.kill();
     QVERIFY2(sub.waitForPayload(base + str("/availability"), "offline", 20000), qPrintable(bridge.err()));
     QCOMPARE(bridge.process().state(), QProcess::Running);
@@ -407,6 +410,9 @@ void TestE2eMqtt::lostPortComesBack()
     QVERIFY2(sim.restart(), qPrintable(sim.errorString()));
     QVERIFY2(sub.waitForPayload(base + str("/availability"), "online", 40000), qPrintable(bridge.err()));
     QVERIFY(!bridge.errLinesWith(str("waiting for it to come back")).isEmpty());
+    // The DCF77 state is asked again at the first answer after the return, not left to the
+    // question of the minute (a minute after the start, long after this).
+    QTRY_VERIFY_WITH_TIMEOUT(dcfQuestions() > asked, 10000);
     bridge.signal(SIGTERM);
     QVERIFY(bridge.process().waitForFinished(10000));
     QCOMPARE(bridge.process().exitCode(), 0);
