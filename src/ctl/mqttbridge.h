@@ -63,7 +63,6 @@ public:
     void setDevice(const mqtt::DeviceInfo &device);
 
     int relayMinutes() const { return m_relayMinutes; }
-    const mqtt::StateValues &values() const { return m_values; }
     static constexpr int StateIntervalMinMs = 1000;
     static constexpr int StateIntervalMaxMs = 60000;
 

@@ -148,7 +148,6 @@ void MqttCommand::startBridge(const QString &id, const QString &source)
     if (m_bridge || m_stopping)
         return;
     m_id = id;
-    m_idSource = source;
     MqttBridge::Settings settings;
     settings.topics = Topics(m_options.topicPrefix, id, m_options.discoveryPrefix);
     settings.discovery = m_options.discovery;

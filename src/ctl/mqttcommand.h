@@ -67,12 +67,6 @@ public:
     // SIGINT or SIGTERM: offline published, exit status 0.
     void interrupt();
 
-    ClockLink *link() const { return m_link; }
-    // Where the id comes from: "--id", "the USB adapter's serial number", "the clock's
-    // identity"; empty until known.
-    QString idSource() const { return m_idSource; }
-    QString id() const { return m_id; }
-
 Q_SIGNALS:
     void finished(int status);
 
@@ -101,7 +95,6 @@ private:
     QTimer m_dcfPoll;
     bool m_dcfAsked = false;
     QString m_id;
-    QString m_idSource;
     bool m_stopping = false;
     bool m_done = false;
 };

@@ -243,7 +243,7 @@ void Client::handleEvents()
                 Q_EMIT messageReceived(e.topic, e.payload, e.retained);
                 break;
             case Event::Publish:
-                Q_EMIT published(e.code);
+                // Only the offline of a clean stop is waited for.
                 if (m_stopping && e.code == m_stopMessageId && m_mosq)
                     mosquitto_disconnect(m_mosq);
                 break;

@@ -71,9 +71,6 @@ Q_SIGNALS:
     // attempt follows after delayMs.
     void retrying(const QString &reason, int delayMs);
     void messageReceived(const QString &topic, const QByteArray &payload, bool retained);
-    // What publish() sent was taken by the broker (QoS 1), or written (QoS 0; reported with
-    // the next loop call, a second later at most).
-    void published(int messageId);
     void stopped();
 
 private:
