@@ -94,15 +94,6 @@ QByteArray stateJson(const StateValues &s)
     return out;
 }
 
-QList<QString> stateKeys()
-{
-    return {QStringLiteral("light"), QStringLiteral("temperature"), QStringLiteral("humidity"),
-            QStringLiteral("pressure"), QStringLiteral("relay"), QStringLiteral("relay_remaining_min"),
-            QStringLiteral("time_valid"), QStringLiteral("standby"), QStringLiteral("sleep"),
-            QStringLiteral("deep_sleep"), QStringLiteral("dcf77_sync"), QStringLiteral("dcf77_ready"),
-            QStringLiteral("dcf77_error"), QStringLiteral("dcf77_synchronisations")};
-}
-
 QByteArray infraredJson(int address, int command)
 {
     return "{\"event_type\":\"rc5\",\"address\":" + QByteArray::number(address)

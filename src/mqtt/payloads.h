@@ -72,8 +72,6 @@ struct StateValues
 // The retained state message: one JSON object, keys in a fixed order, booleans as "ON"/"OFF"
 // (Home Assistant's binary sensors and switch compare those texts), unknown values null.
 QByteArray stateJson(const StateValues &values);
-// The key names stateJson uses, in its order.
-QList<QString> stateKeys();
 
 // One received infrared packet: {"event_type":"rc5","address":31,"command":12}.
 QByteArray infraredJson(int address, int command);

@@ -94,6 +94,12 @@ StateValues someValues()
     return v;
 }
 
+// The keys a value template may name: those of the state message the bridge sends.
+QStringList stateKeys()
+{
+    return QJsonDocument::fromJson(stateJson(StateValues{})).object().keys();
+}
+
 } // namespace
 
 class TestMqttBridge : public QObject

@@ -19,6 +19,17 @@
 
 using namespace zorvex::mqtt;
 
+namespace {
+// The state message's keys, as the manual page lists them: users' value templates and
+// automations name them, so a key renamed or gone breaks theirs.
+const QStringList StateKeys = {
+    QStringLiteral("light"), QStringLiteral("temperature"), QStringLiteral("humidity"),
+    QStringLiteral("pressure"), QStringLiteral("relay"), QStringLiteral("relay_remaining_min"),
+    QStringLiteral("time_valid"), QStringLiteral("standby"), QStringLiteral("sleep"),
+    QStringLiteral("deep_sleep"), QStringLiteral("dcf77_sync"), QStringLiteral("dcf77_ready"),
+    QStringLiteral("dcf77_error"), QStringLiteral("dcf77_synchronisations")};
+} // namespace
+
 class TestMqttPayloads : public QObject
 {
     Q_OBJECT
@@ -135,14 +146,13 @@ void TestMqttPayloads::stateMessage()
     QFETCH(QByteArray, expected);
     const QByteArray json = stateJson(values);
     QCOMPARE(json, expected);
-    // Valid JSON whose keys are stateKeys().
+    // Valid JSON with every documented key.
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QStringList keys = doc.object().keys();
-    const QList<QString> expectedKeys = stateKeys();
     QCOMPARE(QSet<QString>(keys.begin(), keys.end()),
-             QSet<QString>(expectedKeys.begin(), expectedKeys.end()));
+             QSet<QString>(StateKeys.begin(), StateKeys.end()));
 }
 
 void TestMqttPayloads::infraredMessage()
@@ -406,7 +416,7 @@ void TestMqttPayloads::discoveryFollowsSchema()
     QSet<QString> topics;
     for (const DiscoveryConfig &c : configs) {
         const QStringList problems = hadiscovery::checkDiscoveryConfig(c.component, c.config,
-                                                                       stateKeys());
+                                                                       StateKeys);
         QVERIFY2(problems.isEmpty(), qPrintable(c.topic + QStringLiteral(": ") + problems.join(u"; ")));
         QCOMPARE(c.topic, kitchen.discoveryConfig(c.component, c.object));
         uniqueIds.insert(c.config.value(u"unique_id").toString());
@@ -523,7 +533,7 @@ void TestMqttPayloads::schemaCheckFindsFaults()
             break;
         }
     QVERIFY(!config.isEmpty());
-    QVERIFY(hadiscovery::checkDiscoveryConfig(component, config, stateKeys()).isEmpty());
+    QVERIFY(hadiscovery::checkDiscoveryConfig(component, config, StateKeys).isEmpty());
     if (change.startsWith(u'-')) {
         config.remove(change.mid(1));
     } else {
@@ -532,7 +542,7 @@ void TestMqttPayloads::schemaCheckFindsFaults()
         QVERIFY(value.isArray());
         config.insert(change.left(eq), value.array().first());
     }
-    const QStringList problems = hadiscovery::checkDiscoveryConfig(component, config, stateKeys());
+    const QStringList problems = hadiscovery::checkDiscoveryConfig(component, config, StateKeys);
     QVERIFY2(problems.join(u"; ").contains(problem), qPrintable(problems.join(u"; ")));
 }
 
