@@ -510,8 +510,10 @@ ParseResult parseArguments(const QStringList &arguments)
         return fail(QStringLiteral("--from, --to and --clock are options of history export and summary"));
     if (given({"by"}))
         return fail(QStringLiteral("--by is an option of history summary"));
-    if (given({"broker", "ca-file", "cert-file", "key-file", "username", "password-file", "id",
-               "topic-prefix", "discovery-prefix", "no-discovery"}))
+    // mqtt's options are its alone: the list its shape gives.
+    const QStringList &mqttOptions = shapeOf(Command::Mqtt).options;
+    if (std::any_of(mqttOptions.cbegin(), mqttOptions.cend(),
+                    [&foreign](const QString &o) { return foreign.contains(o); }))
         return fail(QStringLiteral("--broker and the other MQTT options are options of mqtt"));
     if (c == Command::HistorySummary && options.by.isEmpty())
         return fail(QStringLiteral("history summary: give --by hour or --by day"));

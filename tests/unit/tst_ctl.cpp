@@ -327,6 +327,13 @@ void TestCtl::optionsWhereTheyStand_data()
         "--database goes with measure --record and the history commands");
     bad("csv with history summary", {"history", "summary", "--by", "day", "--csv"},
         "--csv is an option of measure and history export");
+    ok("mqtt's options before it", {"--broker", "mqtt://hub", "--no-discovery", "mqtt"}, "mqtt");
+    bad("mqtt's option with info", {"info", "--broker", "mqtt://hub"},
+        "--broker and the other MQTT options are options of mqtt");
+    bad("mqtt's switch before measure", {"--no-discovery", "measure"},
+        "--broker and the other MQTT options are options of mqtt");
+    bad("mqtt's id with history clocks", {"history", "clocks", "--id", "hall"},
+        "--broker and the other MQTT options are options of mqtt");
     help("program's help", {"--help"}, "program");
     help("program's help, short", {"-h"}, "program");
     help("help of an unknown command", {"calibrate", "--help"}, "program");
